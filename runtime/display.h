@@ -1,0 +1,250 @@
+// The display tree: clips with numbered frames and labels, art, text fields and rectangles.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/library.h"
+
+namespace qv {
+
+class Runtime;
+class Clip;
+
+struct Rect {
+    double x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool contains(double px, double py) const {
+        return px >= x && py >= y && px < x + w && py < y + h;
+    }
+    Rect united(const Rect& o) const;
+    Rect intersected(const Rect& o) const;
+};
+
+// A 2D affine transform: (x, y) -> (a x + c y + tx, b x + d y + ty).
+struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Matrix operator*(const Matrix& inner) const;  // this after inner
+    void apply(double& x, double& y) const;
+    std::optional<Matrix> inverted() const;
+    Rect mapRect(const Rect& r) const;  // axis-aligned bounds of the mapped rectangle
+};
+
+struct GlowFilter : GlowDef {
+    GlowFilter() = default;
+    GlowFilter(const GlowDef& d) : GlowDef(d) {}
+};
+
+enum class PointerEvent { Press, Click };
+
+struct PointerInfo {
+    double stageX = 0, stageY = 0;
+    class DisplayObject* target = nullptr;         // the object that was hit
+    class DisplayObject* currentTarget = nullptr;  // the object whose handler runs
+};
+
+using Handler = std::function<void(const PointerInfo&)>;
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+public:
+    enum class Type { Clip, Art, Text, Rect };
+
+    DisplayObject(Runtime& rt, Type type, std::string name);
+    virtual ~DisplayObject();
+    DisplayObject(const DisplayObject&) = delete;
+    DisplayObject& operator=(const DisplayObject&) = delete;
+
+    Type type() const { return type_; }
+    const std::string& name() const { return name_; }
+    Runtime& runtime() const { return rt_; }
+    Clip* parent() const { return parent_; }
+    Clip* asClip();
+    // Dot-separated instance names from the main clip (or the root) down to this object.
+    std::string path() const;
+    bool onStage() const;
+
+    // Transform in the parent. Changing any of it from code takes the object out of the
+    // timeline's keyframe control, as an editor runtime does.
+    double x() const { return x_; }
+    double y() const { return y_; }
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+    double rotation() const { return rotation_; }
+    double alpha() const { return alpha_; }
+    bool visible() const { return visible_; }
+    void setX(double v);
+    void setY(double v);
+    void setPosition(double x, double y);
+    void setScale(double sx, double sy);
+    void setRotation(double deg);
+    void setAlpha(double a);
+    void setVisible(bool v);
+    // Used by the timeline: applies a keyframe without taking control away from it.
+    void applyKeyframe(const Keyframe& k);
+    bool scripted() const { return scripted_; }
+
+    Matrix localMatrix() const;
+    Matrix stageMatrix() const;  // local -> stage coordinates
+    // Bounds of this object alone (no children) in its own coordinates; empty for clips.
+    virtual Rect ownBounds() const { return {}; }
+    // Bounds of the object and its visible descendants in stage coordinates.
+    Rect stageBounds() const;
+    // The same, widened by the glow filters of the object and its ancestors' filters.
+    Rect paintBounds() const;
+
+    // Pointer input.
+    void setHandCursor(bool on);
+    bool handCursor() const { return hand_; }
+    // The input switch: off turns pointer input off for this object and its subtree.
+    void setInputEnabled(bool on);
+    bool inputEnabled() const { return input_; }
+    // A handler added under a key already used for that event replaces the earlier one.
+    void addHandler(PointerEvent ev, const std::string& key, Handler h);
+    void removeHandler(PointerEvent ev, const std::string& key);
+    void removeAllHandlers();
+    bool hasHandler(PointerEvent ev, const std::string& key) const;
+    int handlerCount() const;
+    bool dispatch(PointerEvent ev, PointerInfo& info);  // runs this object's handlers
+
+    // Glow filters.
+    const std::vector<GlowFilter>& filters() const { return filters_; }
+    void setFilters(std::vector<GlowFilter> f);
+
+    // Run-time fields the game attaches to objects (`num`, `ind`, `id`).
+    void setField(const std::string& key, int value) { fields_[key] = value; }
+    int field(const std::string& key, int fallback = 0) const;
+    bool hasField(const std::string& key) const { return fields_.count(key) > 0; }
+
+    // Damage: marks the area the object covers now (and will cover at the next render)
+    // as needing a redraw.
+    void invalidate();
+
+protected:
+    friend class Clip;
+    friend class Runtime;
+    Runtime& rt_;
+    Type type_;
+    std::string name_;
+    Clip* parent_ = nullptr;
+    double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
+    bool visible_ = true;
+    bool scripted_ = false;
+    bool hand_ = false;
+    bool input_ = true;
+    int placement_ = -1;  // index of the placement that built it, -1 when added by code
+    std::vector<GlowFilter> filters_;
+    std::map<std::string, int> fields_;
+    std::vector<std::pair<std::string, Handler>> press_, click_;
+};
+
+class ArtNode : public DisplayObject {
+public:
+    ArtNode(Runtime& rt, std::string name, const ArtDef* def);
+    const ArtDef* def() const { return def_; }
+    Rect ownBounds() const override;
+
+private:
+    const ArtDef* def_;
+};
+
+class RectNode : public DisplayObject {
+public:
+    RectNode(Runtime& rt, std::string name, double w, double h, unsigned fill, double fillAlpha,
+             double radius);
+    Rect ownBounds() const override { return {0, 0, w_, h_}; }
+    double width() const { return w_; }
+    double height() const { return h_; }
+    unsigned fill() const { return fill_; }
+    double fillAlpha() const { return fillAlpha_; }
+    double radius() const { return radius_; }
+
+private:
+    double w_, h_;
+    unsigned fill_;
+    double fillAlpha_, radius_;
+};
+
+class TextField : public DisplayObject {
+public:
+    TextField(Runtime& rt, std::string name, TextStyle style);
+    const std::string& text() const { return style_.text; }
+    void setText(const std::string& t);
+    const TextStyle& style() const { return style_; }
+    Rect ownBounds() const override { return {0, 0, style_.width, style_.height}; }
+
+private:
+    TextStyle style_;
+};
+
+using Script = std::function<void()>;
+
+class Clip : public DisplayObject {
+public:
+    Clip(Runtime& rt, std::string name, const ClipDef* def);
+    ~Clip() override;
+
+    const ClipDef* def() const { return def_; }
+    int currentFrame() const { return frame_; }
+    int totalFrames() const { return def_ ? def_->frames : 1; }
+    bool isPlaying() const { return playing_; }
+    // The label of the current frame or, when it has none, of the nearest labelled frame
+    // before it; "" when there is none.
+    std::string currentLabel() const;
+    std::optional<int> frameOf(const std::string& label) const;
+    bool hasLabel(const std::string& label) const { return frameOf(label).has_value(); }
+
+    void stop() { playing_ = false; }
+    void play() { playing_ = true; }
+    // Jumps. Arriving on a frame updates the children and runs the frame's script before
+    // the call returns; a jump to the frame shown runs nothing. An unknown label or a frame
+    // out of range writes a trace line and changes nothing.
+    void gotoAndStop(int frame);
+    void gotoAndStop(const std::string& label);
+    void gotoAndPlay(int frame);
+    void gotoAndPlay(const std::string& label);
+
+    // Frame scripts: one per frame; setting one replaces what the frame had.
+    void setFrameScript(int frame, Script s);
+    void clearFrameScript(int frame);
+    bool hasFrameScript(int frame) const { return scripts_.count(frame) > 0; }
+
+    // Children, in stacking order (index 0 at the bottom).
+    const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
+    int numChildren() const { return static_cast<int>(children_.size()); }
+    DisplayObject* child(const std::string& name) const;  // null when absent
+    Clip* childClip(const std::string& name) const;
+    // Like child(), but a missing name is a content fault: writes a trace line.
+    DisplayObject* need(const std::string& name) const;
+    Clip* needClip(const std::string& name) const;
+    int childIndex(const DisplayObject* c) const;  // -1 when not a child
+    void setChildIndex(DisplayObject* c, int index);
+    void addChild(std::shared_ptr<DisplayObject> c);
+    void removeChild(DisplayObject* c);
+
+    // Advances a playing clip by one frame (from the display frame only).
+    void step();
+
+private:
+    friend class Runtime;
+    void enterFrame(int frame, bool runScript);
+    void updateChildren(int frame);
+    std::shared_ptr<DisplayObject> build(int placementIndex);
+    void applyTimeline(DisplayObject& c, const Placement& p, int frame);
+    void arrive(int frame);
+
+    const ClipDef* def_;
+    int frame_ = 1;
+    bool playing_ = false;
+    // The display frame count when it was built: a clip built during a display frame is
+    // not advanced in that same frame.
+    std::uint64_t builtFrame_ = 0;
+    std::map<int, Script> scripts_;
+    std::vector<std::shared_ptr<DisplayObject>> children_;
+};
+
+}  // namespace qv

@@ -1,0 +1,107 @@
+// The asset library: clip timelines, vector art, text styles and sounds, as loaded from the
+// JSON files of an asset folder. The format is documented in docs/assets.md.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// A keyframe of a placed child: the transform it has from this frame on. With `tween`
+// set, the values move linearly towards the next keyframe.
+struct Keyframe {
+    int frame = 1;
+    double x = 0, y = 0;
+    double scaleX = 1, scaleY = 1;
+    double rotation = 0;  // degrees
+    double alpha = 1;
+    bool tween = false;
+};
+
+struct TextStyle {
+    std::string text;
+    std::string font = "DejaVu Sans";
+    double size = 18;
+    unsigned color = 0x000000;  // 0xRRGGBB
+    std::string align = "left";  // left | center | right
+    bool bold = false;
+    double width = 100, height = 24;
+};
+
+struct GlowDef {
+    unsigned color = 0xffff00;
+    double alpha = 1, blurX = 6, blurY = 6, strength = 2;
+    int quality = 1;
+    bool inner = false;
+};
+
+// One child placed over a span of frames of a clip timeline.
+struct Placement {
+    enum class Kind { Clip, Art, Text, Rect };
+    Kind kind = Kind::Clip;
+    std::string name;    // instance name ("" for anonymous art)
+    std::string symbol;  // clip or art name; "" for an empty clip (a marker)
+    int from = 1, to = 1;
+    std::vector<Keyframe> keys;  // at least one, ordered by frame, first at `from`
+    TextStyle text;              // Kind::Text
+    double rectW = 0, rectH = 0;  // Kind::Rect
+    unsigned fill = 0x000000;
+    double fillAlpha = 0;  // Kind::Rect: 0 gives an invisible hit area
+    double radius = 0;
+    bool visible = true;
+    bool hand = false;
+    std::vector<GlowDef> glows;
+    int startFrame = 1;  // Kind::Clip: the frame the instance is built at
+};
+
+struct ClipDef {
+    std::string name;
+    std::string file;  // the JSON file it came from, for messages
+    int frames = 1;
+    std::map<std::string, int> labels;  // label -> frame
+    std::map<int, std::string> frameLabels;  // frame -> label
+    std::vector<int> stops;  // frames whose built-in action stops the clip
+    bool autoplay = true;    // a multi-frame clip plays when built
+    std::vector<Placement> children;  // in stacking order, bottom first
+};
+
+struct ArtDef {
+    std::string name;
+    std::string file;  // path of the SVG file
+    std::string svg;   // its text
+    double width = 0, height = 0;  // intrinsic size in design units
+    double originX = 0, originY = 0;  // where the art's (0,0) sits in the clip
+};
+
+struct Library {
+    int fps = 24;
+    int width = 800, height = 480;
+    std::string main;  // name of the main clip
+    std::string folder;
+    std::map<std::string, ClipDef> clips;
+    std::map<std::string, ArtDef> arts;
+    std::map<std::string, std::string> sounds;  // library name -> file path
+
+    const ClipDef* clip(const std::string& name) const;
+    const ArtDef* art(const std::string& name) const;
+};
+
+struct LoadResult {
+    std::shared_ptr<const Library> library;
+    std::string error;  // "file: clip 'X': what is wrong" when library is null
+};
+
+// Loads every *.json file of `folder` (sorted by name) into one library and validates it:
+// every referenced clip, art and sound must exist, labels and spans must lie inside the
+// timeline, keyframes must be ordered. Never throws.
+LoadResult loadLibrary(const std::string& folder);
+
+// The same from in-memory documents (file name -> JSON text); SVG files are read from
+// `folder`. Used by tests to build small libraries.
+LoadResult loadLibraryFromDocuments(const std::map<std::string, std::string>& documents,
+                                    const std::string& folder);
+
+}  // namespace qv

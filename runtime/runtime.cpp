@@ -1,0 +1,357 @@
+#include "runtime/runtime.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace qv {
+
+namespace {
+
+// Keeps stores in memory when a front end gives none.
+class MemoryStores : public StoreBackend {
+public:
+    std::optional<Json> load(const std::string& name) override {
+        auto it = data_.find(name);
+        if (it == data_.end()) return std::nullopt;
+        return it->second;
+    }
+    bool save(const std::string& name, const Json& d) override {
+        data_[name] = d;
+        return true;
+    }
+    void remove(const std::string& name) override { data_.erase(name); }
+
+private:
+    std::map<std::string, Json> data_;
+};
+
+MemoryStores& memoryStores() {
+    static MemoryStores s;
+    return s;
+}
+
+}  // namespace
+
+Runtime::Runtime(std::shared_ptr<const Library> library, Services services)
+    : library_(std::move(library)), services_(services), tweens_(clock_) {
+    root_ = std::make_shared<Clip>(*this, "root", nullptr);
+}
+
+Runtime::~Runtime() {
+    // Tear the tree down while the runtime is still whole.
+    main_.reset();
+    root_.reset();
+}
+
+std::shared_ptr<Clip> Runtime::makeClip(const std::string& symbol, const std::string& name) {
+    const ClipDef* d = library_->clip(symbol);
+    if (!d) {
+        fault("missing clip '" + symbol + "' in the library");
+        return nullptr;
+    }
+    auto c = std::make_shared<Clip>(*this, name, d);
+    c->builtFrame_ = frames_;
+    c->frame_ = 1;
+    c->updateChildren(1);
+    c->arrive(1);
+    return c;
+}
+
+Clip& Runtime::start() {
+    if (!main_) {
+        main_ = makeClip(library_->main, "");
+        root_->addChild(main_);
+        damageAll_ = true;
+        Millis interval = frameInterval();
+        (void)interval;
+        // Display frames fall on exact multiples of 1000/fps ms from the start.
+        struct Next {
+            Runtime* rt;
+            void operator()() const {
+                rt->displayFrame();
+                Millis next = Millis(double(rt->frames_ + 1) * 1000.0 / rt->library_->fps);
+                rt->frameTimer_ = rt->clock_.after(next - rt->clock_.now(), Next{rt});
+            }
+        };
+        frameTimer_ = clock_.after(frameInterval(), Next{this});
+    }
+    return *main_;
+}
+
+Millis Runtime::frameInterval() const { return Millis(1000.0 / library_->fps); }
+
+DisplayObject* Runtime::find(const std::string& path) const {
+    if (!main_) return nullptr;
+    DisplayObject* o = main_.get();
+    std::istringstream in(path);
+    std::string part;
+    while (std::getline(in, part, '.')) {
+        Clip* c = o->asClip();
+        if (!c) return nullptr;
+        o = c->child(part);
+        if (!o) return nullptr;
+    }
+    return o;
+}
+
+void Runtime::bindLabels(Clip& clip, const std::vector<Binding>& bindings) {
+    for (const auto& [label, script] : bindings) {
+        auto f = clip.frameOf(label);
+        if (!f) {
+            fault("missing label '" + label + "' in " + clip.path());
+            continue;
+        }
+        clip.setFrameScript(*f, script);
+        if (clip.currentFrame() == *f) deferArrival(clip, *f);
+    }
+}
+
+void Runtime::deferArrival(Clip& clip, int frame) {
+    for (const Deferred& d : deferred_)
+        if (d.clip.lock().get() == &clip && d.frame == frame) return;
+    deferred_.push_back({clip.weak_from_this(), frame});
+}
+
+void Runtime::runDeferred() {
+    auto list = std::move(deferred_);
+    deferred_.clear();
+    for (const Deferred& d : list) {
+        auto o = d.clip.lock();
+        if (!o || !o->onStage()) continue;
+        Clip* c = o->asClip();
+        if (c->currentFrame() != d.frame) continue;
+        c->arrive(d.frame);
+    }
+}
+
+// ---------------------------------------------------------------- input
+
+namespace {
+
+DisplayObject* hitIn(DisplayObject& o, double x, double y) {
+    if (!o.visible() || !o.inputEnabled()) return nullptr;
+    if (Clip* c = o.asClip()) {
+        const auto& kids = c->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (DisplayObject* h = hitIn(**it, x, y)) return h;
+        return nullptr;
+    }
+    Rect b = o.ownBounds();
+    if (b.empty()) return nullptr;
+    auto inv = o.stageMatrix().inverted();
+    if (!inv) return nullptr;
+    double lx = x, ly = y;
+    inv->apply(lx, ly);
+    return b.contains(lx, ly) ? &o : nullptr;
+}
+
+// The object that takes part in a click: the clip a leaf belongs to.
+DisplayObject* interactive(DisplayObject* t) {
+    if (!t) return nullptr;
+    return t->asClip() ? t : t->parent();
+}
+
+void bubble(DisplayObject* target, PointerEvent ev, double x, double y) {
+    std::vector<std::shared_ptr<DisplayObject>> chain;
+    for (DisplayObject* o = target; o; o = o->parent()) chain.push_back(o->shared_from_this());
+    PointerInfo info;
+    info.stageX = x;
+    info.stageY = y;
+    info.target = target;
+    for (auto& o : chain) o->dispatch(ev, info);
+}
+
+}  // namespace
+
+DisplayObject* Runtime::hitTest(double x, double y) const {
+    if (!main_) return nullptr;
+    return hitIn(*main_, x, y);
+}
+
+void Runtime::pointerDown(double x, double y) {
+    DisplayObject* t = hitTest(x, y);
+    pressTarget_.reset();
+    if (!t) return;
+    pressTarget_ = t->weak_from_this();
+    bubble(t, PointerEvent::Press, x, y);
+}
+
+void Runtime::pointerUp(double x, double y) {
+    auto pressed = pressTarget_.lock();
+    pressTarget_.reset();
+    DisplayObject* t = hitTest(x, y);
+    if (!t || !pressed) return;
+    DisplayObject* it = interactive(t);
+    if (it != interactive(pressed.get())) return;
+    bubble(it, PointerEvent::Click, x, y);
+}
+
+bool Runtime::handCursorAt(double x, double y) const {
+    for (DisplayObject* o = hitTest(x, y); o; o = o->parent())
+        if (o->handCursor() && o->handlerCount() > 0) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Runtime::activate() {
+    auto a = activate_;
+    for (auto& fn : a) fn();
+    auto s = stageActivate_;
+    for (auto& fn : s) fn();
+}
+
+void Runtime::deactivate() {
+    auto d = deactivate_;
+    for (auto& fn : d) fn();
+}
+
+void Runtime::key(Key k) {
+    KeyEvent e{k};
+    auto ks = keys_;
+    for (auto& fn : ks) fn(e);
+    // The system's default action for the back key leaves the app.
+    if (k == Key::Back && !e.defaultPrevented) quit();
+}
+
+void Runtime::keepAwake(bool on) {
+    if (services_.platform) services_.platform->keepAwake(on);
+}
+
+void Runtime::quit() {
+    if (quit_) return;
+    quit_ = true;
+    auto hooks = quitHooks_;
+    for (auto& fn : hooks) fn();
+    if (services_.platform) services_.platform->quit();
+}
+
+// ---------------------------------------------------------------- services
+
+void Runtime::trace(const std::string& text) {
+    if (services_.trace) services_.trace->line(text);
+}
+
+void Runtime::fault(const std::string& text) {
+    ++faults_;
+    trace(text);
+}
+
+void Runtime::playSound(const std::string& name, int loops) {
+    if (!library_->sounds.count(name)) {
+        fault("missing sound '" + name + "' in the library");
+        return;
+    }
+    if (services_.sound) services_.sound->play(name, loops);
+}
+
+void Runtime::stopAllSounds() {
+    if (services_.sound) services_.sound->stopAll();
+}
+
+LocalStore& Runtime::store(const std::string& name) {
+    auto it = stores_.find(name);
+    if (it != stores_.end()) return *it->second;
+    StoreBackend* b = services_.stores ? services_.stores : &memoryStores();
+    auto s = std::make_unique<LocalStore>(name, b, services_.trace);
+    return *stores_.emplace(name, std::move(s)).first->second;
+}
+
+std::vector<NetInterface> Runtime::networkInterfaces() {
+    if (!services_.network) return {{"default", true}};
+    return services_.network->interfaces();
+}
+
+void Runtime::onNetworkChange(std::function<void()> fn) {
+    if (services_.network) services_.network->onChange(std::move(fn));
+}
+
+void Runtime::openUrl(const std::string& url) {
+    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    bool web = (starts("https://") && url.size() > 8) || (starts("http://") && url.size() > 7);
+    bool clean = std::none_of(url.begin(), url.end(),
+                              [](char ch) { return static_cast<unsigned char>(ch) <= 0x20; });
+    if (!web || !clean) {
+        trace("refused to open a non-web address: " + url);
+        return;
+    }
+    if (services_.browser) services_.browser->open(url);
+}
+
+// ---------------------------------------------------------------- time
+
+void Runtime::advanceTo(Millis t) { clock_.advanceTo(t); }
+
+void Runtime::advanceClips(Clip& c) {
+    // Clips built during this display frame wait for the next one.
+    if (c.builtFrame_ != frames_ || &c == root_.get()) c.step();
+    // A snapshot of the children: stepping may rebuild them. Each goes on only while it is
+    // still a child of this clip.
+    auto kids = c.children_;
+    for (auto& k : kids) {
+        if (k->parent_ != &c) continue;
+        if (Clip* kc = k->asClip()) advanceClips(*kc);
+    }
+}
+
+void Runtime::displayFrame() {
+    ++frames_;
+    // 1. tweens move, and those at their end complete
+    tweens_.advance();
+    // 2. every playing clip advances one frame, parents before children, in stacking order;
+    //    entering a frame updates its children, then runs its arrival script
+    advanceClips(*root_);
+    // 3. arrival scripts deferred by a binding on the frame a clip stands on
+    runDeferred();
+    // 4. the front end renders what changed
+}
+
+namespace {
+
+bool anyPlaying(const Clip& c) {
+    if (c.isPlaying() && c.totalFrames() > 1) return true;
+    for (const auto& k : c.children())
+        if (k->type() == DisplayObject::Type::Clip && anyPlaying(*static_cast<const Clip*>(k.get())))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool Runtime::busy() const {
+    return tweens_.running() > 0 || !deferred_.empty() || !damage_.empty() || damageAll_ ||
+           !changed_.empty() || anyPlaying(*root_);
+}
+
+// ---------------------------------------------------------------- damage
+
+void Runtime::addDamage(const Rect& r) {
+    if (damageAll_ || r.empty()) return;
+    Rect s = r.intersected({0, 0, double(library_->width), double(library_->height)});
+    if (!s.empty()) damage_.push_back(s);
+}
+
+void Runtime::markChanged(DisplayObject* o) { changed_.push_back(o->weak_from_this()); }
+
+void Runtime::flushChanged() {
+    auto list = std::move(changed_);
+    changed_.clear();
+    for (auto& w : list)
+        if (auto o = w.lock(); o && o->onStage()) addDamage(o->paintBounds());
+}
+
+std::vector<Rect> Runtime::takeDamage(bool& all) {
+    flushChanged();
+    all = damageAll_;
+    damageAll_ = false;
+    std::vector<Rect> out;
+    if (all) {
+        damage_.clear();
+        return out;
+    }
+    out = std::move(damage_);
+    damage_.clear();
+    return out;
+}
+
+}  // namespace qv

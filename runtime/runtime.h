@@ -1,0 +1,169 @@
+// The runtime: one display tree on a stage, one clock, tweens, label binding, pointer input
+// and the services. The front ends feed it time and input; the game drives it by name.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/ads.h"
+#include "runtime/clock.h"
+#include "runtime/display.h"
+#include "runtime/library.h"
+#include "runtime/services.h"
+#include "runtime/store.h"
+#include "runtime/tween.h"
+
+namespace qv {
+
+// The services a front end hands to the runtime. Any may be null; the runtime then uses a
+// silent stand-in.
+struct Services {
+    TraceSink* trace = nullptr;
+    SoundService* sound = nullptr;
+    StoreBackend* stores = nullptr;
+    NetworkService* network = nullptr;
+    BrowserService* browser = nullptr;
+    PlatformControl* platform = nullptr;
+    AdExtension* ads = nullptr;
+};
+
+// A label -> script pair for bindLabels().
+using Binding = std::pair<std::string, Script>;
+
+class Runtime {
+public:
+    static constexpr int kMaxJumpDepth = 64;
+
+    Runtime(std::shared_ptr<const Library> library, Services services);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    const Library& library() const { return *library_; }
+    Clock& clock() { return clock_; }
+    Millis now() const { return clock_.now(); }
+    Tweens& tweens() { return tweens_; }
+
+    // --- display tree
+    // Builds an instance of library clip `symbol` (not yet on the stage).
+    std::shared_ptr<Clip> makeClip(const std::string& symbol, const std::string& name);
+    // Puts the library's main clip on the stage (once) and starts the display frames.
+    Clip& start();
+    Clip* mainClip() const { return main_.get(); }
+    Clip& root() { return *root_; }
+    // Resolves a dot-separated path of instance names below the main clip.
+    DisplayObject* find(const std::string& path) const;
+
+    // --- label binding
+    // Attaches each script to its label's frame (replacing what the frame had). A binding
+    // to the frame the clip stands on runs once at the next display frame if the clip
+    // still stands there. A label the clip lacks is a content fault (trace line, skipped).
+    void bindLabels(Clip& clip, const std::vector<Binding>& bindings);
+
+    // --- stage
+    int stageWidth() const { return library_->width; }
+    int stageHeight() const { return library_->height; }
+    void setScaleMode(const std::string& mode) { scaleMode_ = mode; }
+    void setAlign(const std::string& align) { align_ = align; }
+    void setTouchMode(const std::string& mode) { touchMode_ = mode; }
+    const std::string& scaleMode() const { return scaleMode_; }
+    const std::string& align() const { return align_; }
+
+    // --- pointer input (stage coordinates), one event at a time between frames
+    DisplayObject* hitTest(double x, double y) const;  // topmost object that takes input
+    void pointerDown(double x, double y);
+    void pointerUp(double x, double y);
+    // The pressable object under the point whose hand cursor shows, or null.
+    bool handCursorAt(double x, double y) const;
+    // Whether pointer input is on for the whole tree (the input lock is off).
+    bool inputOn() const { return main_ ? main_->inputEnabled() : true; }
+
+    // --- lifecycle and keys, as delivered by the front end
+    void onActivate(std::function<void()> fn) { activate_.push_back(std::move(fn)); }
+    void onStageActivate(std::function<void()> fn) { stageActivate_.push_back(std::move(fn)); }
+    void onDeactivate(std::function<void()> fn) { deactivate_.push_back(std::move(fn)); }
+    void onKey(std::function<void(KeyEvent&)> fn) { keys_.push_back(std::move(fn)); }
+    void activate();    // app activation, then stage activation
+    void deactivate();  // app sent to the background
+    void key(Key k);    // a hardware key; the default action (back: quit) unless prevented
+    void keepAwake(bool on);
+    void quit();
+    bool quitRequested() const { return quit_; }
+    void onQuit(std::function<void()> fn) { quitHooks_.push_back(std::move(fn)); }
+
+    // --- services
+    void trace(const std::string& text);
+    void playSound(const std::string& name, int loops = 0);
+    void stopAllSounds();
+    LocalStore& store(const std::string& name);
+    std::vector<NetInterface> networkInterfaces();
+    void onNetworkChange(std::function<void()> fn);
+    // Opens http and https addresses in the external browser; anything else is refused
+    // with a trace line.
+    void openUrl(const std::string& url);
+    AdExtension* ads() { return services_.ads; }
+
+    // --- time
+    // Advances the clock to `t`, running display frames, timers, delays and tweens in
+    // time order.
+    void advanceTo(Millis t);
+    void advanceBy(Millis ms) { advanceTo(now() + ms); }
+    Millis frameInterval() const;
+    // One display frame, in the fixed order of its phases.
+    void displayFrame();
+    std::uint64_t frameCount() const { return frames_; }
+    // Whether anything plays, moves or waits to be drawn (else a front end may sleep
+    // until the clock's next due time).
+    bool busy() const;
+
+    // --- damage for the renderer
+    void addDamage(const Rect& r);
+    // Takes the damaged stage rectangles since the last call; `all` is set when the whole
+    // stage must be drawn.
+    std::vector<Rect> takeDamage(bool& all);
+    void damageAll() { damageAll_ = true; }
+    // Called when something changed whose new area is known only at render time.
+    void markChanged(DisplayObject* o);
+
+    // --- internals used by the display tree
+    int& jumpDepth() { return jumpDepth_; }
+    void deferArrival(Clip& clip, int frame);
+    void fault(const std::string& text);  // a content fault: trace line
+    int faults() const { return faults_; }
+
+private:
+    void runDeferred();
+    void advanceClips(Clip& c);
+    void clearFresh(Clip& c);
+    void flushChanged();
+
+    std::shared_ptr<const Library> library_;
+    Services services_;
+    Clock clock_;
+    Tweens tweens_;
+    std::shared_ptr<Clip> root_;
+    std::shared_ptr<Clip> main_;
+    TimerId frameTimer_ = 0;
+    std::uint64_t frames_ = 0;
+    std::string scaleMode_ = "noScale", align_ = "", touchMode_ = "";
+    int jumpDepth_ = 0;
+    int faults_ = 0;
+    bool quit_ = false;
+    struct Deferred {
+        std::weak_ptr<DisplayObject> clip;
+        int frame;
+    };
+    std::vector<Deferred> deferred_;
+    std::weak_ptr<DisplayObject> pressTarget_;
+    std::vector<std::function<void()>> activate_, stageActivate_, deactivate_, quitHooks_;
+    std::vector<std::function<void(KeyEvent&)>> keys_;
+    std::map<std::string, std::unique_ptr<LocalStore>> stores_;
+    std::vector<Rect> damage_;
+    bool damageAll_ = true;
+    std::vector<std::weak_ptr<DisplayObject>> changed_;
+};
+
+}  // namespace qv

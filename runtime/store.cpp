@@ -1,0 +1,70 @@
+#include "runtime/store.h"
+
+namespace qv {
+
+LocalStore::LocalStore(std::string name, StoreBackend* backend, TraceSink* trace)
+    : name_(std::move(name)), backend_(backend), trace_(trace) {
+    if (backend_) {
+        auto loaded = backend_->load(name_);
+        if (loaded && loaded->is_object()) {
+            data_ = std::move(*loaded);
+        } else if (loaded) {
+            if (trace_) trace_->line("store " + name_ + " is not a key/value object; starting empty");
+        }
+    }
+}
+
+void LocalStore::set(const std::string& key, Json value) { data_[key] = std::move(value); }
+
+bool LocalStore::flush() { return backend_ ? backend_->save(name_, data_) : true; }
+
+void LocalStore::clear() {
+    data_ = Json::object();
+    if (backend_) backend_->remove(name_);
+}
+
+void LocalStore::refuse(const std::string& key, const char* wanted) const {
+    if (trace_) trace_->line("store " + name_ + ": key " + key + " is not " + wanted + "; ignored");
+}
+
+std::optional<double> LocalStore::getNumber(const std::string& key) const {
+    if (!data_.contains(key)) return std::nullopt;
+    const Json& v = data_[key];
+    if (!v.is_number()) {
+        refuse(key, "a number");
+        return std::nullopt;
+    }
+    return v.get<double>();
+}
+
+std::optional<int> LocalStore::getInt(const std::string& key) const {
+    auto n = getNumber(key);
+    if (!n) return std::nullopt;
+    if (*n != static_cast<double>(static_cast<long long>(*n)) || *n > 2147483647.0 || *n < -2147483648.0) {
+        refuse(key, "a whole number");
+        return std::nullopt;
+    }
+    return static_cast<int>(*n);
+}
+
+std::optional<std::string> LocalStore::getString(const std::string& key) const {
+    if (!data_.contains(key)) return std::nullopt;
+    const Json& v = data_[key];
+    if (!v.is_string()) {
+        refuse(key, "a string");
+        return std::nullopt;
+    }
+    return v.get<std::string>();
+}
+
+std::optional<Json> LocalStore::getArray(const std::string& key) const {
+    if (!data_.contains(key)) return std::nullopt;
+    const Json& v = data_[key];
+    if (!v.is_array()) {
+        refuse(key, "a list");
+        return std::nullopt;
+    }
+    return v;
+}
+
+}  // namespace qv

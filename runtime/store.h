@@ -1,0 +1,41 @@
+// Named local stores of key/value data that survive app restarts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/services.h"
+
+namespace qv {
+
+class LocalStore {
+public:
+    LocalStore(std::string name, StoreBackend* backend, TraceSink* trace);
+
+    const std::string& name() const { return name_; }
+    bool isEmpty() const { return data_.empty(); }
+    const Json& data() const { return data_; }
+    bool has(const std::string& key) const { return data_.contains(key); }
+    // Sets a value in memory; flush() writes the store through to the device.
+    void set(const std::string& key, Json value);
+    bool flush();
+    // Empties the store and removes it from the device.
+    void clear();
+
+    // Typed reads. A value of the wrong shape is refused: a trace line names the store
+    // and key, and the answer is nullopt, never a crash.
+    std::optional<double> getNumber(const std::string& key) const;
+    std::optional<int> getInt(const std::string& key) const;
+    std::optional<std::string> getString(const std::string& key) const;
+    std::optional<Json> getArray(const std::string& key) const;
+
+private:
+    void refuse(const std::string& key, const char* wanted) const;
+    std::string name_;
+    StoreBackend* backend_;
+    TraceSink* trace_;
+    Json data_ = Json::object();
+};
+
+}  // namespace qv
