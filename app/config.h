@@ -1,0 +1,14 @@
+// Settings: built-in defaults, then the user file (XDG config home), then --config.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shell/settings.h"
+
+namespace qv {
+
+// Returns the settings, or nullopt with a one-line reason naming the file and key.
+std::optional<Settings> loadConfig(const std::string& explicitFile, std::string& error);
+
+}  // namespace qv

@@ -1,0 +1,2 @@
+// The level engine; built out in its own change.
+#include "shell/level_controller.h"

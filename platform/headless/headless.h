@@ -1,0 +1,26 @@
+// The headless front end: the whole game on a virtual clock, driven by the commands of the
+// driver protocol (docs/driver.md).
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "runtime/game.h"
+#include "runtime/library.h"
+
+namespace qv {
+
+struct HeadlessOptions {
+    std::string dataDir;           // where the save stores live
+    std::string ads = "fill";      // unsupported | nofill | fill
+    std::string network = "up";    // up | down
+    bool strict = false;           // the first `error` ends the run with status 2
+};
+
+// Runs commands from `in` until `quit` or the end of input; writes the protocol's lines
+// to `out`. Returns the exit status.
+int runHeadless(std::shared_ptr<const Library> library, const HeadlessOptions& options,
+                const GameFactory& factory, std::istream& in, std::ostream& out);
+
+}  // namespace qv

@@ -1,0 +1,2 @@
+// The cairo renderer; implemented in its own change.
+#include "runtime/runtime.h"

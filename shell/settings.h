@@ -1,0 +1,22 @@
+// The shell's configuration values.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace qv {
+
+struct Settings {
+    // Walkthrough address per level, index 1..3 (index 0 unused, empty).
+    std::array<std::string, 4> WalkIdArr{"", "https://quorvel.example/walkthrough/level1",
+                                         "https://quorvel.example/walkthrough/level2",
+                                         "https://quorvel.example/walkthrough/level3"};
+    std::string privacyUrl = "https://quorvel.example/privacy";
+    std::string bannerUnit = "test-banner";
+    std::string interstitialUnit = "test-interstitial";
+    std::string rewardedUnit = "test-rewarded";
+    // "simulated" (test ads, clearly marked) or "none" (ads off).
+    std::string adNetwork = "simulated";
+};
+
+}  // namespace qv
