@@ -214,6 +214,15 @@ void Runtime::key(Key k) {
     if (k == Key::Back && !e.defaultPrevented) quit();
 }
 
+void Runtime::requestClose() {
+    if (closeRequest_) {
+        auto fn = closeRequest_;
+        fn();
+    } else {
+        quit();
+    }
+}
+
 void Runtime::keepAwake(bool on) {
     if (services_.platform) services_.platform->keepAwake(on);
 }

@@ -93,6 +93,10 @@ public:
     void quit();
     bool quitRequested() const { return quit_; }
     void onQuit(std::function<void()> fn) { quitHooks_.push_back(std::move(fn)); }
+    // The user closes the window: the content decides how to leave (saving first); with no
+    // handler the app quits at once.
+    void onCloseRequest(std::function<void()> fn) { closeRequest_ = std::move(fn); }
+    void requestClose();
 
     // --- services
     void trace(const std::string& text);
@@ -160,6 +164,7 @@ private:
     std::weak_ptr<DisplayObject> pressTarget_;
     std::vector<std::function<void()>> activate_, stageActivate_, deactivate_, quitHooks_;
     std::vector<std::function<void(KeyEvent&)>> keys_;
+    std::function<void()> closeRequest_;
     std::map<std::string, std::unique_ptr<LocalStore>> stores_;
     std::vector<Rect> damage_;
     bool damageAll_ = true;
