@@ -1,2 +1,9 @@
-// The level controllers; built out in their own changes.
-#include "shell/level_controller.h"
+#include "levels/levels.h"
+
+namespace qv {
+
+LevelFactory levelFactory() {
+    return [](int, Clip&, ShellApi&) -> std::unique_ptr<LevelController> { return nullptr; };
+}
+
+}  // namespace qv
