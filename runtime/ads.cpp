@@ -105,7 +105,7 @@ private:
 };
 
 SimulatedAds::SimulatedAds(Clock& clock, Mode mode)
-    : clock_(clock), mode_(mode), fill_(mode == Mode::Fill), timers_(clock) {}
+    : clock_(clock), mode_(mode), fill_(mode == Mode::Fill), timers_(clock, true) {}
 
 bool SimulatedAds::isPlatformSupported(const std::string& platform) const {
     return isSupported() && platform == kPlatform;

@@ -5,11 +5,11 @@
 namespace qv {
 
 TimerId TimerGroup::every(Millis interval, std::function<void()> fn) {
-    return clock_->every(interval, std::move(fn), this);
+    return clock_->every(interval, std::move(fn), this, internal_);
 }
 
 TimerId TimerGroup::after(Millis delay, std::function<void()> fn) {
-    return clock_->after(delay, std::move(fn), this);
+    return clock_->after(delay, std::move(fn), this, internal_);
 }
 
 void TimerGroup::cancel(TimerId id) {
@@ -29,20 +29,21 @@ Clock::~Clock() {
         if (e.group) e.group->ids_.erase(id);
 }
 
-TimerId Clock::every(Millis interval, std::function<void()> fn, TimerGroup* group, bool isFrame) {
+TimerId Clock::every(Millis interval, std::function<void()> fn, TimerGroup* group,
+                     bool internal) {
     if (interval < 1) interval = 1;
     TimerId id = nextId_++;
-    Entry e{now_ + interval, seq_++, interval, isFrame, std::move(fn), group};
+    Entry e{now_ + interval, seq_++, interval, internal, std::move(fn), group};
     queue_.insert({{e.due, e.seq}, id});
     entries_.emplace(id, std::move(e));
     if (group) group->ids_.insert(id);
     return id;
 }
 
-TimerId Clock::after(Millis delay, std::function<void()> fn, TimerGroup* group) {
+TimerId Clock::after(Millis delay, std::function<void()> fn, TimerGroup* group, bool internal) {
     if (delay < 0) delay = 0;
     TimerId id = nextId_++;
-    Entry e{now_ + delay, seq_++, 0, false, std::move(fn), group};
+    Entry e{now_ + delay, seq_++, 0, internal, std::move(fn), group};
     queue_.insert({{e.due, e.seq}, id});
     entries_.emplace(id, std::move(e));
     if (group) group->ids_.insert(id);
@@ -93,7 +94,7 @@ std::optional<Millis> Clock::nextDue() const {
 int Clock::pendingDelays() const {
     int n = 0;
     for (const auto& [id, e] : entries_)
-        if (e.interval == 0) ++n;
+        if (e.interval == 0 && !e.internal) ++n;
     return n;
 }
 

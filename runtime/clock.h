@@ -20,7 +20,10 @@ class Clock;
 // scheduled through it, so an owner's timers end with it.
 class TimerGroup {
 public:
-    explicit TimerGroup(Clock& clock) : clock_(&clock) {}
+    // An internal group holds the runtime's or a platform's own work (e.g. a simulated
+    // network's answers), which pendingDelays() leaves out.
+    explicit TimerGroup(Clock& clock, bool internal = false)
+        : clock_(&clock), internal_(internal) {}
     ~TimerGroup() { cancelAll(); }
     TimerGroup(const TimerGroup&) = delete;
     TimerGroup& operator=(const TimerGroup&) = delete;
@@ -35,6 +38,7 @@ public:
 private:
     friend class Clock;
     Clock* clock_;
+    bool internal_;
     std::set<TimerId> ids_;
 };
 
@@ -47,9 +51,11 @@ public:
 
     Millis now() const { return now_; }
     // Schedules work. `group` may be null (the work then lives until it runs or is cancelled).
+    // `internal` marks the runtime's own work (display frames), left out of pendingDelays().
     TimerId every(Millis interval, std::function<void()> fn, TimerGroup* group = nullptr,
-                  bool isFrame = false);
-    TimerId after(Millis delay, std::function<void()> fn, TimerGroup* group = nullptr);
+                  bool internal = false);
+    TimerId after(Millis delay, std::function<void()> fn, TimerGroup* group = nullptr,
+                  bool internal = false);
     void cancel(TimerId id);
     bool pending(TimerId id) const { return entries_.count(id) > 0; }
 
@@ -58,7 +64,7 @@ public:
     void advanceTo(Millis t);
     // Due time of the earliest pending work.
     std::optional<Millis> nextDue() const;
-    // Pending one-shot delays (repeating timers and display frames excluded).
+    // Pending one-shot delays of the content (repeating timers and internal work excluded).
     int pendingDelays() const;
 
 private:
@@ -66,7 +72,7 @@ private:
         Millis due;
         std::uint64_t seq;
         Millis interval;  // 0 for a one-shot delay
-        bool isFrame;
+        bool internal;
         std::function<void()> fn;
         TimerGroup* group;
     };

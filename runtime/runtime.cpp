@@ -70,10 +70,11 @@ Clip& Runtime::start() {
             void operator()() const {
                 rt->displayFrame();
                 Millis next = Millis(double(rt->frames_ + 1) * 1000.0 / rt->library_->fps);
-                rt->frameTimer_ = rt->clock_.after(next - rt->clock_.now(), Next{rt});
+                rt->frameTimer_ =
+                    rt->clock_.after(next - rt->clock_.now(), Next{rt}, nullptr, true);
             }
         };
-        frameTimer_ = clock_.after(frameInterval(), Next{this});
+        frameTimer_ = clock_.after(frameInterval(), Next{this}, nullptr, true);
     }
     return *main_;
 }

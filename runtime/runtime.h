@@ -103,6 +103,11 @@ public:
     void playSound(const std::string& name, int loops = 0);
     void stopAllSounds();
     LocalStore& store(const std::string& name);
+    // The store if the content has opened it, else null (opens nothing).
+    const LocalStore* openedStore(const std::string& name) const {
+        auto it = stores_.find(name);
+        return it == stores_.end() ? nullptr : it->second.get();
+    }
     std::vector<NetInterface> networkInterfaces();
     void onNetworkChange(std::function<void()> fn);
     // Opens http and https addresses in the external browser; anything else is refused
