@@ -25,8 +25,8 @@ Rect Rect::intersected(const Rect& o) const {
 }
 
 Matrix Matrix::operator*(const Matrix& m) const {
-    return {a * m.a + c * m.b,         b * m.a + d * m.b,         a * m.c + c * m.d,
-            b * m.c + d * m.d,         a * m.tx + c * m.ty + tx,  b * m.tx + d * m.ty + ty};
+    return {a * m.a + c * m.b, b * m.a + d * m.b,        a * m.c + c * m.d,
+            b * m.c + d * m.d, a * m.tx + c * m.ty + tx, b * m.tx + d * m.ty + ty};
 }
 
 void Matrix::apply(double& px, double& py) const {
@@ -71,7 +71,9 @@ DisplayObject::DisplayObject(Runtime& rt, Type type, std::string name)
 
 DisplayObject::~DisplayObject() = default;
 
-Clip* DisplayObject::asClip() { return type_ == Type::Clip ? static_cast<Clip*>(this) : nullptr; }
+Clip* DisplayObject::asClip() {
+    return type_ == Type::Clip ? static_cast<Clip*>(this) : nullptr;
+}
 
 std::string DisplayObject::path() const {
     std::vector<const DisplayObject*> chain;
@@ -93,8 +95,12 @@ bool DisplayObject::onStage() const {
     return o == &rt_.root();
 }
 
-void DisplayObject::setX(double v) { setPosition(v, y_); }
-void DisplayObject::setY(double v) { setPosition(x_, v); }
+void DisplayObject::setX(double v) {
+    setPosition(v, y_);
+}
+void DisplayObject::setY(double v) {
+    setPosition(x_, v);
+}
 
 void DisplayObject::setPosition(double x, double y) {
     scripted_ = true;
@@ -182,7 +188,9 @@ Rect boundsIn(const DisplayObject& o, const Matrix& m, bool paint) {
 
 }  // namespace
 
-Rect DisplayObject::stageBounds() const { return boundsIn(*this, stageMatrix(), false); }
+Rect DisplayObject::stageBounds() const {
+    return boundsIn(*this, stageMatrix(), false);
+}
 
 Rect DisplayObject::paintBounds() const {
     Rect r = boundsIn(*this, stageMatrix(), true);
@@ -199,9 +207,13 @@ Rect DisplayObject::paintBounds() const {
     return r;
 }
 
-void DisplayObject::setHandCursor(bool on) { hand_ = on; }
+void DisplayObject::setHandCursor(bool on) {
+    hand_ = on;
+}
 
-void DisplayObject::setInputEnabled(bool on) { input_ = on; }
+void DisplayObject::setInputEnabled(bool on) {
+    input_ = on;
+}
 
 void DisplayObject::addHandler(PointerEvent ev, const std::string& key, Handler h) {
     auto& list = ev == PointerEvent::Press ? press_ : click_;
@@ -230,7 +242,9 @@ bool DisplayObject::hasHandler(PointerEvent ev, const std::string& key) const {
     return std::any_of(list.begin(), list.end(), [&](auto& e) { return e.first == key; });
 }
 
-int DisplayObject::handlerCount() const { return static_cast<int>(press_.size() + click_.size()); }
+int DisplayObject::handlerCount() const {
+    return static_cast<int>(press_.size() + click_.size());
+}
 
 bool DisplayObject::dispatch(PointerEvent ev, PointerInfo& info) {
     // A snapshot: handlers removed or added while the event runs do not change who hears it.
@@ -372,9 +386,13 @@ void Clip::gotoAndPlay(const std::string& label) {
     gotoAndPlay(*f);
 }
 
-void Clip::setFrameScript(int frame, Script s) { scripts_[frame] = std::move(s); }
+void Clip::setFrameScript(int frame, Script s) {
+    scripts_[frame] = std::move(s);
+}
 
-void Clip::clearFrameScript(int frame) { scripts_.erase(frame); }
+void Clip::clearFrameScript(int frame) {
+    scripts_.erase(frame);
+}
 
 DisplayObject* Clip::child(const std::string& name) const {
     for (const auto& c : children_)
@@ -420,7 +438,16 @@ void Clip::setChildIndex(DisplayObject* c, int index) {
 }
 
 void Clip::addChild(std::shared_ptr<DisplayObject> c) {
+    if (!c) return;
+    for (const DisplayObject* a = this; a; a = a->parent_) {
+        if (a == c.get()) {
+            rt_.fault("cannot add " + c->path() + " inside itself (" + path() + ")");
+            return;
+        }
+    }
     if (c->parent_) c->parent_->removeChild(c.get());
+    // Its placement index belonged to the old parent's timeline.
+    c->placement_ = -1;
     c->parent_ = this;
     children_.push_back(std::move(c));
     children_.back()->invalidate();
@@ -430,8 +457,10 @@ void Clip::removeChild(DisplayObject* c) {
     int i = childIndex(c);
     if (i < 0) return;
     c->invalidate();
-    auto keep = children_[i];
+    auto keep = children_[static_cast<size_t>(i)];
     children_.erase(children_.begin() + i);
+    if (keep->placement_ >= 0) dropped_.insert(keep->placement_);
+    keep->placement_ = -1;
     keep->parent_ = nullptr;
 }
 
@@ -448,6 +477,7 @@ void Clip::step() {
 
 void Clip::enterFrame(int frame, bool runScript) {
     frame_ = frame;
+    ++arrivals_;
     updateChildren(frame);
     if (runScript) arrive(frame);
 }
@@ -457,7 +487,7 @@ void Clip::arrive(int frame) {
     if (it == scripts_.end()) return;
     // The script may rebind its own frame or drop this clip: run a copy, keep the clip.
     Script s = it->second;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     s();
 }
 
@@ -472,17 +502,23 @@ void Clip::updateChildren(int frame) {
             if (frame < p.from || frame > p.to) {
                 c->invalidate();
                 c->parent_ = nullptr;
+                c->placement_ = -1;
                 children_.erase(children_.begin() + static_cast<long>(i));
                 continue;
             }
         }
         ++i;
     }
+    for (auto it = dropped_.begin(); it != dropped_.end();) {
+        const Placement& p = places[static_cast<size_t>(*it)];
+        it = frame < p.from || frame > p.to ? dropped_.erase(it) : std::next(it);
+    }
     // Instances whose span begins are built fresh at their first frame; the rest are kept
     // and follow their keyframes unless code has moved them.
     for (size_t pi = 0; pi < places.size(); ++pi) {
         const Placement& p = places[pi];
         if (frame < p.from || frame > p.to) continue;
+        if (dropped_.count(static_cast<int>(pi))) continue;
         DisplayObject* existing = nullptr;
         size_t insertAt = children_.size();
         bool placed = false;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ struct PointerInfo {
 using Handler = std::function<void(const PointerInfo&)>;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
-public:
+  public:
     enum class Type { Clip, Art, Text, Rect };
 
     DisplayObject(Runtime& rt, Type type, std::string name);
@@ -124,7 +125,7 @@ public:
     // as needing a redraw.
     void invalidate();
 
-protected:
+  protected:
     friend class Clip;
     friend class Runtime;
     Runtime& rt_;
@@ -143,17 +144,17 @@ protected:
 };
 
 class ArtNode : public DisplayObject {
-public:
+  public:
     ArtNode(Runtime& rt, std::string name, const ArtDef* def);
     const ArtDef* def() const { return def_; }
     Rect ownBounds() const override;
 
-private:
+  private:
     const ArtDef* def_;
 };
 
 class RectNode : public DisplayObject {
-public:
+  public:
     RectNode(Runtime& rt, std::string name, double w, double h, unsigned fill, double fillAlpha,
              double radius);
     Rect ownBounds() const override { return {0, 0, w_, h_}; }
@@ -163,28 +164,28 @@ public:
     double fillAlpha() const { return fillAlpha_; }
     double radius() const { return radius_; }
 
-private:
+  private:
     double w_, h_;
     unsigned fill_;
     double fillAlpha_, radius_;
 };
 
 class TextField : public DisplayObject {
-public:
+  public:
     TextField(Runtime& rt, std::string name, TextStyle style);
     const std::string& text() const { return style_.text; }
     void setText(const std::string& t);
     const TextStyle& style() const { return style_; }
     Rect ownBounds() const override { return {0, 0, style_.width, style_.height}; }
 
-private:
+  private:
     TextStyle style_;
 };
 
 using Script = std::function<void()>;
 
 class Clip : public DisplayObject {
-public:
+  public:
     Clip(Runtime& rt, std::string name, const ClipDef* def);
     ~Clip() override;
 
@@ -223,13 +224,19 @@ public:
     Clip* needClip(const std::string& name) const;
     int childIndex(const DisplayObject* c) const;  // -1 when not a child
     void setChildIndex(DisplayObject* c, int index);
+    // Adds on top (moving it from its parent). An object added by code is no longer under
+    // timeline control. Adding the clip itself or one of its ancestors is refused.
     void addChild(std::shared_ptr<DisplayObject> c);
+    // A timeline instance removed by code stays away while its span lasts.
     void removeChild(DisplayObject* c);
 
     // Advances a playing clip by one frame (from the display frame only).
     void step();
+    // How many times the playhead has arrived on a frame; a deferred arrival runs only if
+    // the clip has not moved since it was bound.
+    std::uint64_t arrivals() const { return arrivals_; }
 
-private:
+  private:
     friend class Runtime;
     void enterFrame(int frame, bool runScript);
     void updateChildren(int frame);
@@ -243,8 +250,11 @@ private:
     // The display frame count when it was built: a clip built during a display frame is
     // not advanced in that same frame.
     std::uint64_t builtFrame_ = 0;
+    std::uint64_t arrivals_ = 0;
     std::map<int, Script> scripts_;
     std::vector<std::shared_ptr<DisplayObject>> children_;
+    // Placements whose instance code removed: not rebuilt until their span is left.
+    std::set<int> dropped_;
 };
 
 }  // namespace qv

@@ -9,7 +9,7 @@ namespace {
 
 // Keeps stores in memory when a front end gives none.
 class MemoryStores : public StoreBackend {
-public:
+  public:
     std::optional<Json> load(const std::string& name) override {
         auto it = data_.find(name);
         if (it == data_.end()) return std::nullopt;
@@ -21,14 +21,9 @@ public:
     }
     void remove(const std::string& name) override { data_.erase(name); }
 
-private:
+  private:
     std::map<std::string, Json> data_;
 };
-
-MemoryStores& memoryStores() {
-    static MemoryStores s;
-    return s;
-}
 
 }  // namespace
 
@@ -62,24 +57,30 @@ Clip& Runtime::start() {
         main_ = makeClip(library_->main, "");
         root_->addChild(main_);
         damageAll_ = true;
-        Millis interval = frameInterval();
-        (void)interval;
-        // Display frames fall on exact multiples of 1000/fps ms from the start.
+        startTime_ = clock_.now();
+        // Display frames fall on exact multiples of 1000/fps ms from the start, so a rate
+        // that does not divide 1000 does not drift. The next frame is queued before this
+        // one runs, as a repeating timer is, so work a frame schedules for that same time
+        // comes after it.
         struct Next {
             Runtime* rt;
             void operator()() const {
+                ++rt->frameTicks_;
+                Millis due =
+                    rt->startTime_ + Millis(rt->frameTicks_) * 1000 / Millis(rt->library_->fps);
+                rt->frameTimer_ = rt->clock_.after(due - rt->clock_.now(), Next{rt}, nullptr, true);
                 rt->displayFrame();
-                Millis next = Millis(double(rt->frames_ + 1) * 1000.0 / rt->library_->fps);
-                rt->frameTimer_ =
-                    rt->clock_.after(next - rt->clock_.now(), Next{rt}, nullptr, true);
             }
         };
-        frameTimer_ = clock_.after(frameInterval(), Next{this}, nullptr, true);
+        frameTicks_ = 1;
+        frameTimer_ = clock_.after(1000 / Millis(library_->fps), Next{this}, nullptr, true);
     }
     return *main_;
 }
 
-Millis Runtime::frameInterval() const { return Millis(1000.0 / library_->fps); }
+Millis Runtime::frameInterval() const {
+    return Millis(1000.0 / library_->fps);
+}
 
 DisplayObject* Runtime::find(const std::string& path) const {
     if (!main_) return nullptr;
@@ -108,9 +109,14 @@ void Runtime::bindLabels(Clip& clip, const std::vector<Binding>& bindings) {
 }
 
 void Runtime::deferArrival(Clip& clip, int frame) {
-    for (const Deferred& d : deferred_)
-        if (d.clip.lock().get() == &clip && d.frame == frame) return;
-    deferred_.push_back({clip.weak_from_this(), frame});
+    for (auto it = deferred_.begin(); it != deferred_.end(); ++it) {
+        if (it->clip.lock().get() != &clip || it->frame != frame) continue;
+        // Bound again without moving: still one arrival, in its first place.
+        if (it->arrivals == clip.arrivals()) return;
+        deferred_.erase(it);
+        break;
+    }
+    deferred_.push_back({clip.weak_from_this(), frame, clip.arrivals()});
 }
 
 void Runtime::runDeferred() {
@@ -120,7 +126,9 @@ void Runtime::runDeferred() {
         auto o = d.clip.lock();
         if (!o || !o->onStage()) continue;
         Clip* c = o->asClip();
-        if (c->currentFrame() != d.frame) continue;
+        // "Still stands there": it has not left the frame since the binding (leaving and
+        // coming back ran the script on the way in already).
+        if (c->currentFrame() != d.frame || c->arrivals() != d.arrivals) continue;
         c->arrive(d.frame);
     }
 }
@@ -182,9 +190,15 @@ void Runtime::pointerUp(double x, double y) {
     pressTarget_.reset();
     DisplayObject* t = hitTest(x, y);
     if (!t || !pressed) return;
-    DisplayObject* it = interactive(t);
-    if (it != interactive(pressed.get())) return;
-    bubble(it, PointerEvent::Click, x, y);
+    // Up over the pressed object: its click. Up over another part of the same clip (a
+    // button drawn from several pieces): the clip's click. Anywhere else: none.
+    DisplayObject* target = nullptr;
+    if (t == pressed.get())
+        target = t;
+    else if (interactive(t) == interactive(pressed.get()))
+        target = interactive(t);
+    if (!target) return;
+    bubble(target, PointerEvent::Click, x, y);
 }
 
 bool Runtime::handCursorAt(double x, double y) const {
@@ -262,7 +276,9 @@ void Runtime::stopAllSounds() {
 LocalStore& Runtime::store(const std::string& name) {
     auto it = stores_.find(name);
     if (it != stores_.end()) return *it->second;
-    StoreBackend* b = services_.stores ? services_.stores : &memoryStores();
+    // Without a back end the stores live as long as this runtime, never shared with another.
+    if (!services_.stores && !memoryStores_) memoryStores_ = std::make_unique<MemoryStores>();
+    StoreBackend* b = services_.stores ? services_.stores : memoryStores_.get();
     auto s = std::make_unique<LocalStore>(name, b, services_.trace);
     return *stores_.emplace(name, std::move(s)).first->second;
 }
@@ -290,11 +306,15 @@ void Runtime::openUrl(const std::string& url) {
 
 // ---------------------------------------------------------------- time
 
-void Runtime::advanceTo(Millis t) { clock_.advanceTo(t); }
+void Runtime::advanceTo(Millis t) {
+    clock_.advanceTo(t);
+}
 
 void Runtime::advanceClips(Clip& c) {
     // Clips built during this display frame wait for the next one.
     if (c.builtFrame_ != frames_ || &c == root_.get()) c.step();
+    // Its own script may have taken it off the stage; then its children stand still.
+    if (&c != root_.get() && !c.onStage()) return;
     // A snapshot of the children: stepping may rebuild them. Each goes on only while it is
     // still a child of this clip.
     auto kids = c.children_;
@@ -314,6 +334,10 @@ void Runtime::displayFrame() {
     // 3. arrival scripts deferred by a binding on the frame a clip stands on
     runDeferred();
     // 4. the front end renders what changed
+    if (render_ && needsRender()) {
+        auto fn = render_;
+        fn();
+    }
 }
 
 namespace {
@@ -321,7 +345,8 @@ namespace {
 bool anyPlaying(const Clip& c) {
     if (c.isPlaying() && c.totalFrames() > 1) return true;
     for (const auto& k : c.children())
-        if (k->type() == DisplayObject::Type::Clip && anyPlaying(*static_cast<const Clip*>(k.get())))
+        if (k->type() == DisplayObject::Type::Clip &&
+            anyPlaying(*static_cast<const Clip*>(k.get())))
             return true;
     return false;
 }
@@ -341,7 +366,9 @@ void Runtime::addDamage(const Rect& r) {
     if (!s.empty()) damage_.push_back(s);
 }
 
-void Runtime::markChanged(DisplayObject* o) { changed_.push_back(o->weak_from_this()); }
+void Runtime::markChanged(DisplayObject* o) {
+    changed_.push_back(o->weak_from_this());
+}
 
 void Runtime::flushChanged() {
     auto list = std::move(changed_);

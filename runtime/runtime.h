@@ -34,7 +34,7 @@ struct Services {
 using Binding = std::pair<std::string, Script>;
 
 class Runtime {
-public:
+  public:
     static constexpr int kMaxJumpDepth = 64;
 
     Runtime(std::shared_ptr<const Library> library, Services services);
@@ -123,6 +123,9 @@ public:
     Millis frameInterval() const;
     // One display frame, in the fixed order of its phases.
     void displayFrame();
+    // The last phase of a display frame: called when anything changed since the last render.
+    void onRender(std::function<void()> fn) { render_ = std::move(fn); }
+    bool needsRender() const { return damageAll_ || !damage_.empty() || !changed_.empty(); }
     std::uint64_t frameCount() const { return frames_; }
     // Whether anything plays, moves or waits to be drawn (else a front end may sleep
     // until the clock's next due time).
@@ -143,7 +146,7 @@ public:
     void fault(const std::string& text);  // a content fault: trace line
     int faults() const { return faults_; }
 
-private:
+  private:
     void runDeferred();
     void advanceClips(Clip& c);
     void clearFresh(Clip& c);
@@ -164,7 +167,12 @@ private:
     struct Deferred {
         std::weak_ptr<DisplayObject> clip;
         int frame;
+        std::uint64_t arrivals;  // the clip's arrival count when bound
     };
+    Millis startTime_ = 0;
+    std::uint64_t frameTicks_ = 0;  // display frames scheduled by the clock so far
+    std::function<void()> render_;
+    std::unique_ptr<StoreBackend> memoryStores_;
     std::vector<Deferred> deferred_;
     std::weak_ptr<DisplayObject> pressTarget_;
     std::vector<std::function<void()>> activate_, stageActivate_, deactivate_, quitHooks_;

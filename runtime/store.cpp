@@ -1,5 +1,7 @@
 #include "runtime/store.h"
 
+#include <cmath>
+
 namespace qv {
 
 LocalStore::LocalStore(std::string name, StoreBackend* backend, TraceSink* trace)
@@ -9,14 +11,19 @@ LocalStore::LocalStore(std::string name, StoreBackend* backend, TraceSink* trace
         if (loaded && loaded->is_object()) {
             data_ = std::move(*loaded);
         } else if (loaded) {
-            if (trace_) trace_->line("store " + name_ + " is not a key/value object; starting empty");
+            if (trace_)
+                trace_->line("store " + name_ + " is not a key/value object; starting empty");
         }
     }
 }
 
-void LocalStore::set(const std::string& key, Json value) { data_[key] = std::move(value); }
+void LocalStore::set(const std::string& key, Json value) {
+    data_[key] = std::move(value);
+}
 
-bool LocalStore::flush() { return backend_ ? backend_->save(name_, data_) : true; }
+bool LocalStore::flush() {
+    return backend_ ? backend_->save(name_, data_) : true;
+}
 
 void LocalStore::clear() {
     data_ = Json::object();
@@ -40,7 +47,8 @@ std::optional<double> LocalStore::getNumber(const std::string& key) const {
 std::optional<int> LocalStore::getInt(const std::string& key) const {
     auto n = getNumber(key);
     if (!n) return std::nullopt;
-    if (*n != static_cast<double>(static_cast<long long>(*n)) || *n > 2147483647.0 || *n < -2147483648.0) {
+    // Range first: casting an out-of-range double to an integer is undefined.
+    if (*n > 2147483647.0 || *n < -2147483648.0 || *n != std::trunc(*n)) {
         refuse(key, "a whole number");
         return std::nullopt;
     }
