@@ -6,7 +6,7 @@ namespace qv {
 
 // One simulated ad. A load answers 100 ms later: "loaded" with fill, an "error" without.
 class SimulatedAds::SimAd : public virtual Ad {
-public:
+  public:
     SimAd(SimulatedAds& net, std::string kind) : net_(net), kind_(std::move(kind)) {}
     ~SimAd() override { net_.timers_.cancel(pending_); }
     void setAdUnitId(const std::string& id) override { unit_ = id; }
@@ -60,7 +60,7 @@ public:
     }
     bool showing() const { return showing_ && !destroyed_; }
 
-protected:
+  protected:
     virtual void onLoaded() {}
     void emit(const AdEvent& e) {
         auto it = listeners_.find(e.type);
@@ -77,7 +77,7 @@ protected:
 };
 
 class SimulatedAds::SimBanner : public BannerView, public SimAd {
-public:
+  public:
     explicit SimBanner(SimulatedAds& net) : SimAd(net, "banner") {}
     void setAdaptiveSize() override {}
     void placeBottomCentre() override {}
@@ -92,7 +92,7 @@ public:
         if (was && net_.bannerVisible_) net_.bannerVisible_(false);
     }
 
-private:
+  private:
     void onLoaded() override {
         if (wantShow_) appear();
     }

@@ -22,7 +22,7 @@ struct AdEvent {
 using AdListener = std::function<void(const AdEvent&)>;
 
 class Ad {
-public:
+  public:
     virtual ~Ad() = default;
     virtual void setAdUnitId(const std::string& id) = 0;
     // Subscribes to one event type; a second listener for the same type replaces the first.
@@ -34,13 +34,13 @@ public:
 };
 
 class BannerView : public virtual Ad {
-public:
+  public:
     virtual void setAdaptiveSize() = 0;
     virtual void placeBottomCentre() = 0;
 };
 
 class AdExtension {
-public:
+  public:
     virtual ~AdExtension() = default;
     virtual bool isSupported() const = 0;
     virtual bool isPlatformSupported(const std::string& platform) const = 0;
@@ -59,7 +59,7 @@ public:
 // ever loads (each load answers an error). fill: every requested ad loads 100 ms after it
 // is requested. The initialised event arrives 50 ms after initialise().
 class SimulatedAds : public AdExtension {
-public:
+  public:
     enum class Mode { Unsupported, NoFill, Fill };
     static constexpr const char* kPlatform = "simulated";
 
@@ -82,7 +82,7 @@ public:
     std::shared_ptr<Ad> createInterstitial() override;
     std::shared_ptr<Ad> createRewardedVideo() override;
 
-private:
+  private:
     class SimAd;
     class SimBanner;
     friend class SimAd;

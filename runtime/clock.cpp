@@ -22,15 +22,16 @@ void TimerGroup::cancelAll() {
     ids_.clear();
 }
 
-bool TimerGroup::pending(TimerId id) const { return ids_.count(id) > 0; }
+bool TimerGroup::pending(TimerId id) const {
+    return ids_.count(id) > 0;
+}
 
 Clock::~Clock() {
     for (auto& [id, e] : entries_)
         if (e.group) e.group->ids_.erase(id);
 }
 
-TimerId Clock::every(Millis interval, std::function<void()> fn, TimerGroup* group,
-                     bool internal) {
+TimerId Clock::every(Millis interval, std::function<void()> fn, TimerGroup* group, bool internal) {
     if (interval < 1) interval = 1;
     TimerId id = nextId_++;
     Entry e{now_ + interval, seq_++, interval, internal, std::move(fn), group};
@@ -58,7 +59,9 @@ void Clock::drop(TimerId id) {
     entries_.erase(it);
 }
 
-void Clock::cancel(TimerId id) { drop(id); }
+void Clock::cancel(TimerId id) {
+    drop(id);
+}
 
 void Clock::advanceTo(Millis t) {
     while (!queue_.empty()) {

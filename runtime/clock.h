@@ -19,7 +19,7 @@ class Clock;
 // Owns timers: destroying the group (or calling cancelAll) cancels every timer and delay
 // scheduled through it, so an owner's timers end with it.
 class TimerGroup {
-public:
+  public:
     // An internal group holds the runtime's or a platform's own work (e.g. a simulated
     // network's answers), which pendingDelays() leaves out.
     explicit TimerGroup(Clock& clock, bool internal = false)
@@ -35,7 +35,7 @@ public:
     bool pending(TimerId id) const;
     std::size_t size() const { return ids_.size(); }
 
-private:
+  private:
     friend class Clock;
     Clock* clock_;
     bool internal_;
@@ -43,7 +43,7 @@ private:
 };
 
 class Clock {
-public:
+  public:
     Clock() = default;
     ~Clock();
     Clock(const Clock&) = delete;
@@ -67,7 +67,7 @@ public:
     // Pending one-shot delays of the content (repeating timers and internal work excluded).
     int pendingDelays() const;
 
-private:
+  private:
     struct Entry {
         Millis due;
         std::uint64_t seq;

@@ -10,7 +10,7 @@
 namespace qv {
 
 class Game {
-public:
+  public:
     virtual ~Game() = default;
     // The `shell` object of the state dump (empty when the content has no shell).
     virtual Json shellState() const { return Json::object(); }

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 namespace qv {
 
@@ -46,7 +45,8 @@ bool readFile(const fs::path& p, std::string& out) {
     return true;
 }
 
-unsigned parseColor(const json& v, double* alpha, const std::string& file, const std::string& clip) {
+unsigned parseColor(const json& v, double* alpha, const std::string& file,
+                    const std::string& clip) {
     if (!v.is_string()) bad(file, clip, "colour must be a string like \"#rrggbb\"");
     std::string s = v.get<std::string>();
     if (s.size() != 7 && s.size() != 9) bad(file, clip, "bad colour \"" + s + "\"");
@@ -93,7 +93,8 @@ bool svgSize(const std::string& svg, double& w, double& h) {
             return false;
         }
     };
-    if (attr("width", ws) && attr("height", hs) && number(ws, w) && number(hs, h)) return w > 0 && h > 0;
+    if (attr("width", ws) && attr("height", hs) && number(ws, w) && number(hs, h))
+        return w > 0 && h > 0;
     if (attr("viewBox", vb)) {
         std::istringstream in(vb);
         double x, y;
@@ -116,7 +117,8 @@ Placement parsePlacement(const json& c, const ClipDef& def, const std::string& f
     if (!c.is_object()) bad(file, cn, "every child must be an object");
     Placement p;
     int kinds = c.contains("clip") + c.contains("art") + c.contains("text") + c.contains("rect");
-    if (kinds != 1) bad(file, cn, "a child needs exactly one of \"clip\", \"art\", \"text\", \"rect\"");
+    if (kinds != 1)
+        bad(file, cn, "a child needs exactly one of \"clip\", \"art\", \"text\", \"rect\"");
     if (c.contains("name")) {
         if (!c["name"].is_string()) bad(file, cn, "a child's \"name\" must be a string");
         p.name = c["name"].get<std::string>();
@@ -124,8 +126,10 @@ Placement parsePlacement(const json& c, const ClipDef& def, const std::string& f
     std::string who = p.name.empty() ? std::string("an unnamed child") : "child '" + p.name + "'";
     if (c.contains("clip")) {
         p.kind = Placement::Kind::Clip;
-        if (c["clip"].is_string()) p.symbol = c["clip"].get<std::string>();
-        else if (!c["clip"].is_null()) bad(file, cn, who + ": \"clip\" must be a clip name or null");
+        if (c["clip"].is_string())
+            p.symbol = c["clip"].get<std::string>();
+        else if (!c["clip"].is_null())
+            bad(file, cn, who + ": \"clip\" must be a clip name or null");
         if (p.name.empty()) bad(file, cn, "a placed clip needs a \"name\"");
     } else if (c.contains("art")) {
         p.kind = Placement::Kind::Art;
@@ -164,7 +168,8 @@ Placement parsePlacement(const json& c, const ClipDef& def, const std::string& f
         const json& f = c["frames"];
         if (f.is_number_integer()) {
             p.from = p.to = f.get<int>();
-        } else if (f.is_array() && f.size() == 2 && f[0].is_number_integer() && f[1].is_number_integer()) {
+        } else if (f.is_array() && f.size() == 2 && f[0].is_number_integer() &&
+                   f[1].is_number_integer()) {
             p.from = f[0].get<int>();
             p.to = f[1].get<int>();
         } else {
@@ -172,18 +177,21 @@ Placement parsePlacement(const json& c, const ClipDef& def, const std::string& f
         }
     }
     if (p.from < 1 || p.to > def.frames || p.from > p.to)
-        bad(file, cn, who + ": frames " + std::to_string(p.from) + ".." + std::to_string(p.to) +
-                          " lie outside the timeline of " + std::to_string(def.frames) + " frames");
+        bad(file, cn,
+            who + ": frames " + std::to_string(p.from) + ".." + std::to_string(p.to) +
+                " lie outside the timeline of " + std::to_string(def.frames) + " frames");
     // Transform: either one set of values, or keyframes.
     auto readKey = [&](const json& k, Keyframe base) {
         base.x = num(k, "x", base.x, file, cn);
         base.y = num(k, "y", base.y, file, cn);
         if (k.contains("scale")) {
-            if (k["scale"].is_number()) base.scaleX = base.scaleY = k["scale"].get<double>();
+            if (k["scale"].is_number())
+                base.scaleX = base.scaleY = k["scale"].get<double>();
             else if (k["scale"].is_array() && k["scale"].size() == 2) {
                 base.scaleX = k["scale"][0].get<double>();
                 base.scaleY = k["scale"][1].get<double>();
-            } else bad(file, cn, who + ": \"scale\" must be a number or [sx, sy]");
+            } else
+                bad(file, cn, who + ": \"scale\" must be a number or [sx, sy]");
         }
         base.rotation = num(k, "rotation", base.rotation, file, cn);
         base.alpha = num(k, "alpha", base.alpha, file, cn);
@@ -204,7 +212,8 @@ Placement parsePlacement(const json& c, const ClipDef& def, const std::string& f
             kf.tween = k.contains("tween") && k["tween"].get<bool>();
             kf.frame = k["f"].get<int>();
             if (kf.frame < p.from || kf.frame > p.to)
-                bad(file, cn, who + ": key at frame " + std::to_string(kf.frame) + " lies outside its span");
+                bad(file, cn,
+                    who + ": key at frame " + std::to_string(kf.frame) + " lies outside its span");
             if (!p.keys.empty() && kf.frame <= p.keys.back().frame)
                 bad(file, cn, who + ": keys must be in increasing frame order");
             p.keys.push_back(kf);
@@ -225,7 +234,8 @@ Placement parsePlacement(const json& c, const ClipDef& def, const std::string& f
             if (g.contains("color")) d.color = parseColor(g["color"], nullptr, file, cn);
             d.alpha = num(g, "alpha", 1, file, cn);
             if (g.contains("blur")) {
-                if (g["blur"].is_number()) d.blurX = d.blurY = g["blur"].get<double>();
+                if (g["blur"].is_number())
+                    d.blurX = d.blurY = g["blur"].get<double>();
                 else {
                     d.blurX = g["blur"][0].get<double>();
                     d.blurY = g["blur"][1].get<double>();
@@ -262,14 +272,16 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
         lib.width = static_cast<int>(num(h, "width", 800, file, ""));
         lib.height = static_cast<int>(num(h, "height", 480, file, ""));
         if (lib.fps < 1 || lib.fps > 120) bad(file, "", "fps must be 1..120");
-        if (!h.contains("main") || !h["main"].is_string()) bad(file, "", "\"library\" needs \"main\"");
+        if (!h.contains("main") || !h["main"].is_string())
+            bad(file, "", "\"library\" needs \"main\"");
         lib.main = h["main"].get<std::string>();
     }
     if (doc.contains("sounds")) {
         for (auto it = doc["sounds"].begin(); it != doc["sounds"].end(); ++it) {
             if (!it->is_string()) bad(file, "", "sound '" + it.key() + "' must name a file");
             fs::path p = folder / it->get<std::string>();
-            if (!fs::exists(p)) bad(file, "", "sound '" + it.key() + "': missing file " + p.string());
+            if (!fs::exists(p))
+                bad(file, "", "sound '" + it.key() + "': missing file " + p.string());
             lib.sounds[it.key()] = p.string();
         }
     }
@@ -281,11 +293,13 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
             const json& v = *it;
             if (v.is_string()) {
                 a.file = (folder / v.get<std::string>()).string();
-                if (!readFile(a.file, a.svg)) bad(file, "", "art '" + a.name + "': cannot read " + a.file);
+                if (!readFile(a.file, a.svg))
+                    bad(file, "", "art '" + a.name + "': cannot read " + a.file);
             } else if (v.is_object() && (v.contains("svg") || v.contains("file"))) {
                 if (v.contains("file")) {
                     a.file = (folder / v["file"].get<std::string>()).string();
-                    if (!readFile(a.file, a.svg)) bad(file, "", "art '" + a.name + "': cannot read " + a.file);
+                    if (!readFile(a.file, a.svg))
+                        bad(file, "", "art '" + a.name + "': cannot read " + a.file);
                 } else {
                     a.file = file;
                     a.svg = v["svg"].get<std::string>();
@@ -298,7 +312,8 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
                 bad(file, "", "art '" + a.name + "' must be a file name or {\"svg\": ...}");
             }
             if (!svgSize(a.svg, a.width, a.height))
-                bad(file, "", "art '" + a.name + "': the SVG root needs width and height (or a viewBox)");
+                bad(file, "",
+                    "art '" + a.name + "': the SVG root needs width and height (or a viewBox)");
             lib.arts[a.name] = std::move(a);
         }
     }
@@ -315,13 +330,16 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
             d.frames = static_cast<int>(num(c, "frames", 1, file, d.name));
             if (d.frames < 1) bad(file, d.name, "needs at least one frame");
             if (c.contains("labels")) {
-                if (!c["labels"].is_object()) bad(file, d.name, "\"labels\" must map label to frame");
+                if (!c["labels"].is_object())
+                    bad(file, d.name, "\"labels\" must map label to frame");
                 for (auto l = c["labels"].begin(); l != c["labels"].end(); ++l) {
-                    if (!l->is_number_integer()) bad(file, d.name, "label '" + l.key() + "' needs a frame number");
+                    if (!l->is_number_integer())
+                        bad(file, d.name, "label '" + l.key() + "' needs a frame number");
                     int f = l->get<int>();
                     if (f < 1 || f > d.frames)
-                        bad(file, d.name, "label '" + l.key() + "' is on frame " + std::to_string(f) +
-                                              ", outside 1.." + std::to_string(d.frames));
+                        bad(file, d.name,
+                            "label '" + l.key() + "' is on frame " + std::to_string(f) +
+                                ", outside 1.." + std::to_string(d.frames));
                     if (d.frameLabels.count(f))
                         bad(file, d.name, "frame " + std::to_string(f) + " has two labels");
                     d.labels[l.key()] = f;
@@ -338,7 +356,8 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
             if (c.contains("autoplay")) d.autoplay = c["autoplay"].get<bool>();
             if (c.contains("children")) {
                 if (!c["children"].is_array()) bad(file, d.name, "\"children\" must be a list");
-                for (const json& ch : c["children"]) d.children.push_back(parsePlacement(ch, d, file));
+                for (const json& ch : c["children"])
+                    d.children.push_back(parsePlacement(ch, d, file));
             }
             lib.clips[d.name] = std::move(d);
         }
@@ -346,14 +365,17 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
 }
 
 void validate(Library& lib) {
-    if (lib.main.empty()) bad("(library)", "", "no file has a \"library\" section naming the main clip");
+    if (lib.main.empty())
+        bad("(library)", "", "no file has a \"library\" section naming the main clip");
     if (!lib.clip(lib.main)) bad("(library)", lib.main, "the main clip is not defined");
     for (auto& [name, d] : lib.clips) {
         std::map<std::string, std::pair<int, int>> spans;
         for (const Placement& p : d.children) {
             if (p.kind == Placement::Kind::Clip && !p.symbol.empty()) {
                 const ClipDef* sym = lib.clip(p.symbol);
-                if (!sym) bad(d.file, name, "child '" + p.name + "' uses an undefined clip '" + p.symbol + "'");
+                if (!sym)
+                    bad(d.file, name,
+                        "child '" + p.name + "' uses an undefined clip '" + p.symbol + "'");
                 if (p.startFrame < 1 || p.startFrame > sym->frames)
                     bad(d.file, name, "child '" + p.name + "' starts at a frame its clip lacks");
             }
@@ -364,8 +386,10 @@ void validate(Library& lib) {
                 auto [it, fresh] = spans.emplace(p.name, std::make_pair(p.from, p.to));
                 if (!fresh) {
                     bool overlap = p.from <= it->second.second && it->second.first <= p.to;
-                    if (overlap) bad(d.file, name, "two children named '" + p.name + "' share frames");
-                    it->second = {std::min(it->second.first, p.from), std::max(it->second.second, p.to)};
+                    if (overlap)
+                        bad(d.file, name, "two children named '" + p.name + "' share frames");
+                    it->second = {std::min(it->second.first, p.from),
+                                  std::max(it->second.second, p.to)};
                 }
             }
         }

@@ -25,7 +25,7 @@ struct TextStyle {
     std::string text;
     std::string font = "DejaVu Sans";
     double size = 18;
-    unsigned color = 0x000000;  // 0xRRGGBB
+    unsigned color = 0x000000;   // 0xRRGGBB
     std::string align = "left";  // left | center | right
     bool bold = false;
     double width = 100, height = 24;
@@ -45,8 +45,8 @@ struct Placement {
     std::string name;    // instance name ("" for anonymous art)
     std::string symbol;  // clip or art name; "" for an empty clip (a marker)
     int from = 1, to = 1;
-    std::vector<Keyframe> keys;  // at least one, ordered by frame, first at `from`
-    TextStyle text;              // Kind::Text
+    std::vector<Keyframe> keys;   // at least one, ordered by frame, first at `from`
+    TextStyle text;               // Kind::Text
     double rectW = 0, rectH = 0;  // Kind::Rect
     unsigned fill = 0x000000;
     double fillAlpha = 0;  // Kind::Rect: 0 gives an invisible hit area
@@ -61,18 +61,18 @@ struct ClipDef {
     std::string name;
     std::string file;  // the JSON file it came from, for messages
     int frames = 1;
-    std::map<std::string, int> labels;  // label -> frame
+    std::map<std::string, int> labels;       // label -> frame
     std::map<int, std::string> frameLabels;  // frame -> label
-    std::vector<int> stops;  // frames whose built-in action stops the clip
-    bool autoplay = true;    // a multi-frame clip plays when built
-    std::vector<Placement> children;  // in stacking order, bottom first
+    std::vector<int> stops;                  // frames whose built-in action stops the clip
+    bool autoplay = true;                    // a multi-frame clip plays when built
+    std::vector<Placement> children;         // in stacking order, bottom first
 };
 
 struct ArtDef {
     std::string name;
-    std::string file;  // path of the SVG file
-    std::string svg;   // its text
-    double width = 0, height = 0;  // intrinsic size in design units
+    std::string file;                 // path of the SVG file
+    std::string svg;                  // its text
+    double width = 0, height = 0;     // intrinsic size in design units
     double originX = 0, originY = 0;  // where the art's (0,0) sits in the clip
 };
 

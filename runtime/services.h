@@ -3,11 +3,10 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace qv {
 
@@ -15,13 +14,13 @@ using Json = nlohmann::json;
 
 // Diagnostic trace lines.
 class TraceSink {
-public:
+  public:
     virtual ~TraceSink() = default;
     virtual void line(const std::string& text) = 0;
 };
 
 class SoundService {
-public:
+  public:
     virtual ~SoundService() = default;
     // Plays the library sound `name`; loops = 0 plays it once, N > 0 plays it N times
     // in a row (a looped sound).
@@ -33,7 +32,7 @@ public:
 // exist; a damaged store is moved aside by the back end (with a trace line) and also
 // answers nullopt. save() must be durable: an interrupted save keeps the old store.
 class StoreBackend {
-public:
+  public:
     virtual ~StoreBackend() = default;
     virtual std::optional<Json> load(const std::string& name) = 0;
     virtual bool save(const std::string& name, const Json& data) = 0;
@@ -46,7 +45,7 @@ struct NetInterface {
 };
 
 class NetworkService {
-public:
+  public:
     virtual ~NetworkService() = default;
     virtual std::vector<NetInterface> interfaces() = 0;
     // Called (on the app thread) whenever the set of interfaces or their state changes.
@@ -54,7 +53,7 @@ public:
 };
 
 class BrowserService {
-public:
+  public:
     virtual ~BrowserService() = default;
     // Receives only http and https addresses (the runtime checks).
     virtual void open(const std::string& url) = 0;
@@ -70,7 +69,7 @@ struct KeyEvent {
 
 // App lifecycle as the platform reports it; the runtime fans the events out.
 class PlatformControl {
-public:
+  public:
     virtual ~PlatformControl() = default;
     virtual void keepAwake(bool on) = 0;
     virtual void quit() = 0;

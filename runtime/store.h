@@ -10,7 +10,7 @@
 namespace qv {
 
 class LocalStore {
-public:
+  public:
     LocalStore(std::string name, StoreBackend* backend, TraceSink* trace);
 
     const std::string& name() const { return name_; }
@@ -30,7 +30,7 @@ public:
     std::optional<std::string> getString(const std::string& key) const;
     std::optional<Json> getArray(const std::string& key) const;
 
-private:
+  private:
     void refuse(const std::string& key, const char* wanted) const;
     std::string name_;
     StoreBackend* backend_;

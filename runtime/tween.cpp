@@ -10,22 +10,27 @@ namespace qv {
 double applyEase(Ease e, double t) {
     t = std::clamp(t, 0.0, 1.0);
     switch (e) {
-        case Ease::QuadOut: return 1 - (1 - t) * (1 - t);
-        case Ease::SineIn: return 1 - std::cos(t * M_PI / 2);
-        case Ease::Linear: return t;
+        case Ease::QuadOut:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::SineIn:
+            return 1 - std::cos(t * M_PI / 2);
+        case Ease::Linear:
+            return t;
     }
     return t;
 }
 
 TweenId Tweens::start(DisplayObject& target, TweenSpec spec) {
-    Item it{next_++, target.weak_from_this(), std::move(spec), clock_.now(), target.x(), target.y()};
+    Item it{next_++,   target.weak_from_this(), std::move(spec), clock_.now(), target.x(),
+            target.y()};
     items_.push_back(std::move(it));
     return items_.back().id;
 }
 
 void Tweens::cancel(TweenId id) {
-    items_.erase(std::remove_if(items_.begin(), items_.end(), [&](const Item& i) { return i.id == id; }),
-                 items_.end());
+    items_.erase(
+        std::remove_if(items_.begin(), items_.end(), [&](const Item& i) { return i.id == id; }),
+        items_.end());
 }
 
 void Tweens::cancelOf(const DisplayObject* target) {
@@ -70,7 +75,8 @@ void Tweens::advance() {
             keep.push_back(std::move(i));
         }
     }
-    keep.insert(keep.end(), std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
+    keep.insert(keep.end(), std::make_move_iterator(items_.begin()),
+                std::make_move_iterator(items_.end()));
     items_ = std::move(keep);
     for (auto& fn : done) fn();
 }

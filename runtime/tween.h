@@ -29,7 +29,7 @@ struct TweenSpec {
 using TweenId = std::uint64_t;
 
 class Tweens {
-public:
+  public:
     explicit Tweens(Clock& clock) : clock_(clock) {}
     TweenId start(DisplayObject& target, TweenSpec spec);
     void cancel(TweenId id);
@@ -41,7 +41,7 @@ public:
     // (the first frame at or after their end), then runs their callbacks in start order.
     void advance();
 
-private:
+  private:
     struct Item {
         TweenId id;
         std::weak_ptr<DisplayObject> target;
