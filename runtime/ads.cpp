@@ -7,12 +7,16 @@ namespace qv {
 // One simulated ad. A load answers 100 ms later: "loaded" with fill, an "error" without.
 class SimulatedAds::SimAd : public virtual Ad {
   public:
-    SimAd(SimulatedAds& net, std::string kind) : net_(net), kind_(std::move(kind)) {}
-    ~SimAd() override { net_.timers_.cancel(pending_); }
+    SimAd(SimulatedAds& net, std::string kind)
+        : net_(net), alive_(net.alive_), kind_(std::move(kind)) {}
+    // The content may keep an ad after the network is gone (tear-down order).
+    ~SimAd() override {
+        if (!alive_.expired()) net_.timers_.cancel(pending_);
+    }
     void setAdUnitId(const std::string& id) override { unit_ = id; }
     void on(const std::string& type, AdListener fn) override { listeners_[type] = std::move(fn); }
     void load() override {
-        if (destroyed_) return;
+        if (destroyed_ || alive_.expired()) return;
         net_.timers_.cancel(pending_);
         pending_ = net_.timers_.after(100, [this] {
             pending_ = 0;
@@ -28,7 +32,7 @@ class SimulatedAds::SimAd : public virtual Ad {
             }
         });
     }
-    bool isLoaded() const override { return loaded_ && !destroyed_; }
+    bool isLoaded() const override { return loaded_ && !destroyed_ && !alive_.expired(); }
     void show() override {
         if (!isLoaded()) {
             AdEvent e{"failed_to_show"};
@@ -55,10 +59,10 @@ class SimulatedAds::SimAd : public virtual Ad {
     void destroy() override {
         destroyed_ = true;
         loaded_ = false;
-        net_.timers_.cancel(pending_);
+        if (!alive_.expired()) net_.timers_.cancel(pending_);
         pending_ = 0;
     }
-    bool showing() const { return showing_ && !destroyed_; }
+    bool showing() const { return showing_ && !destroyed_ && !alive_.expired(); }
 
   protected:
     virtual void onLoaded() {}
@@ -70,6 +74,7 @@ class SimulatedAds::SimAd : public virtual Ad {
         }
     }
     SimulatedAds& net_;
+    std::weak_ptr<int> alive_;
     std::string kind_, unit_;
     std::map<std::string, AdListener> listeners_;
     TimerId pending_ = 0;

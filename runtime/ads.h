@@ -94,6 +94,7 @@ class SimulatedAds : public AdExtension {
     std::function<void(const std::string&)> shown_;
     std::function<void(bool)> bannerVisible_;
     std::vector<std::weak_ptr<SimBanner>> banners_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace qv

@@ -1,10 +1,12 @@
 #include "runtime/library.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 namespace qv {
@@ -24,19 +26,96 @@ const ArtDef* Library::art(const std::string& name) const {
 
 namespace {
 
-// Thrown inside the loader only; loadLibrary turns it into a message.
+// Thrown inside the loader only; the entry points turn it into the message.
 struct Bad {
     std::string message;
 };
 
-[[noreturn]] void bad(const std::string& file, const std::string& clip, const std::string& what) {
-    std::string m = file;
-    if (!clip.empty()) m += ": clip '" + clip + "'";
-    m += ": " + what;
-    throw Bad{m};
+// Where a fault is: "file: clip 'X': child 'y': what is wrong".
+struct Where {
+    std::string file;
+    std::string clip;
+    std::string who;  // the child, art, sound or section inside the file
+
+    Where with(std::string w) const { return {file, clip, std::move(w)}; }
+    [[noreturn]] void fail(const std::string& what) const {
+        std::string m = file;
+        if (!clip.empty()) m += ": clip '" + clip + "'";
+        if (!who.empty()) m += ": " + who;
+        throw Bad{m + ": " + what};
+    }
+};
+
+std::string quoted(const char* key) {
+    return std::string("\"") + key + "\"";
+}
+
+// Reads the value of `key` as a finite number; `fallback` when absent.
+double number(const json& o, const char* key, double fallback, const Where& w) {
+    auto it = o.find(key);
+    if (it == o.end()) return fallback;
+    if (!it->is_number()) w.fail(quoted(key) + " must be a number");
+    double v = it->get<double>();
+    if (!std::isfinite(v)) w.fail(quoted(key) + " is out of range");
+    return v;
+}
+
+long long wholeValue(const json& v, const std::string& what, long long lo, long long hi,
+                     const Where& w) {
+    if (!v.is_number_integer()) w.fail(what + " must be a whole number");
+    if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi))
+        w.fail(what + " must be at most " + std::to_string(hi));
+    long long n = v.get<long long>();
+    if (n < lo || n > hi)
+        w.fail(what + " must be " + std::to_string(lo) + ".." + std::to_string(hi) + ", not " +
+               std::to_string(n));
+    return n;
+}
+
+int whole(const json& o, const char* key, int fallback, int lo, int hi, const Where& w) {
+    auto it = o.find(key);
+    if (it == o.end()) return fallback;
+    return static_cast<int>(wholeValue(*it, quoted(key), lo, hi, w));
+}
+
+bool flag(const json& o, const char* key, bool fallback, const Where& w) {
+    auto it = o.find(key);
+    if (it == o.end()) return fallback;
+    if (!it->is_boolean()) w.fail(quoted(key) + " must be true or false");
+    return it->get<bool>();
+}
+
+std::string string(const json& o, const char* key, const std::string& fallback, const Where& w) {
+    auto it = o.find(key);
+    if (it == o.end()) return fallback;
+    if (!it->is_string()) w.fail(quoted(key) + " must be a string");
+    return it->get<std::string>();
+}
+
+// Two numbers [a, b].
+std::pair<double, double> numberPair(const json& v, const char* key, const Where& w) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        w.fail(quoted(key) + " must be [number, number]");
+    double a = v[0].get<double>(), b = v[1].get<double>();
+    if (!std::isfinite(a) || !std::isfinite(b)) w.fail(quoted(key) + " is out of range");
+    return {a, b};
+}
+
+unsigned parseColor(const json& v, double* alpha, const Where& w) {
+    if (!v.is_string()) w.fail("a colour must be a string like \"#rrggbb\"");
+    std::string s = v.get<std::string>();
+    bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+              std::all_of(s.begin() + 1, s.end(),
+                          [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); });
+    if (!ok) w.fail("bad colour \"" + s + "\" (want \"#rrggbb\" or \"#rrggbbaa\")");
+    unsigned rgb = static_cast<unsigned>(std::stoul(s.substr(1, 6), nullptr, 16));
+    if (alpha) *alpha = s.size() == 9 ? std::stoul(s.substr(7, 2), nullptr, 16) / 255.0 : 1.0;
+    return rgb;
 }
 
 bool readFile(const fs::path& p, std::string& out) {
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) return false;
     std::ifstream in(p, std::ios::binary);
     if (!in) return false;
     std::ostringstream ss;
@@ -45,363 +124,358 @@ bool readFile(const fs::path& p, std::string& out) {
     return true;
 }
 
-unsigned parseColor(const json& v, double* alpha, const std::string& file,
-                    const std::string& clip) {
-    if (!v.is_string()) bad(file, clip, "colour must be a string like \"#rrggbb\"");
-    std::string s = v.get<std::string>();
-    if (s.size() != 7 && s.size() != 9) bad(file, clip, "bad colour \"" + s + "\"");
-    if (s[0] != '#') bad(file, clip, "bad colour \"" + s + "\"");
-    for (size_t i = 1; i < s.size(); ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(s[i])))
-            bad(file, clip, "bad colour \"" + s + "\"");
-    unsigned rgb = static_cast<unsigned>(std::stoul(s.substr(1, 6), nullptr, 16));
-    if (alpha) *alpha = s.size() == 9 ? std::stoul(s.substr(7, 2), nullptr, 16) / 255.0 : 1.0;
-    return rgb;
-}
-
-double num(const json& o, const char* key, double fallback, const std::string& file,
-           const std::string& clip) {
-    if (!o.contains(key)) return fallback;
-    if (!o[key].is_number()) bad(file, clip, std::string("'") + key + "' must be a number");
-    return o[key].get<double>();
-}
-
-// Reads the intrinsic size of an SVG document from its root element.
-bool svgSize(const std::string& svg, double& w, double& h) {
-    auto start = svg.find("<svg");
-    if (start == std::string::npos) return false;
-    auto end = svg.find('>', start);
-    if (end == std::string::npos) return false;
-    std::string tag = svg.substr(start, end - start);
-    auto attr = [&](const std::string& name, std::string& out) {
-        std::regex re("[\\s]" + name + "\\s*=\\s*[\"']([^\"']*)[\"']");
-        std::smatch m;
-        if (std::regex_search(tag, m, re)) {
-            out = m[1];
+// The attributes of the SVG root element, read by hand (a regular expression over a long
+// root tag can exhaust the stack).
+bool svgAttribute(const std::string& tag, const std::string& name, std::string& out) {
+    size_t i = 0;
+    while (i < tag.size()) {
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        size_t ns = i;
+        while (i < tag.size() && tag[i] != '=' && tag[i] != '>' &&
+               !std::isspace(static_cast<unsigned char>(tag[i])))
+            ++i;
+        std::string attr = tag.substr(ns, i - ns);
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || tag[i] != '=') {
+            if (i == ns) ++i;  // a stray character: step over it
+            continue;
+        }
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        char q = tag[i++];
+        size_t vs = i;
+        while (i < tag.size() && tag[i] != q) ++i;
+        if (attr == name) {
+            out = tag.substr(vs, i - vs);
             return true;
         }
-        return false;
-    };
-    std::string ws, hs, vb;
-    auto number = [](const std::string& s, double& v) {
-        try {
-            size_t used = 0;
-            v = std::stod(s, &used);
-            std::string rest = s.substr(used);
-            return rest.empty() || rest == "px";
-        } catch (...) {
-            return false;
-        }
-    };
-    if (attr("width", ws) && attr("height", hs) && number(ws, w) && number(hs, h))
-        return w > 0 && h > 0;
-    if (attr("viewBox", vb)) {
-        std::istringstream in(vb);
-        double x, y;
-        char sep;
-        if (in >> x) {
-            if (in.peek() == ',') in >> sep;
-            in >> y;
-            if (in.peek() == ',') in >> sep;
-            in >> w;
-            if (in.peek() == ',') in >> sep;
-            in >> h;
-            return in && w > 0 && h > 0;
-        }
+        ++i;
     }
     return false;
 }
 
-Placement parsePlacement(const json& c, const ClipDef& def, const std::string& file) {
-    const std::string& cn = def.name;
-    if (!c.is_object()) bad(file, cn, "every child must be an object");
+// Reads the intrinsic size of an SVG document from its root element.
+bool svgSize(const std::string& svg, double& w, double& h) {
+    size_t start = svg.find("<svg");
+    if (start == std::string::npos) return false;
+    size_t end = svg.find('>', start);
+    if (end == std::string::npos) return false;
+    std::string tag = svg.substr(start + 4, end - start - 4);
+    auto length = [](const std::string& s, double& v) {
+        std::istringstream in(s);
+        std::string rest;
+        if (!(in >> v)) return false;
+        in >> rest;
+        return (rest.empty() || rest == "px") && std::isfinite(v) && v > 0;
+    };
+    std::string ws, hs, vb;
+    if (svgAttribute(tag, "width", ws) && svgAttribute(tag, "height", hs) && length(ws, w) &&
+        length(hs, h))
+        return true;
+    if (svgAttribute(tag, "viewBox", vb)) {
+        std::replace(vb.begin(), vb.end(), ',', ' ');
+        std::istringstream in(vb);
+        double x, y;
+        if (in >> x >> y >> w >> h) return std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0;
+    }
+    return false;
+}
+
+Keyframe readKey(const json& k, Keyframe base, const Where& w) {
+    base.x = number(k, "x", base.x, w);
+    base.y = number(k, "y", base.y, w);
+    if (auto s = k.find("scale"); s != k.end()) {
+        if (s->is_number()) {
+            base.scaleX = base.scaleY = number(k, "scale", 1, w);
+        } else {
+            auto [sx, sy] = numberPair(*s, "scale", w);
+            base.scaleX = sx;
+            base.scaleY = sy;
+        }
+    }
+    base.rotation = number(k, "rotation", base.rotation, w);
+    base.alpha = number(k, "alpha", base.alpha, w);
+    base.tween = flag(k, "tween", false, w);
+    return base;
+}
+
+GlowDef readGlow(const json& g, const Where& w) {
+    if (!g.is_object()) w.fail("every glow must be an object");
+    GlowDef d;
+    if (g.contains("color")) d.color = parseColor(g["color"], nullptr, w);
+    d.alpha = number(g, "alpha", 1, w);
+    if (auto b = g.find("blur"); b != g.end()) {
+        if (b->is_number()) {
+            d.blurX = d.blurY = number(g, "blur", 6, w);
+        } else {
+            auto [bx, by] = numberPair(*b, "blur", w);
+            d.blurX = bx;
+            d.blurY = by;
+        }
+    }
+    d.strength = number(g, "strength", 2, w);
+    d.quality = whole(g, "quality", 1, 0, 15, w);
+    d.inner = flag(g, "inner", false, w);
+    return d;
+}
+
+Placement parsePlacement(const json& c, const ClipDef& def, const Where& clipWhere) {
+    if (!c.is_object()) clipWhere.fail("every child must be an object");
     Placement p;
     int kinds = c.contains("clip") + c.contains("art") + c.contains("text") + c.contains("rect");
     if (kinds != 1)
-        bad(file, cn, "a child needs exactly one of \"clip\", \"art\", \"text\", \"rect\"");
-    if (c.contains("name")) {
-        if (!c["name"].is_string()) bad(file, cn, "a child's \"name\" must be a string");
-        p.name = c["name"].get<std::string>();
-    }
-    std::string who = p.name.empty() ? std::string("an unnamed child") : "child '" + p.name + "'";
+        clipWhere.fail("a child needs exactly one of \"clip\", \"art\", \"text\", \"rect\"");
+    p.name = string(c, "name", "", clipWhere);
+    Where w =
+        clipWhere.with(p.name.empty() ? std::string("an unnamed child") : "child '" + p.name + "'");
     if (c.contains("clip")) {
         p.kind = Placement::Kind::Clip;
         if (c["clip"].is_string())
             p.symbol = c["clip"].get<std::string>();
         else if (!c["clip"].is_null())
-            bad(file, cn, who + ": \"clip\" must be a clip name or null");
-        if (p.name.empty()) bad(file, cn, "a placed clip needs a \"name\"");
+            w.fail("\"clip\" must be a clip name or null");
+        if (p.name.empty()) w.fail("a placed clip needs a \"name\"");
+        p.startFrame = whole(c, "start", 1, 1, std::numeric_limits<int>::max(), w);
     } else if (c.contains("art")) {
         p.kind = Placement::Kind::Art;
-        if (!c["art"].is_string()) bad(file, cn, who + ": \"art\" must be an art name");
+        if (!c["art"].is_string()) w.fail("\"art\" must be an art name");
         p.symbol = c["art"].get<std::string>();
     } else if (c.contains("text")) {
         p.kind = Placement::Kind::Text;
-        if (!c["text"].is_string()) bad(file, cn, who + ": \"text\" must be a string");
+        if (!c["text"].is_string()) w.fail("\"text\" must be a string");
         p.text.text = c["text"].get<std::string>();
-        p.text.width = num(c, "w", 100, file, cn);
-        p.text.height = num(c, "h", 24, file, cn);
-        p.text.size = num(c, "size", 18, file, cn);
-        if (c.contains("color")) p.text.color = parseColor(c["color"], nullptr, file, cn);
-        if (c.contains("font")) p.text.font = c["font"].get<std::string>();
-        if (c.contains("bold")) p.text.bold = c["bold"].get<bool>();
-        if (c.contains("align")) {
-            p.text.align = c["align"].get<std::string>();
-            if (p.text.align != "left" && p.text.align != "center" && p.text.align != "right")
-                bad(file, cn, who + ": align must be left, center or right");
-        }
+        p.text.width = number(c, "w", 100, w);
+        p.text.height = number(c, "h", 24, w);
+        p.text.size = number(c, "size", 18, w);
+        if (p.text.width <= 0 || p.text.height <= 0 || p.text.size <= 0)
+            w.fail("a text field needs a positive \"w\", \"h\" and \"size\"");
+        if (c.contains("color")) p.text.color = parseColor(c["color"], nullptr, w);
+        p.text.font = string(c, "font", p.text.font, w);
+        p.text.bold = flag(c, "bold", false, w);
+        p.text.align = string(c, "align", "left", w);
+        if (p.text.align != "left" && p.text.align != "center" && p.text.align != "right")
+            w.fail("\"align\" must be left, center or right");
     } else {
         p.kind = Placement::Kind::Rect;
-        const json& r = c["rect"];
-        if (!r.is_array() || r.size() != 2 || !r[0].is_number() || !r[1].is_number())
-            bad(file, cn, who + ": \"rect\" must be [width, height]");
-        p.rectW = r[0].get<double>();
-        p.rectH = r[1].get<double>();
-        if (p.rectW <= 0 || p.rectH <= 0) bad(file, cn, who + ": a rect needs a positive size");
-        if (c.contains("fill")) p.fill = parseColor(c["fill"], &p.fillAlpha, file, cn);
-        p.radius = num(c, "radius", 0, file, cn);
+        auto [rw, rh] = numberPair(c["rect"], "rect", w);
+        p.rectW = rw;
+        p.rectH = rh;
+        if (p.rectW <= 0 || p.rectH <= 0) w.fail("a rect needs a positive size");
+        if (c.contains("fill")) p.fill = parseColor(c["fill"], &p.fillAlpha, w);
+        p.radius = number(c, "radius", 0, w);
     }
     // Frame span.
     p.from = 1;
     p.to = def.frames;
-    if (c.contains("frames")) {
-        const json& f = c["frames"];
-        if (f.is_number_integer()) {
-            p.from = p.to = f.get<int>();
-        } else if (f.is_array() && f.size() == 2 && f[0].is_number_integer() &&
-                   f[1].is_number_integer()) {
-            p.from = f[0].get<int>();
-            p.to = f[1].get<int>();
+    if (auto f = c.find("frames"); f != c.end()) {
+        const long long big = std::numeric_limits<int>::max();
+        if (f->is_number()) {
+            p.from = p.to = static_cast<int>(wholeValue(*f, "\"frames\"", 1, big, w));
+        } else if (f->is_array() && f->size() == 2) {
+            p.from = static_cast<int>(wholeValue((*f)[0], "the first frame", 1, big, w));
+            p.to = static_cast<int>(wholeValue((*f)[1], "the last frame", 1, big, w));
         } else {
-            bad(file, cn, who + ": \"frames\" must be a frame number or [first, last]");
+            w.fail("\"frames\" must be a frame number or [first, last]");
         }
     }
-    if (p.from < 1 || p.to > def.frames || p.from > p.to)
-        bad(file, cn,
-            who + ": frames " + std::to_string(p.from) + ".." + std::to_string(p.to) +
-                " lie outside the timeline of " + std::to_string(def.frames) + " frames");
+    if (p.to > def.frames || p.from > p.to)
+        w.fail("frames " + std::to_string(p.from) + ".." + std::to_string(p.to) +
+               " lie outside the timeline of " + std::to_string(def.frames) + " frames");
     // Transform: either one set of values, or keyframes.
-    auto readKey = [&](const json& k, Keyframe base) {
-        base.x = num(k, "x", base.x, file, cn);
-        base.y = num(k, "y", base.y, file, cn);
-        if (k.contains("scale")) {
-            if (k["scale"].is_number())
-                base.scaleX = base.scaleY = k["scale"].get<double>();
-            else if (k["scale"].is_array() && k["scale"].size() == 2) {
-                base.scaleX = k["scale"][0].get<double>();
-                base.scaleY = k["scale"][1].get<double>();
-            } else
-                bad(file, cn, who + ": \"scale\" must be a number or [sx, sy]");
-        }
-        base.rotation = num(k, "rotation", base.rotation, file, cn);
-        base.alpha = num(k, "alpha", base.alpha, file, cn);
-        if (k.contains("tween")) base.tween = k["tween"].get<bool>();
-        return base;
-    };
-    Keyframe first = readKey(c, Keyframe{});
+    Keyframe first = readKey(c, Keyframe{}, w);
     first.frame = p.from;
     p.keys.push_back(first);
-    if (c.contains("keys")) {
-        if (!c["keys"].is_array()) bad(file, cn, who + ": \"keys\" must be a list");
+    if (auto ks = c.find("keys"); ks != c.end()) {
+        if (!ks->is_array()) w.fail("\"keys\" must be a list");
+        if (ks->empty()) w.fail("\"keys\" is empty");
         p.keys.clear();
         Keyframe prev = first;
-        for (const json& k : c["keys"]) {
-            if (!k.is_object() || !k.contains("f") || !k["f"].is_number_integer())
-                bad(file, cn, who + ": every key needs a frame \"f\"");
-            Keyframe kf = readKey(k, prev);
-            kf.tween = k.contains("tween") && k["tween"].get<bool>();
-            kf.frame = k["f"].get<int>();
-            if (kf.frame < p.from || kf.frame > p.to)
-                bad(file, cn,
-                    who + ": key at frame " + std::to_string(kf.frame) + " lies outside its span");
+        for (const json& k : *ks) {
+            if (!k.is_object() || !k.contains("f")) w.fail("every key needs a frame \"f\"");
+            Keyframe kf = readKey(k, prev, w);
+            kf.frame = static_cast<int>(wholeValue(k["f"], "a key's \"f\"", 1, p.to, w));
+            if (kf.frame < p.from)
+                w.fail("key at frame " + std::to_string(kf.frame) + " lies outside its span " +
+                       std::to_string(p.from) + ".." + std::to_string(p.to));
             if (!p.keys.empty() && kf.frame <= p.keys.back().frame)
-                bad(file, cn, who + ": keys must be in increasing frame order");
+                w.fail("keys must be in increasing frame order");
             p.keys.push_back(kf);
             prev = kf;
         }
-        if (p.keys.empty()) bad(file, cn, who + ": \"keys\" is empty");
         if (p.keys.front().frame != p.from)
-            bad(file, cn, who + ": the first key must be at the first frame of its span");
+            w.fail("the first key must be at the first frame of its span (" +
+                   std::to_string(p.from) + ")");
     }
-    if (c.contains("visible")) p.visible = c["visible"].get<bool>();
-    if (c.contains("hand")) p.hand = c["hand"].get<bool>();
-    if (c.contains("start")) p.startFrame = c["start"].get<int>();
-    if (c.contains("glow")) {
-        const json& gl = c["glow"];
-        if (!gl.is_array()) bad(file, cn, who + ": \"glow\" must be a list");
-        for (const json& g : gl) {
-            GlowDef d;
-            if (g.contains("color")) d.color = parseColor(g["color"], nullptr, file, cn);
-            d.alpha = num(g, "alpha", 1, file, cn);
-            if (g.contains("blur")) {
-                if (g["blur"].is_number())
-                    d.blurX = d.blurY = g["blur"].get<double>();
-                else {
-                    d.blurX = g["blur"][0].get<double>();
-                    d.blurY = g["blur"][1].get<double>();
-                }
-            }
-            d.strength = num(g, "strength", 2, file, cn);
-            d.quality = static_cast<int>(num(g, "quality", 1, file, cn));
-            if (g.contains("inner")) d.inner = g["inner"].get<bool>();
-            p.glows.push_back(d);
-        }
+    p.visible = flag(c, "visible", true, w);
+    p.hand = flag(c, "hand", false, w);
+    if (auto gl = c.find("glow"); gl != c.end()) {
+        if (!gl->is_array()) w.fail("\"glow\" must be a list");
+        for (const json& g : *gl) p.glows.push_back(readGlow(g, w));
     }
     return p;
 }
 
+ClipDef parseClip(const std::string& name, const json& c, const std::string& file) {
+    ClipDef d;
+    d.name = name;
+    d.file = file;
+    Where w{file, name, ""};
+    if (!c.is_object()) w.fail("must be an object");
+    d.frames = whole(c, "frames", 1, 1, std::numeric_limits<int>::max(), w);
+    if (auto ls = c.find("labels"); ls != c.end()) {
+        if (!ls->is_object()) w.fail("\"labels\" must map label to frame");
+        for (auto l = ls->begin(); l != ls->end(); ++l) {
+            Where lw = w.with("label '" + l.key() + "'");
+            if (l.key().empty()) w.fail("a label needs a name");
+            int f = static_cast<int>(wholeValue(*l, "its frame", 1, d.frames, lw));
+            if (d.frameLabels.count(f))
+                w.fail("frame " + std::to_string(f) + " has two labels ('" + d.frameLabels[f] +
+                       "' and '" + l.key() + "')");
+            d.labels[l.key()] = f;
+            d.frameLabels[f] = l.key();
+        }
+    }
+    if (auto ss = c.find("stops"); ss != c.end()) {
+        if (!ss->is_array()) w.fail("\"stops\" must be a list of frames");
+        for (const json& s : *ss)
+            d.stops.push_back(
+                static_cast<int>(wholeValue(s, "a frame in \"stops\"", 1, d.frames, w)));
+    }
+    d.autoplay = flag(c, "autoplay", true, w);
+    if (auto ch = c.find("children"); ch != c.end()) {
+        if (!ch->is_array()) w.fail("\"children\" must be a list");
+        for (const json& p : *ch) d.children.push_back(parsePlacement(p, d, w));
+    }
+    return d;
+}
+
+struct Header {
+    bool seen = false;
+    std::string file;  // the document with the library section
+};
+
 void parseDocument(const std::string& file, const std::string& text, const fs::path& folder,
-                   Library& lib, bool& haveHeader) {
+                   Library& lib, Header& header) {
+    Where w{file, "", ""};
     json doc;
     try {
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
-        bad(file, "", std::string("not valid JSON: ") + e.what());
+        w.fail(std::string("not valid JSON: ") + e.what());
     }
-    if (!doc.is_object()) bad(file, "", "the document must be a JSON object");
+    if (!doc.is_object()) w.fail("the document must be a JSON object");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
         if (k != "library" && k != "sounds" && k != "arts" && k != "clips")
-            bad(file, "", "unknown section \"" + k + "\"");
+            w.fail("unknown section \"" + k + "\" (known: library, sounds, arts, clips)");
     }
-    if (doc.contains("library")) {
-        if (haveHeader) bad(file, "", "a second \"library\" section (only one file may set it)");
-        haveHeader = true;
-        const json& h = doc["library"];
-        lib.fps = static_cast<int>(num(h, "fps", 24, file, ""));
-        lib.width = static_cast<int>(num(h, "width", 800, file, ""));
-        lib.height = static_cast<int>(num(h, "height", 480, file, ""));
-        if (lib.fps < 1 || lib.fps > 120) bad(file, "", "fps must be 1..120");
-        if (!h.contains("main") || !h["main"].is_string())
-            bad(file, "", "\"library\" needs \"main\"");
-        lib.main = h["main"].get<std::string>();
+    if (auto h = doc.find("library"); h != doc.end()) {
+        Where hw = w.with("\"library\"");
+        if (header.seen) hw.fail("a second library section (the first is in " + header.file + ")");
+        if (!h->is_object()) hw.fail("must be an object");
+        header = {true, file};
+        lib.fps = whole(*h, "fps", 24, 1, 120, hw);
+        lib.width = whole(*h, "width", 800, 1, std::numeric_limits<int>::max(), hw);
+        lib.height = whole(*h, "height", 480, 1, std::numeric_limits<int>::max(), hw);
+        lib.main = string(*h, "main", "", hw);
+        if (lib.main.empty()) hw.fail("needs \"main\", the name of the main clip");
     }
-    if (doc.contains("sounds")) {
-        for (auto it = doc["sounds"].begin(); it != doc["sounds"].end(); ++it) {
-            if (!it->is_string()) bad(file, "", "sound '" + it.key() + "' must name a file");
+    if (auto ss = doc.find("sounds"); ss != doc.end()) {
+        if (!ss->is_object()) w.fail("\"sounds\" must map sound name to file");
+        for (auto it = ss->begin(); it != ss->end(); ++it) {
+            Where sw = w.with("sound '" + it.key() + "'");
+            if (!it->is_string()) sw.fail("must name a file");
+            if (lib.sounds.count(it.key())) sw.fail("is defined twice");
             fs::path p = folder / it->get<std::string>();
-            if (!fs::exists(p))
-                bad(file, "", "sound '" + it.key() + "': missing file " + p.string());
+            std::error_code ec;
+            if (!fs::is_regular_file(p, ec)) sw.fail("missing file " + p.string());
             lib.sounds[it.key()] = p.string();
         }
     }
-    if (doc.contains("arts")) {
-        for (auto it = doc["arts"].begin(); it != doc["arts"].end(); ++it) {
+    if (auto as = doc.find("arts"); as != doc.end()) {
+        if (!as->is_object()) w.fail("\"arts\" must map art name to SVG");
+        for (auto it = as->begin(); it != as->end(); ++it) {
             ArtDef a;
             a.name = it.key();
-            if (lib.arts.count(a.name)) bad(file, "", "art '" + a.name + "' is defined twice");
+            Where aw = w.with("art '" + a.name + "'");
+            if (lib.arts.count(a.name)) aw.fail("is defined twice");
             const json& v = *it;
             if (v.is_string()) {
                 a.file = (folder / v.get<std::string>()).string();
-                if (!readFile(a.file, a.svg))
-                    bad(file, "", "art '" + a.name + "': cannot read " + a.file);
-            } else if (v.is_object() && (v.contains("svg") || v.contains("file"))) {
+                if (!readFile(a.file, a.svg)) aw.fail("cannot read " + a.file);
+            } else if (v.is_object() && (v.contains("file") || v.contains("svg"))) {
                 if (v.contains("file")) {
-                    a.file = (folder / v["file"].get<std::string>()).string();
-                    if (!readFile(a.file, a.svg))
-                        bad(file, "", "art '" + a.name + "': cannot read " + a.file);
+                    a.file = (folder / string(v, "file", "", aw)).string();
+                    if (!readFile(a.file, a.svg)) aw.fail("cannot read " + a.file);
                 } else {
                     a.file = file;
-                    a.svg = v["svg"].get<std::string>();
+                    a.svg = string(v, "svg", "", aw);
                 }
-                if (v.contains("origin")) {
-                    a.originX = v["origin"][0].get<double>();
-                    a.originY = v["origin"][1].get<double>();
+                if (auto o = v.find("origin"); o != v.end()) {
+                    auto [ox, oy] = numberPair(*o, "origin", aw);
+                    a.originX = ox;
+                    a.originY = oy;
                 }
             } else {
-                bad(file, "", "art '" + a.name + "' must be a file name or {\"svg\": ...}");
+                aw.fail("must be a file name, {\"file\": ...} or {\"svg\": ...}");
             }
             if (!svgSize(a.svg, a.width, a.height))
-                bad(file, "",
-                    "art '" + a.name + "': the SVG root needs width and height (or a viewBox)");
+                aw.fail("the SVG root needs a positive width and height (or a viewBox)");
             lib.arts[a.name] = std::move(a);
         }
     }
-    if (doc.contains("clips")) {
-        if (!doc["clips"].is_object()) bad(file, "", "\"clips\" must be an object");
-        for (auto it = doc["clips"].begin(); it != doc["clips"].end(); ++it) {
-            ClipDef d;
-            d.name = it.key();
-            d.file = file;
-            if (lib.clips.count(d.name))
-                bad(file, d.name, "defined twice (also in " + lib.clips[d.name].file + ")");
-            const json& c = *it;
-            if (!c.is_object()) bad(file, d.name, "must be an object");
-            d.frames = static_cast<int>(num(c, "frames", 1, file, d.name));
-            if (d.frames < 1) bad(file, d.name, "needs at least one frame");
-            if (c.contains("labels")) {
-                if (!c["labels"].is_object())
-                    bad(file, d.name, "\"labels\" must map label to frame");
-                for (auto l = c["labels"].begin(); l != c["labels"].end(); ++l) {
-                    if (!l->is_number_integer())
-                        bad(file, d.name, "label '" + l.key() + "' needs a frame number");
-                    int f = l->get<int>();
-                    if (f < 1 || f > d.frames)
-                        bad(file, d.name,
-                            "label '" + l.key() + "' is on frame " + std::to_string(f) +
-                                ", outside 1.." + std::to_string(d.frames));
-                    if (d.frameLabels.count(f))
-                        bad(file, d.name, "frame " + std::to_string(f) + " has two labels");
-                    d.labels[l.key()] = f;
-                    d.frameLabels[f] = l.key();
-                }
-            }
-            if (c.contains("stops")) {
-                for (const json& s : c["stops"]) {
-                    if (!s.is_number_integer() || s.get<int>() < 1 || s.get<int>() > d.frames)
-                        bad(file, d.name, "\"stops\" lists a frame outside the timeline");
-                    d.stops.push_back(s.get<int>());
-                }
-            }
-            if (c.contains("autoplay")) d.autoplay = c["autoplay"].get<bool>();
-            if (c.contains("children")) {
-                if (!c["children"].is_array()) bad(file, d.name, "\"children\" must be a list");
-                for (const json& ch : c["children"])
-                    d.children.push_back(parsePlacement(ch, d, file));
-            }
-            lib.clips[d.name] = std::move(d);
+    if (auto cs = doc.find("clips"); cs != doc.end()) {
+        if (!cs->is_object()) w.fail("\"clips\" must map clip name to timeline");
+        for (auto it = cs->begin(); it != cs->end(); ++it) {
+            if (auto old = lib.clips.find(it.key()); old != lib.clips.end())
+                Where{file, it.key(), ""}.fail("defined twice (also in " + old->second.file + ")");
+            lib.clips[it.key()] = parseClip(it.key(), *it, file);
         }
     }
 }
 
-void validate(Library& lib) {
-    if (lib.main.empty())
-        bad("(library)", "", "no file has a \"library\" section naming the main clip");
-    if (!lib.clip(lib.main)) bad("(library)", lib.main, "the main clip is not defined");
+void validate(Library& lib, const Header& header) {
+    if (!header.seen) Where{"(library)", "", ""}.fail("no file has a \"library\" section");
+    if (!lib.clip(lib.main))
+        Where{header.file, "", "\"library\""}.fail("the main clip '" + lib.main +
+                                                   "' is not defined");
     for (auto& [name, d] : lib.clips) {
-        std::map<std::string, std::pair<int, int>> spans;
+        Where w{d.file, name, ""};
+        std::map<std::string, std::vector<std::pair<int, int>>> spans;
         for (const Placement& p : d.children) {
+            Where cw =
+                w.with(p.name.empty() ? std::string("an unnamed child") : "child '" + p.name + "'");
             if (p.kind == Placement::Kind::Clip && !p.symbol.empty()) {
                 const ClipDef* sym = lib.clip(p.symbol);
-                if (!sym)
-                    bad(d.file, name,
-                        "child '" + p.name + "' uses an undefined clip '" + p.symbol + "'");
-                if (p.startFrame < 1 || p.startFrame > sym->frames)
-                    bad(d.file, name, "child '" + p.name + "' starts at a frame its clip lacks");
+                if (!sym) cw.fail("uses an undefined clip '" + p.symbol + "'");
+                if (p.startFrame > sym->frames)
+                    cw.fail("starts at frame " + std::to_string(p.startFrame) + " but '" +
+                            p.symbol + "' has " + std::to_string(sym->frames) + " frames");
             }
             if (p.kind == Placement::Kind::Art && !lib.art(p.symbol))
-                bad(d.file, name, "uses an undefined art '" + p.symbol + "'");
-            if (!p.name.empty()) {
-                // Two instances of one name may not be on the stage at the same frame.
-                auto [it, fresh] = spans.emplace(p.name, std::make_pair(p.from, p.to));
-                if (!fresh) {
-                    bool overlap = p.from <= it->second.second && it->second.first <= p.to;
-                    if (overlap)
-                        bad(d.file, name, "two children named '" + p.name + "' share frames");
-                    it->second = {std::min(it->second.first, p.from),
-                                  std::max(it->second.second, p.to)};
-                }
-            }
+                cw.fail("uses an undefined art '" + p.symbol + "'");
+            if (p.name.empty()) continue;
+            // Two instances of one name may not be on the stage at the same frame.
+            auto& list = spans[p.name];
+            for (auto [from, to] : list)
+                if (p.from <= to && from <= p.to)
+                    w.fail("two children named '" + p.name + "' share frames (" +
+                           std::to_string(std::max(from, p.from)) + ".." +
+                           std::to_string(std::min(to, p.to)) + ")");
+            list.emplace_back(p.from, p.to);
         }
     }
-    // A clip may not contain itself.
+    // A clip may not contain itself (its instances would be built forever).
     std::map<std::string, int> state;
     std::function<void(const std::string&)> visit = [&](const std::string& n) {
         state[n] = 1;
         const ClipDef& d = lib.clips.at(n);
         for (const Placement& p : d.children) {
             if (p.kind != Placement::Kind::Clip || p.symbol.empty()) continue;
-            if (state[p.symbol] == 1) bad(d.file, n, "contains itself through '" + p.symbol + "'");
+            if (state[p.symbol] == 1)
+                Where{d.file, n, "child '" + p.name + "'"}.fail(
+                    "contains '" + n + "' itself through '" + p.symbol + "'");
             if (state[p.symbol] == 0) visit(p.symbol);
         }
         state[n] = 2;
@@ -410,63 +484,57 @@ void validate(Library& lib) {
         if (state[n] == 0) visit(n);
 }
 
+// `folderOf` gives the folder that a document's relative paths start from.
+LoadResult load(const std::map<std::string, std::string>& documents, const std::string& folder,
+                const std::function<fs::path(const std::string&)>& folderOf) {
+    auto lib = std::make_shared<Library>();
+    lib->folder = folder;
+    std::string current;
+    try {
+        Header header;
+        for (const auto& [file, text] : documents) {
+            current = file;
+            parseDocument(file, text, folderOf(file), *lib, header);
+        }
+        current = "(library)";
+        validate(*lib, header);
+    } catch (const Bad& b) {
+        return {nullptr, b.message};
+    } catch (const std::exception& e) {
+        // Every expected fault is reported above; this keeps an unforeseen one readable.
+        return {nullptr, current + ": " + e.what()};
+    }
+    return {lib, ""};
+}
+
 }  // namespace
 
 LoadResult loadLibraryFromDocuments(const std::map<std::string, std::string>& documents,
                                     const std::string& folder) {
-    auto lib = std::make_shared<Library>();
-    lib->folder = folder;
-    try {
-        bool haveHeader = false;
-        for (const auto& [file, text] : documents) {
-            try {
-                parseDocument(file, text, folder, *lib, haveHeader);
-            } catch (const json::exception& e) {
-                bad(file, "", std::string("a value has the wrong type: ") + e.what());
-            }
-        }
-        validate(*lib);
-    } catch (const Bad& b) {
-        return {nullptr, b.message};
-    } catch (const json::exception& e) {
-        return {nullptr, std::string("asset library: ") + e.what()};
-    }
-    return {lib, ""};
+    return load(documents, folder, [&](const std::string&) { return fs::path(folder); });
 }
 
 LoadResult loadLibrary(const std::string& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return {nullptr, folder + ": not an asset folder"};
-    std::map<std::string, std::string> docs;
     std::vector<fs::path> files;
-    for (const auto& e : fs::recursive_directory_iterator(folder, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    fs::recursive_directory_iterator it(folder, ec), end;
+    if (ec) return {nullptr, folder + ": cannot be listed: " + ec.message()};
+    for (; it != end; it.increment(ec)) {
+        if (ec) return {nullptr, folder + ": cannot be listed: " + ec.message()};
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            files.push_back(it->path());
+    }
     std::sort(files.begin(), files.end());
+    std::map<std::string, std::string> docs;
     for (const fs::path& p : files) {
         std::string text;
         if (!readFile(p, text)) return {nullptr, p.string() + ": cannot be read"};
         docs[p.string()] = std::move(text);
     }
     if (docs.empty()) return {nullptr, folder + ": no .json files"};
-    // Art and sound paths are relative to the file's own folder.
-    auto lib = std::make_shared<Library>();
-    lib->folder = folder;
-    try {
-        bool haveHeader = false;
-        for (const auto& [file, text] : docs) {
-            try {
-                parseDocument(file, text, fs::path(file).parent_path(), *lib, haveHeader);
-            } catch (const json::exception& e) {
-                bad(file, "", std::string("a value has the wrong type: ") + e.what());
-            }
-        }
-        validate(*lib);
-    } catch (const Bad& b) {
-        return {nullptr, b.message};
-    } catch (const json::exception& e) {
-        return {nullptr, std::string("asset library: ") + e.what()};
-    }
-    return {lib, ""};
+    // Art and sound paths are relative to the document's own folder.
+    return load(docs, folder, [](const std::string& file) { return fs::path(file).parent_path(); });
 }
 
 }  // namespace qv
