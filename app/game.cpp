@@ -1,9 +1,13 @@
 #include "app/content.h"
+#include "levels/levels.h"
+#include "shell/main_class.h"
+
 namespace qv {
-GameFactory gameFactory(const Settings&) {
-    return [](Runtime& rt) -> std::unique_ptr<Game> {
-        rt.start();
-        return std::make_unique<Game>();
+
+GameFactory gameFactory(const Settings& settings) {
+    return [settings](Runtime& rt) -> std::unique_ptr<Game> {
+        return std::make_unique<MainClass>(rt, settings, levelFactory());
     };
 }
+
 }  // namespace qv

@@ -1,2 +1,764 @@
-// The app shell; built out in its own change.
-#include "shell/shell_api.h"
+#include "shell/main_class.h"
+
+#include <cmath>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+constexpr double kHiddenY = -800;  // dialogs wait above the top of the screen
+constexpr Millis kUnlockDelay = 300;
+constexpr Millis kLoaderStartDelay = 1000;
+constexpr Millis kAdContinuationDelay = 700;
+
+// Every shell flag by its name, for the state dump.
+const std::vector<std::pair<const char*, bool ShellFlags::*>>& flagTable() {
+    static const std::vector<std::pair<const char*, bool ShellFlags::*>> table = {
+        {"GAME_STARTED", &ShellFlags::GAME_STARTED},
+        {"HINT_PRESSED", &ShellFlags::HINT_PRESSED},
+        {"HOME_PRESSED", &ShellFlags::HOME_PRESSED},
+        {"MUTE_PRESSED", &ShellFlags::MUTE_PRESSED},
+        {"GAME_DEACTIVE", &ShellFlags::GAME_DEACTIVE},
+        {"gameInterPause", &ShellFlags::gameInterPause},
+        {"GAME_LEVEL1_END", &ShellFlags::GAME_LEVEL1_END},
+        {"GAME_LEVEL2_END", &ShellFlags::GAME_LEVEL2_END},
+        {"GAME_LEVEL3_END", &ShellFlags::GAME_LEVEL3_END},
+        {"LevelCompletbg", &ShellFlags::LevelCompletbg},
+        {"FinalAdShow", &ShellFlags::FinalAdShow},
+        {"ExitAdShow", &ShellFlags::ExitAdShow},
+        {"BackPressed", &ShellFlags::BackPressed},
+        {"isBackground", &ShellFlags::isBackground},
+        {"onLoaderStart", &ShellFlags::onLoaderStart},
+        {"OnLoaderComplete", &ShellFlags::OnLoaderComplete},
+        {"LoadOnce", &ShellFlags::LoadOnce},
+        {"OnAdComplete", &ShellFlags::OnAdComplete},
+        {"addisposed", &ShellFlags::addisposed},
+    };
+    return table;
+}
+
+// Reward amounts are whole numbers in practice; print them without a fraction then.
+std::string amountText(double v) {
+    if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    return std::to_string(v);
+}
+
+}  // namespace
+
+MainClass::MainClass(Runtime& rt, const Settings& settings, LevelFactory factory)
+    : rt_(rt),
+      settings_(settings),
+      factory_(std::move(factory)),
+      main_(rt.start()),
+      timers_(rt.clock()) {
+    // "none" turns the ads off: the shell then sees no extension at all.
+    ads_ = settings_.adNetwork == "none" ? nullptr : rt_.ads();
+    platform_ = settings_.adNetwork == "simulated" ? SimulatedAds::kPlatform : settings_.adNetwork;
+
+    // 1. the main clip rests at the origin
+    main_.stop();
+    main_.setPosition(0, 0);
+    // 2. the stage
+    rt_.setScaleMode("exactFit");
+    rt_.setAlign("TL");
+    // 3. lifecycle and keys
+    rt_.onStageActivate([this] { onResume(); });
+    rt_.onActivate([this] { handleActivate(); });
+    rt_.onDeactivate([this] { handleDeactivate(); });
+    rt_.onKey([this](KeyEvent& e) { handleKeys(e); });
+    // Closing the window leaves like exit Yes, so the active level is saved first.
+    rt_.onCloseRequest([this] { ETween2(); });
+    // 4. touch input
+    rt_.setTouchMode("gesture");
+    // 5. ads
+    setupAds();
+    // 6. the screens; the clip stands on "a1", so the loader's script runs next frame
+    rt_.bindLabels(main_, {{"a1", [this] { MAIN_LOADER_FUN(); }},
+                           {"a2", [this] { PLAY_PAGE_FUN(); }},
+                           {"a3", [this] { INSTRUCTION_PAGE_FUN(); }},
+                           {"a4", [this] { LEVEL_SELECT_PAGE_FUN(); }},
+                           {"a5", [this] { GAME_PROCESS_FUN(); }}});
+}
+
+MainClass::~MainClass() {
+    if (ads_) ads_->onInitialised({});
+    for (auto& c : Obj_)
+        if (c) c->dispose();
+}
+
+// ---------------------------------------------------------------- services for the levels
+
+void MainClass::playSound(const std::string& name) {
+    rt_.playSound(name, 0);
+}
+
+void MainClass::rateBtnFun() {
+    playSound("Button");
+}
+
+void MainClass::HINT_CHECK_FUN() {
+    if (!flags.HINT_PRESSED) return;
+    flags.HINT_PRESSED = false;
+    if (LEVEL_NUM_ >= 1 && LEVEL_NUM_ <= 3) rt_.openUrl(settings_.WalkIdArr[LEVEL_NUM_]);
+}
+
+void MainClass::Level_next() {
+    gotoScreen("a4");
+}
+
+void MainClass::Main_DisabledFunc() {
+    main_.setInputEnabled(false);
+}
+
+void MainClass::Main_EnabledFunc() {
+    main_.setInputEnabled(true);
+}
+
+void MainClass::gotoScreen(const std::string& label) {
+    main_.gotoAndStop(label);
+}
+
+void MainClass::emptySlot(int n) {
+    if (n < 1 || n > 3 || !Obj_[n]) return;
+    auto c = std::move(Obj_[n]);
+    c->dispose();
+    // The controller may be running one of its own handlers right now.
+    retired_.push_back(std::move(c));
+    timers_.after(0, [this] { retired_.clear(); });
+}
+
+LevelController* MainClass::activeController() const {
+    for (int n = 1; n <= 3; ++n)
+        if (Obj_[n]) return Obj_[n].get();
+    return nullptr;
+}
+
+Clip* MainClass::ADSCLIP() {
+    return interlude();
+}
+
+Clip* MainClass::ADS_SUBCLIP() {
+    auto p = ADS_SUBCLIP_.lock();
+    return p && p->onStage() ? p->asClip() : nullptr;
+}
+
+// ---------------------------------------------------------------- state dump
+
+Json MainClass::shellState() const {
+    Json j = Json::object();
+    for (const auto& [name, member] : flagTable()) j[name] = flags.*member;
+    j["LEVEL_NUM"] = LEVEL_NUM_;
+    j["LevelAdShow2"] = LevelAdShow2;
+    j["LevelAdShow3"] = LevelAdShow3;
+    j["GAME_ONCE"] = GAME_ONCE;
+    int active = 0;
+    for (int n = 1; n <= 3 && !active; ++n)
+        if (Obj_[n]) active = n;
+    j["active"] = active;
+    return j;
+}
+
+Json MainClass::levelState() const {
+    LevelController* c = activeController();
+    return c ? c->dumpState() : Json(nullptr);
+}
+
+// ---------------------------------------------------------------- helpers
+
+Clip* MainClass::loader() const {
+    return on("a1") ? main_.needClip("mainloadmc") : nullptr;
+}
+
+Clip* MainClass::interlude() const {
+    return on("a5") ? main_.needClip("nMc") : nullptr;
+}
+
+bool MainClass::interludeRunning() const {
+    Clip* n = interlude();
+    return n && n->currentLabel() == "a2";
+}
+
+void MainClass::freezeInterlude() {
+    if (Clip* ins = interlude()->needClip("ins")) ins->stop();
+}
+
+void MainClass::resumeInterlude() {
+    if (Clip* ins = interlude()->needClip("ins")) ins->play();
+}
+
+void MainClass::placeDialog(const char* name, bool shown) {
+    if (DisplayObject* d = main_.need(name)) d->setPosition(0, shown ? 0 : kHiddenY);
+}
+
+void MainClass::arm(DisplayObject* o, const char* key, std::function<void()> fn) {
+    if (!o) return;
+    o->addHandler(PointerEvent::Click, key, [fn = std::move(fn)](const PointerInfo&) { fn(); });
+}
+
+void MainClass::disarm(const char* path, const char* key) {
+    if (DisplayObject* o = rt_.find(path)) o->removeHandler(PointerEvent::Click, key);
+}
+
+bool MainClass::adsSupported() const {
+    return ads_ && ads_->isSupported();
+}
+
+bool MainClass::platformSupported() const {
+    return adsSupported() && ads_->isPlatformSupported(platform_);
+}
+
+// ---------------------------------------------------------------- loader screen
+
+void MainClass::MAIN_LOADER_FUN() {
+    main_.gotoAndStop("a1");
+    Clip* l = loader();
+    if (!l) return;
+    rt_.bindLabels(*l, {{"a1", [this] { loader_FUN1(); }},
+                        {"a2", [this] { loader_FUN2(); }},
+                        {"a3", [this] { loader_FUN3(); }},
+                        {"a4", [this] { loader_FUN4(); }}});
+}
+
+void MainClass::loader_FUN1() {
+    preloadInterstitialAd();
+    if (Clip* l = loader()) l->gotoAndStop("a1");
+    if (!flags.onLoaderStart)
+        timers_.after(kLoaderStartDelay, [this] {
+            if (Clip* l = loader()) l->gotoAndPlay("a2");
+        });
+}
+
+void MainClass::loader_FUN2() {
+    flags.onLoaderStart = true;
+    Main_DisabledFunc();
+}
+
+void MainClass::loader_FUN3() {
+    if (!flags.isBackground && !flags.BackPressed && !flags.GAME_DEACTIVE)
+        showPendingInterstitial();
+}
+
+void MainClass::loader_FUN4() {
+    Main_EnabledFunc();
+    disposeInterstitial();
+    gotoScreen("a2");
+    InterstitialAdFun();
+}
+
+// ---------------------------------------------------------------- play and instruction pages
+
+void MainClass::PLAY_PAGE_FUN() {
+    main_.gotoAndStop("a2");
+    disposeInterstitial();
+    Main_EnabledFunc();
+    if (DisplayObject* b = main_.need("play_btn")) {
+        b->setHandCursor(true);
+        arm(b, "PLAY_FUN", [this] { PLAY_FUN(); });
+    }
+    arm(main_.need("rateBtn"), "rateBtnFun", [this] { rateBtnFun(); });
+}
+
+void MainClass::PLAY_FUN() {
+    playSound("Button");
+    disarm("play_btn", "PLAY_FUN");
+    gotoScreen("a3");
+}
+
+void MainClass::INSTRUCTION_PAGE_FUN() {
+    main_.gotoAndStop("a3");
+    arm(main_.need("next_btns"), "NEXT_FUN", [this] { NEXT_FUN(); });
+    arm(main_.need("rateBtn"), "rateBtnFun", [this] { rateBtnFun(); });
+    arm(main_.need("PrivacyClip"), "PrivacyBtnFun", [this] { PrivacyBtnFun(); });
+}
+
+void MainClass::NEXT_FUN() {
+    rt_.stopAllSounds();
+    playSound("Button");
+    disarm("next_btns", "NEXT_FUN");
+    gotoScreen("a4");
+}
+
+void MainClass::PrivacyBtnFun() {
+    playSound("Button");
+    rt_.openUrl(settings_.privacyUrl);
+}
+
+// ---------------------------------------------------------------- level select and unlock
+
+void MainClass::LEVEL_SELECT_PAGE_FUN() {
+    main_.gotoAndStop("a4");
+    preloadRewardAd();
+    flags.GAME_STARTED = false;
+    if (!GAME_ONCE) {
+        GAME_ONCE = true;
+        banner_new();
+    }
+    if (flags.addisposed) {
+        flags.addisposed = false;
+        preloadInterstitialAd();
+    }
+    for (int n = 1; n <= 3; ++n) {
+        Clip* b = main_.needClip("L" + std::to_string(n));
+        if (!b) continue;
+        b->setHandCursor(true);
+        b->setField("num", n);
+        b->gotoAndStop(LevelAdShow(n) ? 1 : 2);
+        b->addHandler(PointerEvent::Click, "SELECT_LEVEL_FUN",
+                      [this](const PointerInfo& i) { SELECT_LEVEL_FUN(i.currentTarget); });
+    }
+}
+
+void MainClass::SELECT_LEVEL_FUN(DisplayObject* button) {
+    if (!button) return;
+    SELECT_CLIP_ = button->weak_from_this();
+    LEVEL_NUM_ = button->field("num");
+    if (LEVEL_NUM_ == 1 || LevelAdShow(LEVEL_NUM_))
+        gotoScreen("a5");
+    else
+        Ad_Show_Func();
+}
+
+void MainClass::Ad_Show_Func() {
+    placeDialog("level_ad", true);
+    Main_EnabledFunc();
+    DisplayObject* yes = rt_.find("level_ad.levelYes");
+    DisplayObject* no = rt_.find("level_ad.levelNo");
+    if (!yes || !no) {
+        rt_.fault("missing child 'levelYes' or 'levelNo' in level_ad");
+        return;
+    }
+    yes->setHandCursor(true);
+    no->setHandCursor(true);
+    preloadRewardAd();
+    arm(yes, "Yes_Tween", [this] { Yes_Tween(); });
+    arm(no, "No_Tween", [this] { No_Tween(); });
+}
+
+void MainClass::Yes_Tween() {
+    int n = LEVEL_NUM_;
+    if (on("a4") && (n == 2 || n == 3) && !LevelAdShow(n)) {
+        showPendingReward();
+        Main_DisabledFunc();
+        // The unlock never waits for the video.
+        timers_.after(kUnlockDelay, [this, n] {
+            (n == 2 ? LevelAdShow2 : LevelAdShow3) = true;
+            if (on("a4"))
+                if (Clip* b = main_.needClip("L" + std::to_string(n))) b->gotoAndStop(1);
+            Main_EnabledFunc();
+        });
+    }
+    placeDialog("level_ad", false);
+    disarm("level_ad.levelYes", "Yes_Tween");
+}
+
+void MainClass::No_Tween() {
+    placeDialog("level_ad", false);
+    disarm("level_ad.levelNo", "No_Tween");
+}
+
+// ---------------------------------------------------------------- game screen
+
+void MainClass::GAME_PROCESS_FUN() {
+    main_.gotoAndStop("a5");
+    if (Clip* lp = main_.needClip("Loadpan_mc")) {
+        lp->gotoAndStop("a1");
+        std::weak_ptr<DisplayObject> w = lp->weak_from_this();
+        auto with = [w](auto fn) {
+            return [w, fn] {
+                if (auto o = w.lock()) fn(*o->asClip());
+            };
+        };
+        rt_.bindLabels(*lp, {{"a1", with([](Clip& c) { c.gotoAndStop("a1"); })},
+                             {"a2", [this] { Main_DisabledFunc(); }},
+                             {"a3", [this] { Main_EnabledFunc(); }},
+                             {"a4", with([](Clip& c) {
+                                  c.gotoAndStop("a4");
+                                  c.gotoAndStop("a1");
+                              })}});
+    }
+    GAMELEVEL_START_FUN();
+    GAME_AD_FUN();
+}
+
+void MainClass::GAMELEVEL_START_FUN() {
+    Clip* host = main_.needClip("StartGameMc");
+    if (!host) return;
+    host->gotoAndStop(LEVEL_NUM_);
+    // The host already stands on the level's frame: its script runs at the next frame.
+    rt_.bindLabels(*host, {{"a1", [this] { LEVEL_FUN(1); }},
+                           {"a2", [this] { LEVEL_FUN(2); }},
+                           {"a3", [this] { LEVEL_FUN(3); }}});
+}
+
+void MainClass::LEVEL_FUN(int n) {
+    Clip* host = on("a5") ? main_.needClip("StartGameMc") : nullptr;
+    if (!host) return;
+    std::string label = "a" + std::to_string(n);
+    host->gotoAndStop(label);
+    Clip* level = host->needClip("MainGameMc" + std::to_string(n));
+    if (!level) return;
+    GAME_MC_SUB_LEVEL_[n] = level->weak_from_this();
+    emptySlot(n);
+    if (factory_) Obj_[n] = factory_(n, *level, *this);
+    if (!Obj_[n]) armPlaceholder(n, *level);
+}
+
+// A level not built into this binary shows its placeholder clip, whose only button goes
+// back to the level select screen.
+void MainClass::armPlaceholder(int, Clip& levelClip) {
+    DisplayObject* back = levelClip.child("backBtn");
+    if (!back) return;
+    back->setHandCursor(true);
+    arm(back, "backBtn", [this] {
+        playSound("Button");
+        gotoScreen("a4");
+    });
+}
+
+// ---------------------------------------------------------------- lifecycle and keys
+
+void MainClass::handleActivate() {
+    rt_.keepAwake(true);
+}
+
+void MainClass::handleDeactivate() {
+    flags.GAME_DEACTIVE = true;
+    disposeInterstitial();
+    if (interludeRunning()) freezeInterlude();
+    if (Clip* l = loader(); l && l->currentLabel() == "a2") {
+        flags.OnLoaderComplete = true;
+        l->stop();
+    }
+    if (on("a5")) {
+        if (LevelController* c = activeController()) c->SAVE_FUN();
+        rt_.stopAllSounds();
+    }
+}
+
+void MainClass::onResume() {
+    flags.GAME_DEACTIVE = false;
+    flags.isBackground = false;
+    flags.BackPressed = false;
+    bool running = interludeRunning();
+    if (running) resumeInterlude();
+    if (on("a5") && !running && flags.addisposed && !flags.LevelCompletbg) {
+        flags.addisposed = false;
+        preloadInterstitialAd();
+    }
+    if (on("a1") && flags.OnLoaderComplete) {
+        flags.OnLoaderComplete = false;
+        if (Clip* l = loader()) l->play();
+    }
+    if (on("a5") && flags.GAME_STARTED)
+        if (LevelController* c = activeController()) {
+            rt_.stopAllSounds();
+            c->soundFun();
+        }
+}
+
+void MainClass::handleKeys(KeyEvent& e) {
+    if (flags.onLoaderStart) {
+        e.preventDefault();
+        destroyAd();
+        ExitAdFun();
+    } else if (e.key == Key::Back) {
+        // Before the loader's "a2" no level can be active: leave without saving.
+        e.preventDefault();
+        rt_.quit();
+    }
+}
+
+void MainClass::ExitAdFun() {
+    flags.BackPressed = true;
+    if (on("a5") && !flags.LevelCompletbg && !flags.FinalAdShow) {
+        // A refused request leaves ExitAdShow set for the next accepted one.
+        flags.ExitAdShow = true;
+        rt_.trace("here");
+        showPendingInterstitial();
+    } else {
+        disposeInterstitial();
+        ETween1();
+    }
+}
+
+void MainClass::ETween1() {
+    if (Clip* l = loader(); l && l->currentFrame() > 1) {
+        flags.LoadOnce = true;
+        l->stop();
+    }
+    if (interludeRunning()) freezeInterlude();
+    if (on("a5")) {
+        if (LevelController* c = activeController()) c->SAVE_FUN();
+        rt_.stopAllSounds();
+    }
+    flags.isBackground = true;
+    flags.GAME_DEACTIVE = true;
+    rt_.stopAllSounds();
+    placeDialog("ext_level", true);
+    Main_EnabledFunc();
+    arm(rt_.find("ext_level.exYes"), "ETween2", [this] { ETween2(); });
+    arm(rt_.find("ext_level.exNo"), "ETween3", [this] { ETween3(); });
+}
+
+void MainClass::ETween2() {
+    flags.isBackground = false;
+    flags.onLoaderStart = false;
+    flags.BackPressed = false;
+    disarm("ext_level.exYes", "ETween2");
+    placeDialog("ext_level", false);
+    if (on("a5"))
+        for (auto& c : Obj_)
+            if (c) c->SAVE_FUN();
+    rt_.quit();
+}
+
+void MainClass::ETween3() {
+    flags.GAME_DEACTIVE = false;
+    flags.isBackground = false;
+    flags.BackPressed = false;
+    // The key that opened the dialog removed the banner.
+    if (on("a4") || on("a5")) banner_new();
+    bool running = interludeRunning();
+    if (on("a5") && !running && flags.addisposed && !flags.LevelCompletbg) {
+        flags.addisposed = false;
+        preloadInterstitialAd();
+    }
+    if (on("a1") && flags.LoadOnce) {
+        flags.LoadOnce = false;
+        if (Clip* l = loader()) l->play();
+    }
+    if (running) resumeInterlude();
+    disarm("ext_level.exNo", "ETween3");
+    placeDialog("ext_level", false);
+}
+
+// ---------------------------------------------------------------- advertising
+
+void MainClass::setupAds() {
+    if (!adsSupported()) {
+        rt_.trace("Ads not supported on this platform");
+        return;
+    }
+    if (!ads_->isPlatformSupported(platform_)) {
+        rt_.trace("Ad network platform not supported: " + platform_);
+        return;
+    }
+    ads_->setup(platform_);
+    ads_->onInitialised([this] { initialisedHandler(); });
+    ads_->initialise();
+}
+
+void MainClass::initialisedHandler() {
+    setupComplete_ = true;
+    preloadInterstitialAd();
+    preloadRewardAd();
+}
+
+void MainClass::banner_new() {
+    rt_.trace("baneer");
+    createAdView();
+}
+
+void MainClass::createAdView() {
+    rt_.trace("createAdView");
+    // Not yet set up: no banner until the next request.
+    if (!adsSupported() || !setupComplete_) return;
+    adView_ = ads_->createBannerView();
+    if (!adView_) {
+        rt_.trace("FAILED TO CREATE ADVIEW");
+        return;
+    }
+    adView_->setAdUnitId(settings_.bannerUnit);
+    adView_->setAdaptiveSize();
+    adView_->placeBottomCentre();
+    adView_->on("loaded", [this](const AdEvent&) { rt_.trace("adView_loadedHandler"); });
+    adView_->on("error", [this](const AdEvent& e) {
+        rt_.trace("adView_errorHandler: " + std::to_string(e.errorCode));
+    });
+    adView_->load();
+    adView_->show();
+}
+
+void MainClass::destroyAd() {
+    if (!adView_) return;
+    adView_->destroy();
+    adView_.reset();
+}
+
+void MainClass::preloadInterstitialAd() {
+    createInterstitial();
+}
+
+void MainClass::createInterstitial() {
+    rt_.trace("createInterstitial");
+    if (!adsSupported() || !ads_->interstitialsSupported()) return;
+    if (!interstitial_) {
+        interstitial_ = ads_->createInterstitial();
+        if (!interstitial_) return;
+        interstitial_->setAdUnitId(settings_.interstitialUnit);
+        interstitial_->on("loaded", [this](const AdEvent&) {
+            rt_.trace("interstitial loaded and ready to display");
+        });
+        interstitial_->on("error", [this](const AdEvent& e) {
+            rt_.trace("interstitial_errorHandler: " + std::to_string(e.errorCode));
+        });
+        interstitial_->on("shown",
+                          [this](const AdEvent&) { rt_.trace("interstitial_showHandler"); });
+        interstitial_->on("failed_to_show", [this](const AdEvent& e) {
+            rt_.trace("interstitial_showHandler: " + std::to_string(e.errorCode));
+        });
+        interstitial_->on("dismissed",
+                          [this](const AdEvent&) { rt_.trace("interstitial_dismissedHandler"); });
+    }
+    interstitial_->load();
+}
+
+bool MainClass::showPendingInterstitial() {
+    if (!platformSupported() || flags.isBackground || flags.GAME_DEACTIVE) return false;
+    if (interstitial_ && interstitial_->isLoaded()) interstitial_->show();
+    flags.OnAdComplete = true;
+    PlayGoFun();
+    return true;
+}
+
+void MainClass::disposeInterstitial() {
+    rt_.trace("dispose");
+    flags.addisposed = true;
+    flags.OnAdComplete = true;
+    if (platformSupported() && interstitial_) {
+        interstitial_->destroy();
+        interstitial_.reset();
+    }
+}
+
+void MainClass::InterstitialAdFun() {
+    Main_EnabledFunc();
+    if (flags.OnAdComplete) {
+        flags.OnAdComplete = false;
+        preloadInterstitialAd();
+    }
+    if (flags.addisposed) {
+        flags.addisposed = false;
+        preloadInterstitialAd();
+    }
+}
+
+void MainClass::preloadRewardAd() {
+    rewardedVideo_load();
+}
+
+void MainClass::rewardedVideo_load() {
+    rt_.trace("rewardedVideo_load");
+    if (!adsSupported() || !ads_->rewardedVideosSupported()) {
+        rt_.trace("Rewarded Video Ads NOT SUPPORTED");
+        return;
+    }
+    if (!rewardedVideo_) {
+        rewardedVideo_ = ads_->createRewardedVideo();
+        if (!rewardedVideo_) return;
+        auto plain = [this](const AdEvent& e) { rt_.trace(e.type); };
+        rewardedVideo_->on("loaded", plain);
+        rewardedVideo_->on("shown", plain);
+        rewardedVideo_->on("dismissed", plain);
+        rewardedVideo_->on("error", [this](const AdEvent& e) {
+            rt_.trace(e.type + "::" + std::to_string(e.errorCode) + "::" + e.errorMessage);
+        });
+        rewardedVideo_->on("reward", [this](const AdEvent& e) {
+            rt_.trace(e.type + "::" + amountText(e.rewardAmount) + "[" + e.rewardType + "]");
+        });
+        rewardedVideo_->setAdUnitId(settings_.rewardedUnit);
+    }
+    rewardedVideo_->load();
+}
+
+void MainClass::showPendingReward() {
+    if (!rewardedVideo_) return;
+    if (rewardedVideo_->isLoaded())
+        rewardedVideo_->show();
+    else
+        rt_.trace("Not loaded");
+}
+
+void MainClass::PlayGoFun() {
+    if (Clip* l = loader(); l && flags.onLoaderStart && l->currentLabel() == "a3") {
+        timers_.after(kAdContinuationDelay, [this] {
+            flags.OnAdComplete = false;
+            flags.OnLoaderComplete = false;
+            gotoScreen("a2");
+        });
+    }
+    if (on("a5") && flags.FinalAdShow) {
+        timers_.after(kAdContinuationDelay, [this] {
+            flags.OnAdComplete = false;
+            if (Clip* n = interlude()) {
+                n->gotoAndStop("a1");
+                n->setVisible(false);
+            }
+            flags.FinalAdShow = false;
+            if (LevelController* c = Obj(LEVEL_NUM_)) {
+                c->REMOVE_LIST();
+                c->FINAL_PAGE_FUN();
+            }
+        });
+    }
+    if (on("a5") && flags.ExitAdShow) {
+        flags.ExitAdShow = false;
+        flags.OnAdComplete = false;
+        timers_.after(kAdContinuationDelay, [this] { ETween1(); });
+    }
+}
+
+// ---------------------------------------------------------------- the level-complete interlude
+
+void MainClass::GAME_AD_FUN() {
+    Clip* n = interlude();
+    if (!n) return;
+    n->gotoAndStop("a1");
+    std::weak_ptr<DisplayObject> w = n->weak_from_this();
+    rt_.bindLabels(*n, {{"a1",
+                         [w] {
+                             if (auto o = w.lock()) o->asClip()->gotoAndStop("a1");
+                         }},
+                        {"a2", [this] { ADSCLIP_2(); }}});
+}
+
+void MainClass::ADSCLIP_2() {
+    Clip* n = interlude();
+    if (!n) return;
+    n->gotoAndStop("a2");
+    Clip* ins = n->needClip("ins");
+    if (!ins) return;
+    ADS_SUBCLIP_ = ins->weak_from_this();
+    std::weak_ptr<DisplayObject> w = ADS_SUBCLIP_;
+    rt_.bindLabels(*ins, {{"a1",
+                           [w] {
+                               if (auto o = w.lock()) o->asClip()->gotoAndStop("a1");
+                           }},
+                          {"a2", [this] { ADS_SUBCLIP_2(); }},
+                          {"a3", [this] { ADS_SUBCLIP_3(); }},
+                          {"a4", [this] { ADS_SUBCLIP_4(); }}});
+}
+
+void MainClass::ADS_SUBCLIP_2() {
+    Main_DisabledFunc();
+    flags.FinalAdShow = true;
+}
+
+void MainClass::ADS_SUBCLIP_3() {
+    if (!flags.isBackground && !flags.BackPressed && !flags.GAME_DEACTIVE)
+        showPendingInterstitial();
+}
+
+void MainClass::ADS_SUBCLIP_4() {
+    Main_EnabledFunc();
+    if (Clip* ins = ADS_SUBCLIP()) ins->gotoAndStop("a4");
+    if (Clip* n = interlude()) n->gotoAndStop("a1");
+    if (LevelController* c = Obj(LEVEL_NUM_)) {
+        c->REMOVE_LIST();
+        c->FINAL_PAGE_FUN();
+    }
+    InterstitialAdFun();
+}
+
+}  // namespace qv

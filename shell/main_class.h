@@ -1,0 +1,149 @@
+// The app shell: the main timeline's five screens, level selection and unlocks, the game
+// screen that hosts a level controller, the app lifecycle with the exit dialog, the ads and
+// the level-complete interlude.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/game.h"
+#include "runtime/runtime.h"
+#include "shell/level_controller.h"
+#include "shell/settings.h"
+#include "shell/shell_api.h"
+
+namespace qv {
+
+class MainClass : public ShellApi, public Game {
+  public:
+    // Puts the main clip on the stage and runs the start-up steps; the loader's arrival
+    // script runs at the next display frame.
+    MainClass(Runtime& rt, const Settings& settings, LevelFactory factory);
+    ~MainClass() override;
+    MainClass(const MainClass&) = delete;
+    MainClass& operator=(const MainClass&) = delete;
+
+    // --- ShellApi
+    Runtime& runtime() override { return rt_; }
+    int LEVEL_NUM() const override { return LEVEL_NUM_; }
+    void playSound(const std::string& name) override;
+    void rateBtnFun() override;
+    void HINT_CHECK_FUN() override;
+    void Level_next() override;
+    void Main_DisabledFunc() override;
+    void Main_EnabledFunc() override;
+    void preloadInterstitialAd() override;
+    void disposeInterstitial() override;
+    void destroyAd() override;
+    void banner_new() override;
+    void emptySlot(int n) override;
+    void gotoScreen(const std::string& label) override;
+    Clip* ADSCLIP() override;
+    Clip* ADS_SUBCLIP() override;
+
+    // --- Game (the driver's state dump)
+    Json shellState() const override;
+    Json levelState() const override;
+
+    // --- screens
+    void MAIN_LOADER_FUN();
+    void loader_FUN1();
+    void loader_FUN2();
+    void loader_FUN3();
+    void loader_FUN4();
+    void PLAY_PAGE_FUN();
+    void PLAY_FUN();
+    void INSTRUCTION_PAGE_FUN();
+    void NEXT_FUN();
+    void PrivacyBtnFun();
+    void LEVEL_SELECT_PAGE_FUN();
+    void SELECT_LEVEL_FUN(DisplayObject* button);
+    void Ad_Show_Func();
+    void Yes_Tween();
+    void No_Tween();
+    void GAME_PROCESS_FUN();
+    void GAMELEVEL_START_FUN();
+    void LEVEL_FUN(int n);  // LEVEL_1_FUN .. LEVEL_3_FUN
+
+    // --- lifecycle, keys and the exit dialog
+    void handleActivate();
+    void handleDeactivate();
+    void onResume();
+    void handleKeys(KeyEvent& e);
+    void ExitAdFun();
+    void ETween1();
+    void ETween2();
+    void ETween3();
+
+    // --- advertising
+    void setupAds();
+    void initialisedHandler();
+    void createAdView();
+    void createInterstitial();
+    // Answers whether the request was accepted (it is refused while the exit dialog is
+    // up, in the background, or without a supported ad network platform).
+    bool showPendingInterstitial();
+    void InterstitialAdFun();
+    void preloadRewardAd();
+    void rewardedVideo_load();
+    void showPendingReward();
+    void PlayGoFun();
+    void GAME_AD_FUN();
+    void ADSCLIP_2();
+    void ADS_SUBCLIP_2();
+    void ADS_SUBCLIP_3();
+    void ADS_SUBCLIP_4();
+
+    // --- state other than the flags
+    bool LevelAdShow(int n) const { return n == 2 ? LevelAdShow2 : n == 3 ? LevelAdShow3 : true; }
+    bool LevelAdShow2 = false;
+    bool LevelAdShow3 = false;
+    bool GAME_ONCE = false;
+    bool setupComplete() const { return setupComplete_; }
+    LevelController* Obj(int n) const { return n >= 1 && n <= 3 ? Obj_[n].get() : nullptr; }
+    // The first non-empty controller slot.
+    LevelController* activeController() const;
+    DisplayObject* SELECT_CLIP() const { return SELECT_CLIP_.lock().get(); }
+    Clip& GAME_MC() const { return main_; }
+    // The main clip's current screen label.
+    std::string screen() const { return main_.currentLabel(); }
+
+  private:
+    bool on(const char* label) const { return screen() == label; }
+    bool adsSupported() const;       // the extension is supported on this device
+    bool platformSupported() const;  // ... and so is the chosen ad network platform
+    Clip* loader() const;            // mainloadmc, only while the loader screen shows
+    Clip* interlude() const;         // nMc, only while the game screen shows
+    bool interludeRunning() const;   // nMc is in its "a2" stretch
+    void freezeInterlude();
+    void resumeInterlude();
+    void placeDialog(const char* name, bool shown);
+    void arm(DisplayObject* o, const char* key, std::function<void()> fn);
+    void disarm(const char* path, const char* key);
+    void armPlaceholder(int n, Clip& levelClip);
+
+    Runtime& rt_;
+    Settings settings_;
+    LevelFactory factory_;
+    Clip& main_;
+    TimerGroup timers_;
+    AdExtension* ads_ = nullptr;
+    std::string platform_;
+
+    int LEVEL_NUM_ = 0;
+    std::weak_ptr<DisplayObject> SELECT_CLIP_;
+    std::array<std::unique_ptr<LevelController>, 4> Obj_;
+    std::array<std::weak_ptr<DisplayObject>, 4> GAME_MC_SUB_LEVEL_;
+    std::weak_ptr<DisplayObject> ADS_SUBCLIP_;
+    // Controllers taken out of their slot, destroyed once the current event has finished.
+    std::vector<std::unique_ptr<LevelController>> retired_;
+
+    bool setupComplete_ = false;
+    std::shared_ptr<BannerView> adView_;
+    std::shared_ptr<Ad> interstitial_;
+    std::shared_ptr<Ad> rewardedVideo_;
+};
+
+}  // namespace qv
