@@ -1,2 +1,588 @@
-// The cairo renderer; implemented in its own change.
-#include "runtime/runtime.h"
+#include "platform/render/renderer.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/render/glow.h"
+
+namespace qv {
+
+namespace {
+
+// Past this many separate damaged areas one union is cheaper than many clips.
+constexpr size_t kMaxDamageRects = 8;
+// Cached art rasters, in bytes, before the least recently used go.
+constexpr size_t kArtBudget = size_t(96) << 20;
+// Cairo refuses larger images; a bigger art is rasterised smaller and scaled up.
+constexpr int kMaxRasterSide = 4096;
+// Scales closer than this share a cached raster.
+constexpr double kScaleStep = 1.0 / 256;
+constexpr size_t kMaxLayouts = 512;
+
+// A pixel box [x0, x1) x [y0, y1).
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    Box united(const Box& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    Box intersected(const Box& o) const {
+        Box r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+        return r.empty() ? Box{} : r;
+    }
+    Box grown(int dx, int dy) const {
+        return empty() ? Box{} : Box{x0 - dx, y0 - dy, x1 + dx, y1 + dy};
+    }
+    long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+};
+
+// Rounds outward; huge values are kept within int range first.
+Box outward(const Rect& r) {
+    if (r.empty()) return {};
+    auto lo = [](double v) { return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9))); };
+    auto hi = [](double v) { return static_cast<int>(std::ceil(std::clamp(v, -1e9, 1e9))); };
+    return {lo(r.x), lo(r.y), hi(r.x + r.w), hi(r.y + r.h)};
+}
+
+Matrix scaling(double sx, double sy) {
+    return {sx, 0, 0, sy, 0, 0};
+}
+Matrix translation(double x, double y) {
+    return {1, 0, 0, 1, x, y};
+}
+
+void setMatrix(cairo_t* cr, const Matrix& m) {
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    cairo_set_matrix(cr, &cm);
+}
+
+void setColor(cairo_t* cr, unsigned rgb, double alpha) {
+    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0,
+                          (rgb & 0xff) / 255.0, alpha);
+}
+
+bool drawn(const DisplayObject& o) {
+    return o.visible() && o.alpha() > 0;
+}
+
+struct Raster {
+    long qx, qy;    // the quantised scale it serves
+    double sx, sy;  // the scale it was made at
+    cairo_surface_t* surface = nullptr;
+    size_t bytes = 0;
+    std::uint64_t used = 0;
+};
+
+struct ArtEntry {
+    RsvgHandle* handle = nullptr;
+    bool failed = false;
+    std::vector<Raster> rasters;
+};
+
+struct Layout {
+    PangoLayout* layout = nullptr;
+    double height = 0;  // logical height in design units
+};
+
+// What the measuring pass learnt of one drawn object, in paint order.
+struct NodeInfo {
+    Box bounds;  // device pixels covered by the object and its subtree, glows included
+    int size;    // nodes in its subtree, itself included
+    Matrix m;    // local -> device pixels
+};
+
+// Where the painting goes: the target and the device pixel its (0, 0) stands for.
+struct Target {
+    cairo_t* cr;
+    int offX, offY;
+    const std::vector<Box>* clip;
+    Matrix place(const Matrix& m) const { return translation(-offX, -offY) * m; }
+    bool wants(const Box& b) const {
+        for (const Box& c : *clip)
+            if (c.overlaps(b)) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    int w = 0, h = 0;
+    cairo_surface_t* surface = nullptr;
+    bool fullNext = true;
+    int paintCount = 0;
+    int rasterCount = 0;
+    std::uint64_t serial = 0;
+    double sx = 1, sy = 1;  // stage -> device pixels
+    Runtime* rt = nullptr;
+    const Library* library = nullptr;
+    std::unordered_map<const ArtDef*, ArtEntry> arts;
+    size_t artBytes = 0;
+    std::unordered_map<std::string, Layout> layouts;
+    std::vector<NodeInfo> nodes;
+
+    Impl(int pw, int ph) { allocate(pw, ph); }
+    ~Impl() {
+        dropCaches();
+        cairo_surface_destroy(surface);
+    }
+
+    void allocate(int pw, int ph) {
+        w = std::max(1, pw);
+        h = std::max(1, ph);
+        if (surface) cairo_surface_destroy(surface);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        fullNext = true;
+    }
+
+    void dropCaches() {
+        for (auto& [def, e] : arts) {
+            for (Raster& r : e.rasters) cairo_surface_destroy(r.surface);
+            if (e.handle) g_object_unref(e.handle);
+        }
+        arts.clear();
+        artBytes = 0;
+        dropLayouts();
+    }
+
+    void dropLayouts() {
+        for (auto& [key, l] : layouts) g_object_unref(l.layout);
+        layouts.clear();
+    }
+
+    // Caches hold pointers into the library: a different one starts them afresh.
+    void attach(Runtime& r) {
+        rt = &r;
+        if (library != &r.library()) {
+            dropCaches();
+            library = &r.library();
+            fullNext = true;
+        }
+        sx = double(w) / std::max(1, r.stageWidth());
+        sy = double(h) / std::max(1, r.stageHeight());
+    }
+
+    std::vector<PixelRect> draw(std::vector<Box> clip);
+    int measure(const DisplayObject& o, const Matrix& parent);
+    void paint(const Target& t, const DisplayObject& o, size_t& idx);
+    void paintContent(const Target& t, const DisplayObject& o, size_t& idx, const Matrix& m);
+    void paintFiltered(const Target& t, const DisplayObject& o, size_t& idx, const NodeInfo& n);
+    void paintArt(const Target& t, const ArtNode& a, const Matrix& m);
+    void paintRect(const Target& t, const RectNode& r, const Matrix& m);
+    void paintText(const Target& t, const TextField& f, const Matrix& m);
+    const Raster* raster(const ArtDef& def, double scaleX, double scaleY);
+    void evictArt();
+    Layout& layout(cairo_t* cr, const TextStyle& s);
+    int glowReach(const DisplayObject& o, bool outerOnly, bool vertical) const;
+};
+
+// ---------------------------------------------------------------- measuring
+
+int Renderer::Impl::glowReach(const DisplayObject& o, bool outerOnly, bool vertical) const {
+    int reach = 0;
+    for (const GlowFilter& g : o.filters()) {
+        if (outerOnly && g.inner) continue;
+        int r = vertical ? glow::radiusFor(g.blurY, sy) : glow::radiusFor(g.blurX, sx);
+        reach = std::max(reach, glow::passes(g) * r + 2);
+    }
+    return reach;
+}
+
+// Records the object and its drawn subtree in paint order; returns the subtree's size.
+int Renderer::Impl::measure(const DisplayObject& o, const Matrix& parent) {
+    size_t at = nodes.size();
+    Matrix m = parent * o.localMatrix();
+    nodes.push_back({{}, 1, m});
+    Box b;
+    bool paints =
+        o.type() != DisplayObject::Type::Rect || static_cast<const RectNode&>(o).fillAlpha() > 0;
+    // A pixel of slack for anti-aliased edges and art snapped to whole pixels.
+    if (paints) b = outward(m.mapRect(o.ownBounds())).grown(1, 1);
+    int size = 1;
+    if (o.type() == DisplayObject::Type::Clip) {
+        for (const auto& c : static_cast<const Clip&>(o).children()) {
+            if (!drawn(*c)) continue;
+            size_t child = nodes.size();
+            size += measure(*c, m);
+            b = b.united(nodes[child].bounds);
+        }
+    }
+    if (!o.filters().empty()) b = b.grown(glowReach(o, true, false), glowReach(o, true, true));
+    nodes[at].bounds = b;
+    nodes[at].size = size;
+    return size;
+}
+
+// ---------------------------------------------------------------- painting
+
+std::vector<PixelRect> Renderer::Impl::draw(std::vector<Box> clip) {
+    ++serial;
+    paintCount = 0;
+    cairo_surface_mark_dirty(surface);
+    cairo_t* cr = cairo_create(surface);
+    for (const Box& b : clip) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+
+    nodes.clear();
+    const Clip& root = rt->root();
+    measure(root, scaling(sx, sy));
+    Target t{cr, 0, 0, &clip};
+    size_t idx = 0;
+    paint(t, root, idx);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    evictArt();
+
+    std::vector<PixelRect> out;
+    for (const Box& b : clip) out.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+    return out;
+}
+
+void Renderer::Impl::paint(const Target& t, const DisplayObject& o, size_t& idx) {
+    size_t at = idx;
+    const NodeInfo n = nodes[at];
+    idx = at + size_t(n.size);
+    if (!t.wants(n.bounds)) return;
+    size_t inner = at + 1;
+    if (!o.filters().empty()) {
+        paintFiltered(t, o, inner, n);
+    } else if (o.alpha() < 1) {
+        cairo_push_group(t.cr);
+        paintContent(t, o, inner, n.m);
+        cairo_pop_group_to_source(t.cr);
+        cairo_identity_matrix(t.cr);
+        cairo_paint_with_alpha(t.cr, o.alpha());
+    } else {
+        paintContent(t, o, inner, n.m);
+    }
+}
+
+void Renderer::Impl::paintContent(const Target& t, const DisplayObject& o, size_t& idx,
+                                  const Matrix& m) {
+    ++paintCount;
+    switch (o.type()) {
+        case DisplayObject::Type::Art:
+            paintArt(t, static_cast<const ArtNode&>(o), m);
+            break;
+        case DisplayObject::Type::Rect:
+            paintRect(t, static_cast<const RectNode&>(o), m);
+            break;
+        case DisplayObject::Type::Text:
+            paintText(t, static_cast<const TextField&>(o), m);
+            break;
+        case DisplayObject::Type::Clip:
+            for (const auto& c : static_cast<const Clip&>(o).children())
+                if (drawn(*c)) paint(t, *c, idx);
+            break;
+    }
+}
+
+// The subtree goes to its own image, big enough for the blur to see past the clip; the
+// glows work on its pixels and the result is composited with the object's alpha.
+void Renderer::Impl::paintFiltered(const Target& t, const DisplayObject& o, size_t& idx,
+                                   const NodeInfo& n) {
+    int mx = glowReach(o, false, false), my = glowReach(o, false, true);
+    Box reach;
+    for (const Box& c : *t.clip) reach = reach.united(c.grown(mx, my));
+    Box region = n.bounds.intersected(reach);
+    if (region.empty()) return;
+    int rw = region.x1 - region.x0, rh = region.y1 - region.y0;
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rw, rh);
+    cairo_t* cr = cairo_create(img);
+    std::vector<Box> all{region};
+    Target inner{cr, region.x0, region.y0, &all};
+    paintContent(inner, o, idx, n.m);
+    cairo_destroy(cr);
+    cairo_surface_flush(img);
+    unsigned char* data = cairo_image_surface_get_data(img);
+    int stride = cairo_image_surface_get_stride(img);
+    for (const GlowFilter& g : o.filters())
+        glow::apply(data, rw, rh, stride, g, glow::radiusFor(g.blurX, sx),
+                    glow::radiusFor(g.blurY, sy));
+    cairo_surface_mark_dirty(img);
+    cairo_identity_matrix(t.cr);
+    cairo_set_source_surface(t.cr, img, region.x0 - t.offX, region.y0 - t.offY);
+    if (o.alpha() < 1)
+        cairo_paint_with_alpha(t.cr, o.alpha());
+    else
+        cairo_paint(t.cr);
+    cairo_surface_destroy(img);
+}
+
+void Renderer::Impl::paintArt(const Target& t, const ArtNode& a, const Matrix& m) {
+    const ArtDef* def = a.def();
+    if (!def) return;
+    // The raster is made at the scale the art really has on the device.
+    double scaleX = std::hypot(m.a, m.b), scaleY = std::hypot(m.c, m.d);
+    const Raster* r = raster(*def, scaleX, scaleY);
+    if (!r) return;
+    Matrix d =
+        t.place(m) * translation(-def->originX, -def->originY) * scaling(1 / r->sx, 1 / r->sy);
+    cairo_pattern_t* src;
+    constexpr double eps = 1e-6;
+    if (std::fabs(d.a - 1) < eps && std::fabs(d.d - 1) < eps && std::fabs(d.b) < eps &&
+        std::fabs(d.c) < eps) {
+        // Pixel for pixel: snapped to whole pixels so it stays sharp.
+        cairo_identity_matrix(t.cr);
+        cairo_set_source_surface(t.cr, r->surface, std::round(d.tx), std::round(d.ty));
+        src = cairo_get_source(t.cr);
+        cairo_pattern_set_filter(src, CAIRO_FILTER_NEAREST);
+    } else {
+        setMatrix(t.cr, d);
+        cairo_set_source_surface(t.cr, r->surface, 0, 0);
+        src = cairo_get_source(t.cr);
+        cairo_pattern_set_filter(src, CAIRO_FILTER_GOOD);
+    }
+    cairo_paint(t.cr);
+}
+
+void Renderer::Impl::paintRect(const Target& t, const RectNode& n, const Matrix& m) {
+    if (n.fillAlpha() <= 0 || n.width() <= 0 || n.height() <= 0) return;
+    setMatrix(t.cr, t.place(m));
+    double w = n.width(), h = n.height();
+    double r = std::min({n.radius(), w / 2, h / 2});
+    cairo_new_path(t.cr);
+    if (r > 0) {
+        cairo_new_sub_path(t.cr);
+        cairo_arc(t.cr, w - r, r, r, -M_PI / 2, 0);
+        cairo_arc(t.cr, w - r, h - r, r, 0, M_PI / 2);
+        cairo_arc(t.cr, r, h - r, r, M_PI / 2, M_PI);
+        cairo_arc(t.cr, r, r, r, M_PI, 3 * M_PI / 2);
+        cairo_close_path(t.cr);
+    } else {
+        cairo_rectangle(t.cr, 0, 0, w, h);
+    }
+    setColor(t.cr, n.fill(), std::min(1.0, n.fillAlpha()));
+    cairo_fill(t.cr);
+}
+
+// Text is centred vertically in its box; text taller than the box starts at the top. It
+// never paints outside the box, which is what its bounds promise.
+void Renderer::Impl::paintText(const Target& t, const TextField& f, const Matrix& m) {
+    const TextStyle& s = f.style();
+    if (s.text.empty() || s.width <= 0 || s.height <= 0) return;
+    setMatrix(t.cr, t.place(m));
+    Layout& l = layout(t.cr, s);
+    cairo_save(t.cr);
+    cairo_rectangle(t.cr, 0, 0, s.width, s.height);
+    cairo_clip(t.cr);
+    double top = l.height <= s.height ? (s.height - l.height) / 2 : 0;
+    cairo_move_to(t.cr, 0, top);
+    setColor(t.cr, s.color, 1);
+    pango_cairo_update_layout(t.cr, l.layout);
+    pango_cairo_show_layout(t.cr, l.layout);
+    cairo_restore(t.cr);
+}
+
+Layout& Renderer::Impl::layout(cairo_t* cr, const TextStyle& s) {
+    std::string key = s.font + '\x1f' + std::to_string(s.size) + '\x1f' + (s.bold ? "b" : "") +
+                      '\x1f' + s.align + '\x1f' + std::to_string(s.width) + '\x1f' + s.text;
+    auto it = layouts.find(key);
+    if (it != layouts.end()) return it->second;
+    if (layouts.size() >= kMaxLayouts) dropLayouts();
+
+    PangoLayout* pl = pango_cairo_create_layout(cr);
+    // Unhinted metrics and unrounded positions: lines break the same at every window size.
+    PangoContext* ctx = pango_layout_get_context(pl);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
+    pango_cairo_context_set_font_options(ctx, fo);
+    cairo_font_options_destroy(fo);
+    pango_context_set_round_glyph_positions(ctx, FALSE);
+    pango_layout_context_changed(pl);
+
+    PangoFontDescription* fd = pango_font_description_from_string(s.font.c_str());
+    pango_font_description_set_absolute_size(fd, std::max(1.0, s.size) * PANGO_SCALE);
+    pango_font_description_set_weight(fd, s.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(pl, fd);
+    pango_font_description_free(fd);
+    pango_layout_set_width(pl, static_cast<int>(s.width * PANGO_SCALE));
+    pango_layout_set_wrap(pl, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(pl, s.align == "center"  ? PANGO_ALIGN_CENTER
+                                   : s.align == "right" ? PANGO_ALIGN_RIGHT
+                                                        : PANGO_ALIGN_LEFT);
+    pango_layout_set_text(pl, s.text.c_str(), -1);
+    int lw = 0, lh = 0;
+    pango_layout_get_size(pl, &lw, &lh);
+    return layouts[key] = {pl, double(lh) / PANGO_SCALE};
+}
+
+// ---------------------------------------------------------------- art cache
+
+const Raster* Renderer::Impl::raster(const ArtDef& def, double scaleX, double scaleY) {
+    ArtEntry& e = arts[&def];
+    if (e.failed) return nullptr;
+    if (!e.handle) {
+        GError* err = nullptr;
+        e.handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(def.svg.data()),
+                                             def.svg.size(), &err);
+        if (!e.handle) {
+            e.failed = true;
+            rt->fault("art '" + def.name +
+                      "' cannot be drawn: " + (err ? err->message : "unreadable SVG"));
+            if (err) g_error_free(err);
+            return nullptr;
+        }
+    }
+    long qx = std::lround(scaleX / kScaleStep), qy = std::lround(scaleY / kScaleStep);
+    for (Raster& r : e.rasters) {
+        if (r.qx == qx && r.qy == qy) {
+            r.used = serial;
+            return &r;
+        }
+    }
+    double rsx = std::min(scaleX, kMaxRasterSide / std::max(1.0, def.width));
+    double rsy = std::min(scaleY, kMaxRasterSide / std::max(1.0, def.height));
+    int pw = static_cast<int>(std::ceil(def.width * rsx - 1e-9));
+    int ph = static_cast<int>(std::ceil(def.height * rsy - 1e-9));
+    if (pw <= 0 || ph <= 0) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, rsx, rsy);
+    RsvgRectangle viewport{0, 0, def.width, def.height};
+    GError* err = nullptr;
+    if (!rsvg_handle_render_document(e.handle, cr, &viewport, &err)) {
+        rt->fault("art '" + def.name +
+                  "' cannot be drawn: " + (err ? err->message : "render failed"));
+        if (err) g_error_free(err);
+        e.failed = true;
+    }
+    cairo_destroy(cr);
+    if (e.failed) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    size_t bytes = size_t(cairo_image_surface_get_stride(s)) * size_t(ph);
+    artBytes += bytes;
+    ++rasterCount;
+    e.rasters.push_back({qx, qy, rsx, rsy, s, bytes, serial});
+    return &e.rasters.back();
+}
+
+// Keeps the cache in budget, never dropping what this render used.
+void Renderer::Impl::evictArt() {
+    while (artBytes > kArtBudget) {
+        Raster* oldest = nullptr;
+        ArtEntry* owner = nullptr;
+        for (auto& [def, e] : arts)
+            for (Raster& r : e.rasters)
+                if (r.used < serial && (!oldest || r.used < oldest->used)) {
+                    oldest = &r;
+                    owner = &e;
+                }
+        if (!oldest) return;
+        artBytes -= oldest->bytes;
+        cairo_surface_destroy(oldest->surface);
+        owner->rasters.erase(owner->rasters.begin() + (oldest - owner->rasters.data()));
+    }
+}
+
+// ---------------------------------------------------------------- Renderer
+
+Renderer::Renderer(int pixelWidth, int pixelHeight)
+    : impl_(std::make_unique<Impl>(pixelWidth, pixelHeight)) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::resize(int pixelWidth, int pixelHeight) {
+    impl_->allocate(pixelWidth, pixelHeight);
+}
+
+std::vector<PixelRect> Renderer::render(Runtime& rt) {
+    Impl& im = *impl_;
+    im.attach(rt);
+    bool all = false;
+    std::vector<Rect> damage = rt.takeDamage(all);
+    Box whole{0, 0, im.w, im.h};
+    if (all || im.fullNext) {
+        im.fullNext = false;
+        return im.draw({whole});
+    }
+    std::vector<Box> boxes;
+    for (const Rect& r : damage) {
+        Rect px{r.x * im.sx, r.y * im.sy, r.w * im.sx, r.h * im.sy};
+        Box b = outward(px).intersected(whole);
+        if (!b.empty()) boxes.push_back(b);
+    }
+    im.paintCount = 0;
+    if (boxes.empty()) return {};
+    // Overlapping areas merge until none overlap; too many become their union.
+    if (boxes.size() > 4 * kMaxDamageRects) {
+        Box u;
+        for (const Box& b : boxes) u = u.united(b);
+        boxes = {u};
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < boxes.size() && !merged; ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                if (boxes[i].overlaps(boxes[j])) {
+                    boxes[i] = boxes[i].united(boxes[j]);
+                    boxes.erase(boxes.begin() + long(j));
+                    merged = true;
+                    break;
+                }
+    }
+    if (boxes.size() > kMaxDamageRects) {
+        Box u;
+        for (const Box& b : boxes) u = u.united(b);
+        boxes = {u};
+    }
+    return im.draw(std::move(boxes));
+}
+
+void Renderer::renderAll(Runtime& rt) {
+    Impl& im = *impl_;
+    im.attach(rt);
+    bool all = false;
+    rt.takeDamage(all);  // all of it is drawn now
+    im.fullNext = false;
+    im.draw({Box{0, 0, im.w, im.h}});
+}
+
+const unsigned char* Renderer::pixels() const {
+    return cairo_image_surface_get_data(impl_->surface);
+}
+
+unsigned char* Renderer::pixels() {
+    cairo_surface_flush(impl_->surface);
+    return cairo_image_surface_get_data(impl_->surface);
+}
+
+int Renderer::stride() const {
+    return cairo_image_surface_get_stride(impl_->surface);
+}
+int Renderer::width() const {
+    return impl_->w;
+}
+int Renderer::height() const {
+    return impl_->h;
+}
+
+bool Renderer::writePng(const std::string& path) const {
+    return cairo_surface_write_to_png(impl_->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+int Renderer::lastPaintCount() const {
+    return impl_->paintCount;
+}
+
+int Renderer::artRasterCount() const {
+    return impl_->rasterCount;
+}
+
+}  // namespace qv

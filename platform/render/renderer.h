@@ -15,7 +15,7 @@ struct PixelRect {
 };
 
 class Renderer {
-public:
+  public:
     // The image has this pixel size; the stage (design size) is stretched to fill it in
     // both directions (exact fit).
     Renderer(int pixelWidth, int pixelHeight);
@@ -33,14 +33,19 @@ public:
 
     // Cairo's ARGB32 (premultiplied, native endian) pixels.
     const unsigned char* pixels() const;
+    // The same pixels, writable (an overlay drawn by the front end); the next render
+    // redraws only what changed, so whatever is written elsewhere stays.
+    unsigned char* pixels();
     int stride() const;
     int width() const;
     int height() const;
     bool writePng(const std::string& path) const;
     // Display objects painted by the last render (for benchmarks and tests).
     int lastPaintCount() const;
+    // Art rasters made so far: one per art and display scale, however often it is drawn.
+    int artRasterCount() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,418 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
+#include "platform/render/renderer.h"
+
+namespace qv {
+namespace {
+
+const char* kArts = R"({
+  "red":     {"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><rect width='40' height='40' fill='#ff0000'/></svg>"},
+  "centred": {"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><rect width='40' height='40' fill='#0000ff'/></svg>",
+              "origin": [20, 20]},
+  "stripes": {"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><g fill='#ffffff'><rect x='0' width='0.5' height='4'/><rect x='1' width='0.5' height='4'/><rect x='2' width='0.5' height='4'/><rect x='3' width='0.5' height='4'/></g></svg>"},
+  "broken":  {"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10'"}
+})";
+
+struct Lines : TraceSink {
+    void line(const std::string& t) override { lines.push_back(t); }
+    std::vector<std::string> lines;
+};
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Rgb& c) {
+    return o << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+const Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kRed{255, 0, 0};
+
+// A stage whose main clip holds `children` (a JSON list), drawn at the given pixel size.
+struct Scene {
+    Lines trace;
+    std::shared_ptr<const Library> library;
+    std::unique_ptr<Runtime> rt;
+    Renderer renderer;
+
+    explicit Scene(const std::string& children, int w = 800, int h = 480,
+                   const std::string& clips = "")
+        : renderer(w, h) {
+        std::string doc = R"({"library": {"fps": 25, "width": 800, "height": 480, "main": "Main"},
+          "arts": )" + std::string(kArts) +
+                          R"(, "clips": {"Main": {"frames": 1, "children": )" + children + "}" +
+                          clips + "}}";
+        auto loaded = loadLibraryFromDocuments({{"scene.json", doc}}, ".");
+        EXPECT_TRUE(loaded.library) << loaded.error;
+        library = loaded.library;
+        Services s;
+        s.trace = &trace;
+        rt = std::make_unique<Runtime>(library, s);
+        rt->start();
+    }
+
+    DisplayObject& obj(const std::string& path) {
+        DisplayObject* o = rt->find(path);
+        EXPECT_TRUE(o) << path;
+        return *o;
+    }
+    std::vector<PixelRect> render() { return renderer.render(*rt); }
+
+    std::uint32_t raw(int x, int y) const {
+        std::uint32_t p;
+        std::memcpy(&p, renderer.pixels() + y * renderer.stride() + x * 4, 4);
+        return p;
+    }
+    Rgb at(int x, int y) const {
+        std::uint32_t p = raw(x, y);
+        return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+    }
+    void mark(int x, int y, std::uint32_t argb) {
+        std::memcpy(renderer.pixels() + y * renderer.stride() + x * 4, &argb, 4);
+    }
+    // Pixels of the box [x0, x1) x [y0, y1) darker than half grey.
+    int dark(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += at(x, y).r < 128;
+        return n;
+    }
+};
+
+bool covers(const std::vector<PixelRect>& rects, int x0, int y0, int x1, int y1) {
+    for (const PixelRect& r : rects)
+        if (r.x <= x0 && r.y <= y0 && r.x + r.w >= x1 && r.y + r.h >= y1) return true;
+    return false;
+}
+
+bool touches(const std::vector<PixelRect>& rects, int x, int y) {
+    for (const PixelRect& r : rects)
+        if (x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- drawing
+
+TEST(RenderArt, DrawnWherePlacedAndScaled) {
+    Scene s(R"([{"art": "red", "x": 100, "y": 50},
+                {"art": "red", "x": 300, "y": 50, "scale": 2},
+                {"art": "centred", "x": 200, "y": 300},
+                {"art": "red", "x": 600, "y": 300, "rotation": 90}])");
+    s.render();
+    EXPECT_EQ(s.at(100, 50), kRed);
+    EXPECT_EQ(s.at(139, 89), kRed);
+    EXPECT_EQ(s.at(99, 70), kBlack);
+    EXPECT_EQ(s.at(140, 70), kBlack);
+    EXPECT_EQ(s.at(379, 129), kRed);  // 80 x 80 when scaled
+    EXPECT_EQ(s.at(381, 131), kBlack);
+    EXPECT_EQ(s.at(181, 281), (Rgb{0, 0, 255}));  // origin at its centre
+    EXPECT_EQ(s.at(178, 300), kBlack);
+    EXPECT_EQ(s.at(570, 320), kRed);  // turned about its corner into x < 600
+    EXPECT_EQ(s.at(620, 320), kBlack);
+}
+
+// Stripes half a design unit wide are single pixels at twice the size: the art must be
+// rasterised at the real device scale, not scaled up from a small raster.
+TEST(RenderArt, SharpAtTheDeviceScale) {
+    struct Case {
+        int w, h;
+        const char* scale;
+    } cases[] = {{1600, 960, "1"}, {800, 480, "2"}, {400, 240, "4"}};
+    for (const Case& c : cases) {
+        Scene s(std::string(R"([{"art": "stripes", "x": 10, "y": 10, "scale": )") + c.scale + "}]",
+                c.w, c.h);
+        s.render();
+        int x0 = 10 * c.w / 800, y0 = 10 * c.h / 480 + 2;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(s.at(x0 + i, y0), i % 2 ? kBlack : kWhite) << c.w << " column " << i;
+    }
+}
+
+TEST(RenderArt, RasterisedOncePerScale) {
+    Scene s(R"([{"art": "red", "name": "a", "x": 100, "y": 50},
+                {"art": "red", "name": "b", "x": 300, "y": 50}])");
+    s.render();
+    EXPECT_EQ(s.renderer.artRasterCount(), 1);
+    for (int i = 1; i <= 10; ++i) {
+        s.obj("a").setPosition(100 + i * 7.3, 50 + i);
+        s.render();
+    }
+    EXPECT_EQ(s.renderer.artRasterCount(), 1);
+    s.obj("b").setScale(1.5, 1.5);
+    s.render();
+    EXPECT_EQ(s.renderer.artRasterCount(), 2);
+    s.renderer.resize(1600, 960);
+    s.render();
+    EXPECT_EQ(s.renderer.artRasterCount(), 4);
+}
+
+TEST(RenderArt, UnreadableSvgIsAContentFault) {
+    Scene s(R"([{"art": "broken", "x": 10, "y": 10}, {"art": "red", "x": 100, "y": 10}])");
+    s.render();
+    s.renderer.renderAll(*s.rt);
+    ASSERT_EQ(s.trace.lines.size(), 1u);
+    EXPECT_NE(s.trace.lines[0].find("broken"), std::string::npos);
+    EXPECT_EQ(s.at(110, 20), kRed);  // the rest is still drawn
+}
+
+TEST(RenderRect, FillRadiusAndAlpha) {
+    Scene s(R"([{"rect": [100, 60], "x": 10, "y": 10, "fill": "#ffffff"},
+                {"rect": [100, 60], "x": 200, "y": 10, "fill": "#ffffff", "radius": 20},
+                {"rect": [100, 60], "x": 400, "y": 10, "fill": "#ffffff80"},
+                {"rect": [100, 60], "x": 600, "y": 10, "name": "hit"}])");
+    s.render();
+    EXPECT_EQ(s.at(10, 10), kWhite);
+    EXPECT_EQ(s.at(109, 69), kWhite);
+    EXPECT_EQ(s.at(201, 11), kBlack);  // cut corner
+    EXPECT_EQ(s.at(250, 40), kWhite);
+    EXPECT_NEAR(s.at(450, 40).r, 128, 1);
+    EXPECT_EQ(s.at(650, 40), kBlack);  // a hit area draws nothing
+}
+
+TEST(RenderTree, HiddenObjectsAndTheirSubtreesAreNotDrawn) {
+    Scene s(R"([{"rect": [50, 50], "x": 10, "y": 10, "fill": "#ffffff", "visible": false},
+                {"clip": "Box", "name": "box", "x": 100, "y": 10, "visible": false},
+                {"clip": "Box", "name": "shown", "x": 200, "y": 10}])",
+            800, 480, R"(, "Box": {"children": [{"rect": [50, 50], "fill": "#ffffff"}]})");
+    s.render();
+    EXPECT_EQ(s.at(30, 30), kBlack);
+    EXPECT_EQ(s.at(120, 30), kBlack);
+    EXPECT_EQ(s.at(220, 30), kWhite);
+    s.obj("box").setVisible(true);
+    s.render();
+    EXPECT_EQ(s.at(120, 30), kWhite);
+}
+
+// Alpha multiplies a whole subtree: overlapping children show the top one at half, not a
+// double blend, and nested alphas multiply.
+TEST(RenderTree, AlphaMultipliesTheSubtree) {
+    Scene s(R"([{"clip": "Pair", "name": "half", "x": 10, "y": 10, "alpha": 0.5},
+                {"clip": "Nest", "name": "quarter", "x": 300, "y": 10, "alpha": 0.5}])",
+            800, 480, R"(,
+            "Pair": {"children": [{"rect": [100, 100], "fill": "#ff0000"},
+                                   {"rect": [100, 100], "x": 50, "fill": "#ffffff"}]},
+            "Nest": {"children": [{"clip": "Pair", "name": "inner", "alpha": 0.5}]})");
+    s.render();
+    EXPECT_NEAR(s.at(30, 50).r, 128, 1);
+    EXPECT_EQ(s.at(30, 50).g, 0);
+    Rgb overlap = s.at(80, 50);
+    EXPECT_NEAR(overlap.r, 128, 1);
+    EXPECT_NEAR(overlap.g, 128, 1);
+    EXPECT_NEAR(s.at(380, 50).g, 64, 1);
+}
+
+TEST(RenderGlow, OuterGlowColoursAroundTheShape) {
+    Scene s(R"([{"rect": [100, 100], "x": 100, "y": 100, "fill": "#ffffff",
+                 "glow": [{"color": "#00ff00", "blur": [10, 10], "strength": 2}]}])");
+    s.render();
+    EXPECT_EQ(s.at(150, 150), kWhite);
+    Rgb near = s.at(96, 150);
+    EXPECT_GT(near.g, 60);
+    EXPECT_EQ(near.r, 0);
+    EXPECT_GT(s.at(150, 203).g, 60);
+    EXPECT_EQ(s.at(60, 150), kBlack);  // beyond the blur
+}
+
+TEST(RenderGlow, InnerGlowTintsInsideOnly) {
+    Scene s(R"([{"rect": [100, 100], "x": 100, "y": 100, "fill": "#ffffff",
+                 "glow": [{"color": "#ff0000", "blur": [10, 10], "strength": 2, "inner": true,
+                           "quality": 2}]}])");
+    s.render();
+    Rgb edge = s.at(102, 150);
+    EXPECT_EQ(edge.r, 255);
+    EXPECT_LT(edge.g, 200);
+    EXPECT_EQ(s.at(150, 150), kWhite);
+    EXPECT_EQ(s.at(97, 150), kBlack);
+}
+
+TEST(RenderText, InkInItsBoxAligned) {
+    struct Case {
+        const char* align;
+        int inkFrom, inkTo;  // the third of the box the ink must reach
+    } cases[] = {{"left", 0, 1}, {"center", 1, 2}, {"right", 2, 3}};
+    for (const Case& c : cases) {
+        Scene s(std::string(R"([{"rect": [800, 480], "fill": "#ffffff"},
+                    {"text": "Hi", "x": 100, "y": 100, "w": 300, "h": 40, "size": 24,
+                     "color": "#000000", "align": ")") +
+                c.align + R"("}])");
+        s.render();
+        EXPECT_EQ(s.dark(0, 0, 800, 100) + s.dark(0, 140, 800, 480), 0) << c.align;
+        for (int third = 0; third < 3; ++third) {
+            int ink = s.dark(100 + third * 100, 100, 200 + third * 100, 140);
+            if (third >= c.inkFrom && third < c.inkTo)
+                EXPECT_GT(ink, 20) << c.align << " third " << third;
+            else
+                EXPECT_EQ(ink, 0) << c.align << " third " << third;
+        }
+        // Vertically centred: as much ink above the middle as below, roughly.
+        int above = s.dark(100, 100, 400, 120), below = s.dark(100, 120, 400, 140);
+        EXPECT_GT(above, 0) << c.align;
+        EXPECT_GT(below, 0) << c.align;
+    }
+}
+
+TEST(RenderText, WrapsToTheWidthAndStaysInTheBox) {
+    Scene s(R"([{"rect": [800, 480], "fill": "#ffffff"},
+                {"text": "one two three four five six seven eight nine ten eleven twelve",
+                 "x": 100, "y": 100, "w": 120, "h": 50, "size": 16, "bold": true,
+                 "color": "#000000"}])");
+    s.render();
+    EXPECT_GT(s.dark(100, 100, 220, 120), 0);  // first line at the top
+    EXPECT_GT(s.dark(100, 120, 220, 150), 0);  // more lines below
+    EXPECT_EQ(s.dark(0, 0, 800, 100), 0);
+    EXPECT_EQ(s.dark(0, 150, 800, 480), 0);
+    EXPECT_EQ(s.dark(220, 0, 800, 480), 0);
+}
+
+// ---------------------------------------------------------------- stage scaling
+
+TEST(RenderScale, StageFillsTheImageExactly) {
+    struct Case {
+        int w, h;
+    } cases[] = {{1600, 960}, {1000, 300}, {400, 480}};
+    for (const Case& c : cases) {
+        Scene s(R"([{"rect": [40, 40], "x": 100, "y": 50, "fill": "#ffffff"},
+                    {"rect": [800, 10], "y": 470, "fill": "#ff0000"}])",
+                c.w, c.h);
+        s.render();
+        double sx = c.w / 800.0, sy = c.h / 480.0;
+        auto px = [&](double x, double y) { return s.at(int(x * sx), int(y * sy)); };
+        EXPECT_EQ(px(102, 53), kWhite) << c.w << "x" << c.h;
+        EXPECT_EQ(px(138, 87), kWhite) << c.w << "x" << c.h;
+        EXPECT_EQ(px(98, 70), kBlack) << c.w << "x" << c.h;
+        EXPECT_EQ(px(120, 92), kBlack) << c.w << "x" << c.h;
+        EXPECT_EQ(s.at(c.w - 1, c.h - 1), kRed)
+            << c.w << "x" << c.h;  // the stage reaches the corner
+        EXPECT_EQ(s.at(0, c.h - 1), kRed) << c.w << "x" << c.h;
+    }
+}
+
+// ---------------------------------------------------------------- damage
+
+TEST(RenderDamage, NothingChangedDrawsNothing) {
+    Scene s(R"([{"rect": [40, 40], "x": 100, "y": 50, "fill": "#ffffff"}])");
+    auto first = s.render();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(covers(first, 0, 0, 800, 480));
+    s.mark(120, 70, 0xff00ff00);
+    s.rt->displayFrame();
+    EXPECT_TRUE(s.render().empty());
+    EXPECT_EQ(s.renderer.lastPaintCount(), 0);
+    EXPECT_EQ(s.at(120, 70), (Rgb{0, 255, 0}));
+}
+
+TEST(RenderDamage, MovingOneRectRedrawsOnlyItsOldAndNewPlaces) {
+    std::string kids = "[";
+    for (int i = 0; i < 20; ++i)
+        kids += std::string(i ? "," : "") + R"({"rect": [20, 20], "fill": "#ffffff", "name": "r)" +
+                std::to_string(i) + R"(", "x": )" + std::to_string(20 + (i % 10) * 70) +
+                R"(, "y": )" + std::to_string(300 + (i / 10) * 80) + "}";
+    kids += R"(, {"rect": [40, 40], "name": "mover", "x": 100, "y": 50, "fill": "#ff0000"}])";
+    Scene s(kids);
+    s.render();
+    s.mark(700, 200, 0xff00ff00);  // far from both places
+    s.mark(20, 300, 0xff00ff00);   // on a rect that did not move
+    s.obj("mover").setPosition(300, 60);
+    auto rects = s.render();
+    ASSERT_FALSE(rects.empty());
+    EXPECT_TRUE(covers(rects, 100, 50, 140, 90));
+    EXPECT_TRUE(covers(rects, 300, 60, 340, 100));
+    EXPECT_FALSE(touches(rects, 700, 200));
+    EXPECT_FALSE(touches(rects, 20, 300));
+    EXPECT_FALSE(touches(rects, 200, 70));  // between the two places
+    for (const PixelRect& r : rects) EXPECT_LE(r.w * r.h, 50 * 50);
+    EXPECT_EQ(s.at(700, 200), (Rgb{0, 255, 0}));
+    EXPECT_EQ(s.at(20, 300), (Rgb{0, 255, 0}));
+    EXPECT_EQ(s.at(120, 70), kBlack);
+    EXPECT_EQ(s.at(320, 80), kRed);
+    EXPECT_LT(s.renderer.lastPaintCount(), 5);  // the stage, the main clip, the mover
+}
+
+// A partial redraw leaves the image exactly as a full redraw of the same tree would, also
+// where glows, alpha, text and art cross the edge of the redrawn area.
+TEST(RenderDamage, PartialRedrawMatchesAFullOne) {
+    const char* kids = R"([
+        {"rect": [300, 200], "x": 50, "y": 50, "fill": "#336699", "radius": 12,
+         "glow": [{"color": "#ffcc00", "blur": [12, 8], "strength": 3, "quality": 3},
+                  {"color": "#ff00ff", "blur": [6, 6], "inner": true}]},
+        {"clip": "Box", "name": "box", "x": 120, "y": 120, "alpha": 0.6},
+        {"art": "red", "name": "art", "x": 260, "y": 90, "rotation": 15},
+        {"text": "Partial", "name": "txt", "x": 60, "y": 200, "w": 200, "h": 30, "size": 20,
+         "color": "#ffffff", "align": "center"}])";
+    const char* clips = R"(, "Box": {"children": [{"rect": [80, 40], "fill": "#ffffff"},
+        {"art": "stripes", "x": 10, "y": 10, "scale": 3}]})";
+    struct Case {
+        int w, h;
+    } sizes[] = {{800, 480}, {1000, 700}};
+    for (const Case& c : sizes) {
+        Scene s(kids, c.w, c.h, clips);
+        s.render();
+        s.obj("box").setPosition(170, 150);
+        s.obj("art").setPosition(300, 200);
+        static_cast<TextField&>(s.obj("txt")).setText("Redrawn");
+        auto rects = s.render();
+        EXPECT_FALSE(covers(rects, 0, 0, c.w, c.h));
+
+        Renderer full(c.w, c.h);
+        full.renderAll(*s.rt);
+        int diff = 0;
+        for (int y = 0; y < c.h; ++y)
+            diff += std::memcmp(s.renderer.pixels() + y * s.renderer.stride(),
+                                full.pixels() + y * full.stride(), size_t(c.w) * 4) != 0;
+        EXPECT_EQ(diff, 0) << c.w << "x" << c.h << ": rows that differ";
+    }
+}
+
+TEST(RenderDamage, ManyChangesMergeIntoFewRects) {
+    std::string kids = "[";
+    for (int i = 0; i < 40; ++i)
+        kids += std::string(i ? "," : "") + R"({"rect": [8, 8], "fill": "#ffffff", "name": "r)" +
+                std::to_string(i) + R"(", "x": )" + std::to_string(10 + (i % 20) * 39) +
+                R"(, "y": )" + std::to_string(10 + (i / 20) * 200) + "}";
+    Scene s(kids + "]");
+    s.render();
+    for (int i = 0; i < 40; ++i) s.obj("r" + std::to_string(i)).setY(300);
+    auto rects = s.render();
+    EXPECT_LE(rects.size(), 8u);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(s.at(14 + (i % 20) * 39, 304), kWhite) << i;
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            const PixelRect &a = rects[i], &b = rects[j];
+            bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+            EXPECT_FALSE(overlap) << i << " " << j;
+        }
+}
+
+TEST(RenderDamage, ResizeAndRenderAllDrawEverything) {
+    Scene s(R"([{"rect": [40, 40], "x": 100, "y": 50, "fill": "#ffffff"}])");
+    s.render();
+    s.renderer.resize(1000, 600);
+    auto rects = s.render();
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_TRUE(covers(rects, 0, 0, 1000, 600));
+    EXPECT_EQ(s.at(130, 70), kWhite);
+    s.mark(500, 500, 0xffffffff);
+    s.renderer.renderAll(*s.rt);
+    EXPECT_EQ(s.at(500, 500), kBlack);
+    EXPECT_TRUE(s.render().empty());  // renderAll took the damage
+}
+
+TEST(RenderOutput, WritesPng) {
+    Scene s(R"([{"rect": [40, 40], "x": 100, "y": 50, "fill": "#ffffff"}])");
+    s.render();
+    std::string path = ::testing::TempDir() + "render_test.png";
+    ASSERT_TRUE(s.renderer.writePng(path));
+    std::ifstream in(path, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    EXPECT_FALSE(s.renderer.writePng("/nonexistent-dir/x.png"));
+}
+
+}  // namespace
+}  // namespace qv
