@@ -1,0 +1,54 @@
+// The inventory panel: slots, taking items, order and layout, selection, removal, scrolling.
+#pragma once
+
+#include <vector>
+
+#include "engine/level_context.h"
+
+namespace qv {
+
+class Inventory {
+  public:
+    static constexpr double kFlightX = 45, kFlightY = 95;  // where a taken item flies
+    static constexpr double kIdleX = 1000, kIdleY = 800;   // `called` at rest
+    static constexpr double kParkX = 1500, kParkY = 1000;  // a used-up slot
+    static constexpr double kPage = 340;                   // CONT_MC y per page
+    static constexpr double kUpLimit = -2690;              // scrolling up needs y above
+    static constexpr Millis kPanelMs = 200, kFlightMs = 500, kScrollMs = 300;
+
+    explicit Inventory(LevelContext& ctx) : ctx_(ctx) {}
+
+    // The panel's clips on the level clip's current frame (null when absent).
+    Clip* panel() const;      // PAN_MC
+    Clip* content() const;    // PAN_MC.CONT_MC
+    Clip* called() const;     // the flying picture
+    Clip* slot(int n) const;  // CONT_MC.md<n>
+
+    void Inventrys_Fun();  // arm every slot (press-down)
+    void pannalscontentclicks(Clip& slot);
+    void ObjectClickInventry();  // levels 1, 2: deselect the last pressed slot
+    // Offers the items of `list` lying in `clip` as obj<N>_0.
+    void SINGLE_OBJECT_PROC_FUN(Clip& clip, const std::vector<int>& list);
+    void S_CLIP_FUN(DisplayObject& obj, double stageX, double stageY);
+    void zoomfun1();
+    void OBJ_ARRANGE_FUN();
+    void OBJ_ARRANGE_FUN1() { OBJ_ARRANGE_FUN(); }
+    void OBJECT_SPLICE_FUN(int n);
+    void OBJECT_PROC_FUN();
+    void ObjectTakenOuterFun();
+    void SCROLL_FUN();
+    void Up_ARR_FUN();
+    void Down_ARR_FUN();
+    // The slots' part of REMOVE_LIST: no hand cursor, no press handler.
+    void removeSlots();
+
+    // Whether a pickup flight is under way.
+    bool flying() const { return flying_; }
+
+  private:
+    void scrollBy(double dy);
+    LevelContext& ctx_;
+    bool flying_ = false;
+};
+
+}  // namespace qv

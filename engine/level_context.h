@@ -1,0 +1,135 @@
+// What the engine parts (inventory, item use, examination window, puzzles) need from the
+// level controller, and the per-level parameters they take. The controller implements
+// LevelContext and owns one of each part; the parts reach each other through it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/level_state.h"
+#include "runtime/runtime.h"
+#include "shell/shell_api.h"
+
+namespace qv {
+
+class Inventory;
+class ItemUse;
+class ExamWindow;
+class Puzzles;
+
+// An item picture change: while the flag is 1 the item's slot (and its flying picture)
+// show the changed picture (`hit1` on frame 2).
+struct PictureChange {
+    int flag = 0;
+    int item = 0;
+};
+
+// A page of the examination window (page k is entry k-1 of LevelParams::windowPages).
+struct WindowPage {
+    enum class Kind {
+        Clue,       // opening it sets `flag`
+        Target,     // `in_<k>` waits for `item` on its hitMc; `flag` is its done flag
+        Container,  // `in_<k>` opens with a press on clickmc and offers `item`
+    };
+    Kind kind = Kind::Clue;
+    int flag = 0;
+    int item = 0;
+    bool pictureChange = false;  // apply ObjectTakenOuterFun where the page says so
+    // Container: the press sets the flag and goes to "a2" (no animation) instead of playing
+    // from "a2".
+    bool opensWithoutAnimation = false;
+    // Container that plays: the press sets the flag (else the "a2" script does).
+    bool flagAtPress = false;
+    std::string contentsLabel = "a3";  // Container: the label that shows what it holds
+    std::string clickName;             // handler name; "" = IN_WIN_<k>_FUN_1_CLICK
+};
+
+// Per-level parameters of the engine parts.
+struct LevelParams {
+    LevelTables tables;
+    std::vector<PictureChange> pictureChanges;  // ObjectTakenOuterFun; empty in level 3
+    std::vector<WindowPage> windowPages;        // one per entry of GME_IN_WIN_ARR
+    // Levels 1 and 2 deselect the last pressed slot (ObjectClickInventry); level 3 does not.
+    bool deselectsSlots = true;
+    // Level 3 writes "abi<N>" with the slot's frame and the target's name on each hit press.
+    bool tracesHitPresses = false;
+};
+
+// Dial lock (and the dial lock with buttons) of zoom shot `scene`.`zoom`.
+struct DialLockParams {
+    int scene = 0, zoom = 0;         // names the handlers Z_<zoom>_CLIP<scene>_...
+    int dials = 0;                   // controls c1..c<dials>
+    int wrap = 0;                    // W: the dials show frames 1..W-1
+    std::vector<int> solution;       // frame per dial, dial 1 first
+    std::vector<int> prerequisites;  // progress flags that must all be 1
+    int doneFlag = 0;
+    bool setsDoneAtSolve = true;  // levels 1, 2; level 3 sets it in its "a3" script
+    Millis successDelay = 300;
+    int removeItem = 0;        // item used up at the moment of solving; 0 = none
+    bool withButtons = false;  // buttons c<i> advance displays m<i>
+    std::string puzzleLabel = "a2";
+    std::string animLabel = "a3";
+    std::string finalLabel;  // where a solved puzzle goes on entry
+};
+
+// Sequence pad of zoom shot `scene`.`zoom`.
+struct SequencePadParams {
+    int scene = 0, zoom = 0;
+    int pads = 0;
+    std::vector<int> order;  // pads to press, first press first
+    std::vector<int> prerequisites;
+    int doneFlag = 0;
+    // Level 1 zoom shot 3.6: a correct press keeps its glow and takes no input lock.
+    bool correctGlowStays = false;
+    Millis successDelay = 300;
+    int removeItem = 0;
+    int glowQuality = 3;  // level 1: 3, level 2: 1
+    std::string puzzleLabel = "a2";
+    std::string animLabel = "a3";
+    std::string finalLabel;
+};
+
+// Ordered-click panel (level 3 zoom shot 3.7).
+struct OrderPanelParams {
+    int scene = 3, zoom = 7;
+    int buttons = 6;
+    std::vector<int> order;  // Z_7_CLIP3_ORDER_ARR, first press first
+    int prerequisite = 0;
+    int doneFlag = 0;
+    Millis successDelay = 300;
+    std::string puzzleLabel = "a2";
+    std::string animLabel = "a3";
+    std::string finalLabel;
+};
+
+class LevelContext {
+  public:
+    virtual ~LevelContext() = default;
+
+    virtual Runtime& runtime() = 0;
+    virtual ShellApi& shell() = 0;
+    virtual Clip& levelClip() = 0;  // MainGameMc<N>
+    virtual int levelNumber() const = 0;
+    virtual const LevelParams& params() const = 0;
+    virtual LevelState& state() = 0;  // the record, with the run state in state().run
+
+    // The input lock (the shell's switch).
+    virtual void DisabledFunc() = 0;
+    virtual void EnabledFunc() = 0;
+    // A library sound once, only while effects are on.
+    virtual void playSound1(const std::string& name) = 0;
+    // The controller's timers and one-shot delays: they end with the controller.
+    virtual TimerGroup& timers() = 0;
+    // Automatic close of the open zoom shot (or its sub-view).
+    virtual void DOWN_SET_FUN() = 0;
+    // Scene refresh: FRAME_<CFRAME>_FUN.
+    virtual void refreshScene() = 0;
+
+    // The engine parts the controller owns.
+    virtual Inventory& inventory() = 0;
+    virtual ItemUse& itemUse() = 0;
+    virtual ExamWindow& examWindow() = 0;
+    virtual Puzzles& puzzles() = 0;
+};
+
+}  // namespace qv
