@@ -94,6 +94,12 @@ std::optional<Millis> Clock::nextDue() const {
     return queue_.begin()->first.first;
 }
 
+std::optional<Millis> Clock::nextDueExcept(TimerId id) const {
+    for (const auto& entry : queue_)
+        if (entry.second != id) return entry.first.first;
+    return std::nullopt;
+}
+
 int Clock::pendingDelays() const {
     int n = 0;
     for (const auto& [id, e] : entries_)

@@ -64,6 +64,8 @@ class Clock {
     void advanceTo(Millis t);
     // Due time of the earliest pending work.
     std::optional<Millis> nextDue() const;
+    // The same, leaving out one piece of work.
+    std::optional<Millis> nextDueExcept(TimerId id) const;
     // Pending one-shot delays of the content (repeating timers and internal work excluded).
     int pendingDelays() const;
 

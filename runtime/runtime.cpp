@@ -62,20 +62,42 @@ Clip& Runtime::start() {
         // that does not divide 1000 does not drift. The next frame is queued before this
         // one runs, as a repeating timer is, so work a frame schedules for that same time
         // comes after it.
-        struct Next {
-            Runtime* rt;
-            void operator()() const {
-                ++rt->frameTicks_;
-                Millis due =
-                    rt->startTime_ + Millis(rt->frameTicks_) * 1000 / Millis(rt->library_->fps);
-                rt->frameTimer_ = rt->clock_.after(due - rt->clock_.now(), Next{rt}, nullptr, true);
-                rt->displayFrame();
-            }
-        };
         frameTicks_ = 1;
-        frameTimer_ = clock_.after(1000 / Millis(library_->fps), Next{this}, nullptr, true);
+        queueFrame();
     }
     return *main_;
+}
+
+void Runtime::queueFrame() {
+    Millis due = startTime_ + Millis(frameTicks_) * 1000 / Millis(library_->fps);
+    frameTimer_ = clock_.after(
+        due - clock_.now(),
+        [this] {
+            ++frameTicks_;
+            queueFrame();
+            displayFrame();
+        },
+        nullptr, true);
+}
+
+std::optional<Millis> Runtime::nextWorkDue() const {
+    return clock_.nextDueExcept(frameTimer_);
+}
+
+void Runtime::skipIdleFrames(Millis t) {
+    if (!main_ || busy()) return;
+    // Frames due at the same time as other work keep their place in the queue.
+    Millis limit = t;
+    if (auto other = nextWorkDue()) limit = std::min(limit, *other - 1);
+    Millis span = limit - startTime_;
+    if (span < 0) return;
+    // Tick k is due at startTime_ + floor(k * 1000 / fps): the last one due by `limit`.
+    auto last = std::uint64_t(((span + 1) * Millis(library_->fps) - 1) / 1000);
+    if (last < frameTicks_) return;
+    frames_ += last - frameTicks_ + 1;
+    frameTicks_ = last + 1;
+    clock_.cancel(frameTimer_);
+    queueFrame();
 }
 
 Millis Runtime::frameInterval() const {

@@ -130,6 +130,13 @@ class Runtime {
     // Whether anything plays, moves or waits to be drawn (else a front end may sleep
     // until the clock's next due time).
     bool busy() const;
+    // For a front end that sleeps while idle: the due time of the earliest pending work
+    // other than display frames.
+    std::optional<Millis> nextWorkDue() const;
+    // While nothing is busy a display frame changes nothing: counts the frames due by `t`
+    // (and before any other pending work) as run without running them, so an idle front
+    // end need not wake for them.
+    void skipIdleFrames(Millis t);
 
     // --- damage for the renderer
     void addDamage(const Rect& r);
@@ -147,6 +154,7 @@ class Runtime {
     int faults() const { return faults_; }
 
   private:
+    void queueFrame();
     void runDeferred();
     void advanceClips(Clip& c);
     void clearFresh(Clip& c);
