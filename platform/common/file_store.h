@@ -2,6 +2,7 @@
 // flushed and renamed, so a crash never leaves a half-written store.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "runtime/services.h"
@@ -9,14 +10,35 @@
 namespace qv {
 
 class FileStores : public StoreBackend {
-public:
+  public:
+    // The folder (and its parents) is created on the first save.
     FileStores(std::string folder, TraceSink* trace);
+
+    // A missing store answers nullopt. A store that cannot be read, is not JSON or is not a
+    // JSON object is moved aside to "<name>.json.damaged" (".damaged.2", ".damaged.3", ...
+    // when that exists), with a trace line, and also answers nullopt.
     std::optional<Json> load(const std::string& name) override;
+    // Writes a temporary file beside the store, flushes it, renames it over the store and
+    // flushes the folder; on any failure the old store stays as it was.
     bool save(const std::string& name, const Json& data) override;
     void remove(const std::string& name) override;
-    std::string pathOf(const std::string& name) const;
 
-private:
+    // The stored object without side effects: nullopt when the store is missing or damaged
+    // (nothing is moved aside).
+    std::optional<Json> peek(const std::string& name) const;
+
+    // Letters, digits, '_', '-' and '.', not starting with a dot: such a name always stays
+    // one file inside the folder.
+    static bool validName(const std::string& name);
+    std::string pathOf(const std::string& name) const;
+    const std::string& folder() const { return folder_; }
+
+  private:
+    std::string tempPathOf(const std::string& name) const;
+    void trace(const std::string& text) const;
+    bool refuse(const std::string& name) const;
+    void moveAside(const std::string& name, const std::string& why);
+
     std::string folder_;
     TraceSink* trace_;
 };
