@@ -128,11 +128,13 @@ struct Renderer::Impl {
     std::unordered_map<const ArtDef*, ArtEntry> arts;
     size_t artBytes = 0;
     std::unordered_map<std::string, Layout> layouts;
+    PangoContext* textContext = nullptr;
     std::vector<NodeInfo> nodes;
 
     Impl(int pw, int ph) { allocate(pw, ph); }
     ~Impl() {
         dropCaches();
+        if (textContext) g_object_unref(textContext);
         cairo_surface_destroy(surface);
     }
 
@@ -181,7 +183,7 @@ struct Renderer::Impl {
     void paintText(const Target& t, const TextField& f, const Matrix& m);
     const Raster* raster(const ArtDef& def, double scaleX, double scaleY);
     void evictArt();
-    Layout& layout(cairo_t* cr, const TextStyle& s);
+    Layout& layout(const TextStyle& s);
     int glowReach(const DisplayObject& o, bool outerOnly, bool vertical) const;
 };
 
@@ -375,35 +377,36 @@ void Renderer::Impl::paintText(const Target& t, const TextField& f, const Matrix
     const TextStyle& s = f.style();
     if (s.text.empty() || s.width <= 0 || s.height <= 0) return;
     setMatrix(t.cr, t.place(m));
-    Layout& l = layout(t.cr, s);
+    Layout& l = layout(s);
     cairo_save(t.cr);
     cairo_rectangle(t.cr, 0, 0, s.width, s.height);
     cairo_clip(t.cr);
     double top = l.height <= s.height ? (s.height - l.height) / 2 : 0;
     cairo_move_to(t.cr, 0, top);
     setColor(t.cr, s.color, 1);
-    pango_cairo_update_layout(t.cr, l.layout);
     pango_cairo_show_layout(t.cr, l.layout);
     cairo_restore(t.cr);
 }
 
-Layout& Renderer::Impl::layout(cairo_t* cr, const TextStyle& s) {
+Layout& Renderer::Impl::layout(const TextStyle& s) {
     std::string key = s.font + '\x1f' + std::to_string(s.size) + '\x1f' + (s.bold ? "b" : "") +
                       '\x1f' + s.align + '\x1f' + std::to_string(s.width) + '\x1f' + s.text;
     auto it = layouts.find(key);
     if (it != layouts.end()) return it->second;
     if (layouts.size() >= kMaxLayouts) dropLayouts();
 
-    PangoLayout* pl = pango_cairo_create_layout(cr);
-    // Unhinted metrics and unrounded positions: lines break the same at every window size.
-    PangoContext* ctx = pango_layout_get_context(pl);
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
-    pango_cairo_context_set_font_options(ctx, fo);
-    cairo_font_options_destroy(fo);
-    pango_context_set_round_glyph_positions(ctx, FALSE);
-    pango_layout_context_changed(pl);
+    if (!textContext) {
+        // Laid out once in design units with unhinted metrics and unrounded positions, and
+        // never again for the device: lines break the same at every window size.
+        textContext = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        cairo_font_options_t* fo = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
+        pango_cairo_context_set_font_options(textContext, fo);
+        cairo_font_options_destroy(fo);
+        pango_context_set_round_glyph_positions(textContext, FALSE);
+    }
+    PangoLayout* pl = pango_layout_new(textContext);
 
     PangoFontDescription* fd = pango_font_description_from_string(s.font.c_str());
     pango_font_description_set_absolute_size(fd, std::max(1.0, s.size) * PANGO_SCALE);

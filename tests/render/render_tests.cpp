@@ -269,6 +269,36 @@ TEST(RenderText, WrapsToTheWidthAndStaysInTheBox) {
     EXPECT_EQ(s.dark(220, 0, 800, 480), 0);
 }
 
+// Text is laid out in design units: at any window size the lines break in the same places,
+// so the ink reaches the same place on the stage.
+TEST(RenderText, LinesBreakTheSameAtEveryWindowSize) {
+    const char* kids = R"([{"rect": [800, 480], "fill": "#ffffff"},
+        {"text": "Hello, escape room! This line wraps inside its box.", "x": 420, "y": 250,
+         "w": 300, "h": 120, "size": 22, "bold": true, "color": "#000000", "align": "center"}])";
+    struct Extent {
+        double right = 0, bottom = 0;
+    };
+    auto inkExtent = [&](int w, int h) {
+        Scene s(kids, w, h);
+        s.render();
+        Extent e;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (s.at(x, y).r < 128) {
+                    e.right = std::max(e.right, (x + 1) * 800.0 / w);
+                    e.bottom = std::max(e.bottom, (y + 1) * 480.0 / h);
+                }
+        return e;
+    };
+    Extent base = inkExtent(800, 480);
+    EXPECT_GT(base.bottom, 250);
+    for (auto [w, h] : {std::pair{1600, 960}, {1280, 600}, {600, 700}}) {
+        Extent e = inkExtent(w, h);
+        EXPECT_NEAR(e.right, base.right, 2) << w << "x" << h;
+        EXPECT_NEAR(e.bottom, base.bottom, 2) << w << "x" << h;
+    }
+}
+
 // ---------------------------------------------------------------- stage scaling
 
 TEST(RenderScale, StageFillsTheImageExactly) {
