@@ -25,7 +25,9 @@ class ExamWindow {
   private:
     void pageScript(int k);
     void bindPageClip(int k, Clip& page);
+    void containerPress(const ClipRef& page, const WindowPage& desc);
     LevelContext& ctx_;
+    Lifetime life_;
 };
 
 }  // namespace qv

@@ -17,6 +17,9 @@ class Inventory {
     static constexpr Millis kPanelMs = 200, kFlightMs = 500, kScrollMs = 300;
 
     explicit Inventory(LevelContext& ctx) : ctx_(ctx) {}
+    ~Inventory();
+    Inventory(const Inventory&) = delete;
+    Inventory& operator=(const Inventory&) = delete;
 
     // The panel's clips on the level clip's current frame (null when absent).
     Clip* panel() const;      // PAN_MC
@@ -47,8 +50,11 @@ class Inventory {
 
   private:
     void scrollBy(double dy);
+    void track(TweenId id);
     LevelContext& ctx_;
+    Lifetime life_;
     bool flying_ = false;
+    std::vector<TweenId> tweens_;
 };
 
 }  // namespace qv

@@ -27,6 +27,7 @@ class ItemUse {
     bool selected(int n) const;  // slot md<n> on frame 2
     void traceHit(int n, Clip* target);
     LevelContext& ctx_;
+    Lifetime life_;
 };
 
 }  // namespace qv

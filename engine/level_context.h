@@ -3,7 +3,9 @@
 // LevelContext and owns one of each part; the parts reach each other through it.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/level_state.h"
@@ -11,6 +13,25 @@
 #include "shell/shell_api.h"
 
 namespace qv {
+
+// The event that "arming a press" listens to. Only the inventory slots react on press-down;
+// everything else reacts on the click, so a press that slides off does nothing.
+constexpr PointerEvent kPress = PointerEvent::Click;
+
+// Handlers stay on clips that may outlive the part that armed them (the level clip outlives
+// its controller): a guarded callback does nothing once its part is gone.
+class Lifetime {
+  public:
+    template <class F>
+    auto guard(F f) const {
+        return [w = std::weak_ptr<const int>(token_), f = std::move(f)](auto&&... args) {
+            if (w.lock()) f(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+  private:
+    std::shared_ptr<const int> token_ = std::make_shared<const int>(0);
+};
 
 class Inventory;
 class ItemUse;

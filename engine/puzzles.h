@@ -23,16 +23,21 @@ class Puzzles {
     int counter(const std::string& name) const;
 
     static std::string prefix(int scene, int zoom);  // "Z_<zoom>_CLIP<scene>"
+    // The pads' Ansglow (correct) and Frmglow (wrong) glows.
+    static GlowFilter padGlow(bool correct, int quality);
+    // Level 3's `glow`, also the sliding-piece highlight.
+    static GlowFilter level3Glow();
 
   private:
     bool prerequisitesMet(const std::vector<int>& flags) const;
     void dialPress(const ClipRef& sub, const DialLockParams& p, int i);
     void padPress(const ClipRef& sub, const SequencePadParams& p, int i);
-    void padRemGlow(const ClipRef& sub, const SequencePadParams& p);
+    void RemGlowFun(const ClipRef& sub, const SequencePadParams& p);
     void orderPress(const ClipRef& sub, const OrderPanelParams& p, int i);
     void solved(const ClipRef& sub, bool setDone, int doneFlag, int removeItem, Millis delay,
                 const std::string& animLabel);
     LevelContext& ctx_;
+    Lifetime life_;
     std::map<std::string, int> counters_;
     ClipRef orderClip_;  // Z_7_CLIP3_ORDER_CLIP
 };

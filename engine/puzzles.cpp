@@ -1,0 +1,247 @@
+#include "engine/puzzles.h"
+
+#include "engine/inventory.h"
+
+namespace qv {
+
+namespace {
+
+std::string num(int i) {
+    return std::to_string(i);
+}
+
+}  // namespace
+
+std::string Puzzles::prefix(int scene, int zoom) {
+    return "Z_" + num(zoom) + "_CLIP" + num(scene);
+}
+
+GlowFilter Puzzles::padGlow(bool correct, int quality) {
+    GlowFilter g;
+    g.color = correct ? 0x00FF00 : 0xFF0000;
+    g.alpha = 1;
+    g.blurX = g.blurY = 30;
+    g.strength = 2;
+    g.quality = quality;
+    g.inner = true;
+    return g;
+}
+
+GlowFilter Puzzles::level3Glow() {
+    GlowFilter g;
+    g.color = 0x00FF00;
+    g.alpha = 1;  // given as 3, which draws fully opaque
+    g.blurX = g.blurY = 8;
+    g.strength = 8;
+    g.quality = 3;
+    g.inner = false;
+    return g;
+}
+
+int Puzzles::counter(const std::string& name) const {
+    auto it = counters_.find(name);
+    return it == counters_.end() ? 0 : it->second;
+}
+
+bool Puzzles::prerequisitesMet(const std::vector<int>& flags) const {
+    for (int f : flags)
+        if (!ctx_.state().hit(f)) return false;
+    return true;
+}
+
+// Shared end of every kind: the solved puzzle plays into its animation after its delay.
+void Puzzles::solved(const ClipRef& sub, bool setDone, int doneFlag, int removeItem, Millis delay,
+                     const std::string& animLabel) {
+    ctx_.DisabledFunc();
+    if (setDone) {
+        ctx_.state().setHit(doneFlag);
+        ctx_.state().run.DOWN_CLIP.reset();
+    }
+    if (removeItem > 0) ctx_.inventory().OBJECT_SPLICE_FUN(removeItem);
+    ctx_.timers().after(delay, life_.guard([sub, animLabel] {
+        if (Clip* c = sub.get()) c->gotoAndPlay(animLabel);
+    }));
+}
+
+// --- dial lock ----------------------------------------------------------------------------
+
+void Puzzles::dialLock(Clip& sub, const DialLockParams& p) {
+    if (ctx_.state().hit(p.doneFlag)) {
+        sub.gotoAndStop(p.finalLabel);
+        return;
+    }
+    sub.gotoAndStop(p.puzzleLabel);
+    const std::string name =
+        p.withButtons ? "NUM_CHANGE_FUN_Z_2" : prefix(p.scene, p.zoom) + "_NUM_CHANGE_FUN_1";
+    ClipRef ref(&sub);
+    for (int i = 1; i <= p.dials; ++i) {
+        Clip* c = sub.needClip("c" + num(i));
+        if (!c) continue;
+        c->setField("num", i);
+        c->gotoAndStop(1);
+        c->setHandCursor(true);
+        if (p.withButtons)
+            if (Clip* m = sub.needClip("m" + num(i))) m->gotoAndStop(1);
+        c->addHandler(kPress, name,
+                      life_.guard([this, ref, p, i](const PointerInfo&) { dialPress(ref, p, i); }));
+    }
+}
+
+void Puzzles::dialPress(const ClipRef& ref, const DialLockParams& p, int i) {
+    Clip* sub = ref.get();
+    if (!sub) return;
+    const std::string shown = p.withButtons ? "m" : "c";
+    Clip* d = sub->needClip(shown + num(i));
+    if (!d) return;
+    // Straight to frame 1 from W-1: the dial never rests on its wrap frame.
+    const int next = d->currentFrame() + 1;
+    d->gotoAndStop(next >= p.wrap ? 1 : next);
+
+    int count = 0;
+    if (prerequisitesMet(p.prerequisites))
+        for (int j = 1; j <= p.dials; ++j) {
+            Clip* dj = sub->childClip(shown + num(j));
+            if (dj && j - 1 < static_cast<int>(p.solution.size()) &&
+                dj->currentFrame() == p.solution[j - 1])
+                ++count;
+        }
+    if (count != p.dials) return;
+
+    const std::string name =
+        p.withButtons ? "NUM_CHANGE_FUN_Z_2" : prefix(p.scene, p.zoom) + "_NUM_CHANGE_FUN_1";
+    for (int j = 1; j <= p.dials; ++j) {
+        if (Clip* c = sub->childClip("c" + num(j))) {
+            c->setHandCursor(false);
+            c->removeHandler(kPress, name);
+            if (p.withButtons) c->gotoAndStop(2);
+        }
+    }
+    solved(ref, p.setsDoneAtSolve, p.doneFlag, p.removeItem, p.successDelay, p.animLabel);
+}
+
+// --- sequence pad -------------------------------------------------------------------------
+
+void Puzzles::sequencePad(Clip& sub, const SequencePadParams& p) {
+    if (ctx_.state().hit(p.doneFlag)) {
+        sub.gotoAndStop(p.finalLabel);
+        return;
+    }
+    sub.gotoAndStop(p.puzzleLabel);
+    const std::string pre = prefix(p.scene, p.zoom);
+    counters_[pre + "_Count"] = 0;
+    counters_[pre + "_CheckCount"] = 0;
+    ClipRef ref(&sub);
+    for (int i = 1; i <= p.pads; ++i) {
+        Clip* c = sub.needClip("c" + num(i));
+        if (!c) continue;
+        c->setField("num", i);
+        c->addHandler(kPress, "NUM_CHANGE_FUN_" + pre,
+                      life_.guard([this, ref, p, i](const PointerInfo&) { padPress(ref, p, i); }));
+    }
+}
+
+void Puzzles::padPress(const ClipRef& ref, const SequencePadParams& p, int i) {
+    Clip* sub = ref.get();
+    if (!sub) return;
+    const std::string pre = prefix(p.scene, p.zoom);
+    int& count = counters_[pre + "_Count"];
+    int& check = counters_[pre + "_CheckCount"];
+    Clip* pad = sub->needClip("c" + num(i));
+    ++count;
+    const bool right = count <= static_cast<int>(p.order.size()) && p.order[count - 1] == i &&
+                       prerequisitesMet(p.prerequisites);
+    if (right) {
+        ++check;
+        if (pad) pad->setFilters({padGlow(true, p.glowQuality)});
+        if (!p.correctGlowStays) {
+            ctx_.DisabledFunc();
+            ctx_.timers().after(300, life_.guard([this, ref, p] { RemGlowFun(ref, p); }));
+        }
+    } else {
+        count = 0;
+        check = 0;
+        if (pad) pad->setFilters({padGlow(false, p.glowQuality)});
+        ctx_.DisabledFunc();
+        ctx_.timers().after(200, life_.guard([this, ref, p] { RemGlowFun(ref, p); }));
+    }
+    if (check != static_cast<int>(p.order.size())) return;
+
+    for (int j = 1; j <= p.pads; ++j)
+        if (Clip* c = sub->childClip("c" + num(j))) {
+            c->gotoAndStop(2);
+            c->removeHandler(kPress, "NUM_CHANGE_FUN_" + pre);
+        }
+    solved(ref, true, p.doneFlag, p.removeItem, p.successDelay, p.animLabel);
+}
+
+// Z_<k>_CLIP<s>_RemGlowFun: the end of a feedback delay.
+void Puzzles::RemGlowFun(const ClipRef& ref, const SequencePadParams& p) {
+    const std::string pre = prefix(p.scene, p.zoom);
+    // A solved pad keeps the lock until its final state releases it.
+    if (counter(pre + "_CheckCount") != static_cast<int>(p.order.size())) ctx_.EnabledFunc();
+    Clip* sub = ref.get();
+    if (!sub) return;
+    for (int j = 1; j <= p.pads; ++j)
+        if (Clip* c = sub->childClip("c" + num(j))) c->setFilters({});
+}
+
+// --- ordered-click panel ------------------------------------------------------------------
+
+void Puzzles::orderPanel(Clip& sub, const OrderPanelParams& p) {
+    if (ctx_.state().hit(p.doneFlag)) {
+        sub.gotoAndStop(p.finalLabel);
+        return;
+    }
+    sub.gotoAndStop(p.puzzleLabel);
+    ctx_.EnabledFunc();
+    const std::string pre = prefix(p.scene, p.zoom);
+    counters_[pre + "_CLICK_COUNT"] = 0;
+    counters_[pre + "_ORDER_COUNT"] = 0;
+    ClipRef ref(&sub);
+    for (int i = 1; i <= p.buttons; ++i) {
+        Clip* c = sub.needClip("c" + num(i));
+        if (!c) continue;
+        c->stop();
+        c->setField("num", i);
+        c->setHandCursor(true);
+        c->gotoAndStop(1);
+        c->addHandler(
+            kPress, pre + "_ORDER_CLICK",
+            life_.guard([this, ref, p, i](const PointerInfo&) { orderPress(ref, p, i); }));
+    }
+}
+
+void Puzzles::orderPress(const ClipRef& ref, const OrderPanelParams& p, int i) {
+    Clip* sub = ref.get();
+    if (!sub) return;
+    const std::string pre = prefix(p.scene, p.zoom);
+    Clip* b = sub->needClip("c" + num(i));
+    orderClip_ = b;
+    ctx_.DisabledFunc();
+    if (b) {
+        b->gotoAndStop(2);
+        b->setFilters({level3Glow()});
+    }
+    // checkFun1
+    ctx_.timers().after(300, life_.guard([this] {
+        ctx_.EnabledFunc();
+        if (Clip* last = orderClip_.get()) last->setFilters({});
+    }));
+    int& clicks = counters_[pre + "_CLICK_COUNT"];
+    int& matched = counters_[pre + "_ORDER_COUNT"];
+    ++clicks;
+    if (clicks <= static_cast<int>(p.order.size()) && p.order[clicks - 1] == i &&
+        ctx_.state().hit(p.prerequisite))
+        ++matched;
+    const int need = static_cast<int>(p.order.size());
+    if (matched != need || clicks != need) return;
+
+    for (int j = 1; j <= p.buttons; ++j)
+        if (Clip* c = sub->childClip("c" + num(j))) {
+            c->setHandCursor(false);
+            c->removeHandler(kPress, pre + "_ORDER_CLICK");
+        }
+    solved(ref, true, p.doneFlag, 0, p.successDelay, p.animLabel);
+}
+
+}  // namespace qv
