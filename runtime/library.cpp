@@ -63,12 +63,19 @@ double number(const json& o, const char* key, double fallback, const Where& w) {
 long long wholeValue(const json& v, const std::string& what, long long lo, long long hi,
                      const Where& w) {
     if (!v.is_number_integer()) w.fail(what + " must be a whole number");
-    if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi))
-        w.fail(what + " must be at most " + std::to_string(hi));
-    long long n = v.get<long long>();
-    if (n < lo || n > hi)
+    auto range = [&](const std::string& value) {
         w.fail(what + " must be " + std::to_string(lo) + ".." + std::to_string(hi) + ", not " +
-               std::to_string(n));
+               value);
+    };
+    // Positive numbers are read as unsigned; one beyond every long long is out of range too.
+    if (v.is_number_unsigned()) {
+        unsigned long long u = v.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(hi)) range(std::to_string(u));
+        if (static_cast<long long>(u) < lo) range(std::to_string(u));
+        return static_cast<long long>(u);
+    }
+    long long n = v.get<long long>();
+    if (n < lo || n > hi) range(std::to_string(n));
     return n;
 }
 
@@ -279,7 +286,10 @@ Placement parsePlacement(const json& c, const ClipDef& def, const Where& clipWhe
             w.fail("\"frames\" must be a frame number or [first, last]");
         }
     }
-    if (p.to > def.frames || p.from > p.to)
+    if (p.from > p.to)
+        w.fail("frames " + std::to_string(p.from) + ".." + std::to_string(p.to) +
+               ": the first frame comes after the last");
+    if (p.to > def.frames)
         w.fail("frames " + std::to_string(p.from) + ".." + std::to_string(p.to) +
                " lie outside the timeline of " + std::to_string(def.frames) + " frames");
     // Transform: either one set of values, or keyframes.
@@ -444,17 +454,19 @@ void validate(Library& lib, const Header& header) {
         Where w{d.file, name, ""};
         std::map<std::string, std::vector<std::pair<int, int>>> spans;
         for (const Placement& p : d.children) {
-            Where cw =
-                w.with(p.name.empty() ? std::string("an unnamed child") : "child '" + p.name + "'");
+            std::string who =
+                p.name.empty() ? std::string("an unnamed child") : "child '" + p.name + "'";
+            Where cw = w.with(who);
             if (p.kind == Placement::Kind::Clip && !p.symbol.empty()) {
                 const ClipDef* sym = lib.clip(p.symbol);
-                if (!sym) cw.fail("uses an undefined clip '" + p.symbol + "'");
+                // The documented form: "clip 'X': child 'y' uses an undefined clip 'Z'".
+                if (!sym) w.fail(who + " uses an undefined clip '" + p.symbol + "'");
                 if (p.startFrame > sym->frames)
                     cw.fail("starts at frame " + std::to_string(p.startFrame) + " but '" +
                             p.symbol + "' has " + std::to_string(sym->frames) + " frames");
             }
             if (p.kind == Placement::Kind::Art && !lib.art(p.symbol))
-                cw.fail("uses an undefined art '" + p.symbol + "'");
+                w.fail(who + " uses an undefined art '" + p.symbol + "'");
             if (p.name.empty()) continue;
             // Two instances of one name may not be on the stage at the same frame.
             auto& list = spans[p.name];

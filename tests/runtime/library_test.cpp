@@ -1,0 +1,268 @@
+// The asset loader: malformed documents give one clear message naming the file, the clip
+// and what is wrong, and never crash; a good folder loads with its relative paths.
+#include "runtime/library.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "tests/runtime/harness.h"
+
+namespace qv::test {
+namespace {
+
+struct BadCase {
+    const char* name;
+    std::map<std::string, std::string> documents;
+    const char* expected;  // a part of the message that names file, clip and fault
+};
+
+// A document with the library section and the given clips.
+std::string withClips(const std::string& clips) {
+    return R"({"library": {"fps": 25, "main": "Main"}, "clips": {)" + clips + "}}";
+}
+std::map<std::string, std::string> one(const std::string& clips) {
+    return {{"bad.json", withClips(clips)}};
+}
+// Main with one child placement (and a 3-frame timeline for spans and keys).
+std::map<std::string, std::string> child(const std::string& placement,
+                                         const std::string& more = "") {
+    return one(R"("Main": {"frames": 3, "children": [)" + placement + "]}" + more);
+}
+
+const BadCase kBad[] = {
+    // Documents and sections.
+    {"invalid JSON", {{"bad.json", R"({"clips": {)"}}, "bad.json: not valid JSON"},
+    {"not an object", {{"bad.json", "[1, 2]"}}, "bad.json: the document must be a JSON object"},
+    {"unknown section",
+     {{"bad.json", R"({"library": {"main": "Main"}, "clipz": {}})"}},
+     "bad.json: unknown section \"clipz\""},
+    {"no library section",
+     {{"bad.json", R"({"clips": {"Main": {}}})"}},
+     "no file has a \"library\""},
+    {"two library sections",
+     {{"a.json", withClips(R"("Main": {})")}, {"b.json", R"({"library": {"main": "Main"}})"}},
+     "b.json: \"library\": a second library section (the first is in a.json)"},
+    {"main clip not defined",
+     {{"bad.json", R"({"library": {"main": "Nope"}, "clips": {"Main": {}}})"}},
+     "bad.json: \"library\": the main clip 'Nope' is not defined"},
+    {"library not an object",
+     {{"bad.json", R"({"library": 5})"}},
+     "bad.json: \"library\": must be an object"},
+    {"fps out of range",
+     {{"bad.json", R"({"library": {"fps": 0, "main": "M"}})"}},
+     "bad.json: \"library\": \"fps\" must be 1..120, not 0"},
+    {"fps not whole",
+     {{"bad.json", R"({"library": {"fps": 25.5, "main": "M"}})"}},
+     "bad.json: \"library\": \"fps\" must be a whole number"},
+    {"sounds not an object",
+     {{"bad.json", R"({"library": {"main": "M"}, "sounds": []})"}},
+     "bad.json: \"sounds\" must map sound name to file"},
+    {"sound file missing",
+     {{"bad.json", R"({"library": {"main": "M"}, "sounds": {"Button": "nope.wav"}})"}},
+     "bad.json: sound 'Button': missing file"},
+    {"art file missing",
+     {{"bad.json", R"({"library": {"main": "M"}, "arts": {"door": "nope.svg"}})"}},
+     "bad.json: art 'door': cannot read"},
+    {"art without a size",
+     {{"bad.json", R"({"library": {"main": "M"}, "arts": {"a": {"svg": "<svg/>"}}})"}},
+     "bad.json: art 'a': the SVG root needs a positive width and height"},
+    {"art origin too short",
+     {{"bad.json",
+       R"({"library": {"main": "M"}, "arts": {"a": {"svg": "<svg width='2' height='2'/>", "origin": [1]}}})"}},
+     "bad.json: art 'a': \"origin\" must be [number, number]"},
+    {"art of the wrong kind",
+     {{"bad.json", R"({"library": {"main": "M"}, "arts": {"a": 5}})"}},
+     "bad.json: art 'a': must be a file name"},
+    {"clip defined twice",
+     {{"a.json", withClips(R"("Main": {})")}, {"b.json", R"({"clips": {"Main": {}}})"}},
+     "b.json: clip 'Main': defined twice (also in a.json)"},
+
+    // Timelines.
+    {"clip not an object", one(R"("Main": 3)"), "bad.json: clip 'Main': must be an object"},
+    {"frames huge", one(R"("Main": {"frames": 1e300})"),
+     "bad.json: clip 'Main': \"frames\" must be a whole number"},
+    {"frames zero", one(R"("Main": {"frames": 0})"),
+     "bad.json: clip 'Main': \"frames\" must be 1.."},
+    {"labels not an object", one(R"("Main": {"labels": ["a1"]})"),
+     "bad.json: clip 'Main': \"labels\" must map label to frame"},
+    {"label outside the timeline", one(R"("Main": {"frames": 2, "labels": {"a2": 5}})"),
+     "bad.json: clip 'Main': label 'a2': its frame must be 1..2, not 5"},
+    {"label frame as text", one(R"("Main": {"labels": {"a1": "1"}})"),
+     "bad.json: clip 'Main': label 'a1': its frame must be a whole number"},
+    {"two labels on a frame", one(R"("Main": {"frames": 2, "labels": {"a1": 1, "b1": 1}})"),
+     "bad.json: clip 'Main': frame 1 has two labels"},
+    {"stop outside the timeline", one(R"("Main": {"frames": 2, "stops": [3]})"),
+     "bad.json: clip 'Main': a frame in \"stops\" must be 1..2, not 3"},
+    {"autoplay not a flag", one(R"("Main": {"autoplay": "yes"})"),
+     "bad.json: clip 'Main': \"autoplay\" must be true or false"},
+    {"children not a list", one(R"("Main": {"children": {}})"),
+     "bad.json: clip 'Main': \"children\" must be a list"},
+
+    // Placements.
+    {"child not an object", child("5"), "bad.json: clip 'Main': every child must be an object"},
+    {"child of two kinds", child(R"({"clip": null, "art": "a", "name": "k"})"),
+     "bad.json: clip 'Main': a child needs exactly one of"},
+    {"child name not text", child(R"({"rect": [1, 1], "name": 5})"),
+     "bad.json: clip 'Main': \"name\" must be a string"},
+    {"placed clip without a name", child(R"({"clip": null})"),
+     "bad.json: clip 'Main': an unnamed child: a placed clip needs a \"name\""},
+    {"undefined clip", child(R"({"clip": "Foo", "name": "hitMc"})"),
+     "bad.json: clip 'Main': child 'hitMc' uses an undefined clip 'Foo'"},
+    {"undefined art", child(R"({"art": "nope"})"),
+     "bad.json: clip 'Main': an unnamed child uses an undefined art 'nope'"},
+    {"start beyond the child's frames",
+     child(R"({"clip": "Kid", "name": "k", "start": 5})", R"(, "Kid": {"frames": 2})"),
+     "bad.json: clip 'Main': child 'k': starts at frame 5 but 'Kid' has 2 frames"},
+    {"span beyond the timeline", child(R"({"rect": [1, 1], "name": "r", "frames": [2, 5]})"),
+     "bad.json: clip 'Main': child 'r': frames 2..5 lie outside the timeline of 3 frames"},
+    {"span reversed", child(R"({"rect": [1, 1], "name": "r", "frames": [3, 2]})"),
+     "bad.json: clip 'Main': child 'r': frames 3..2: the first frame comes after the last"},
+    {"span of the wrong shape", child(R"({"rect": [1, 1], "name": "r", "frames": [1]})"),
+     "bad.json: clip 'Main': child 'r': \"frames\" must be a frame number or [first, last]"},
+    {"span not whole", child(R"({"rect": [1, 1], "name": "r", "frames": 1.5})"),
+     "bad.json: clip 'Main': child 'r': \"frames\" must be a whole number"},
+    {"same name on shared frames",
+     child(
+         R"({"rect": [1, 1], "name": "k", "frames": [1, 2]}, {"rect": [1, 1], "name": "k", "frames": [2, 3]})"),
+     "bad.json: clip 'Main': two children named 'k' share frames (2..2)"},
+    {"clip containing itself", one(R"("Main": {"children": [{"clip": "Main", "name": "me"}]})"),
+     "bad.json: clip 'Main': child 'me': contains 'Main' itself through 'Main'"},
+    {"clips containing each other",
+     one(R"("Main": {"children": [{"clip": "A", "name": "a"}]}, "A": {"children": [{"clip": "Main", "name": "m"}]})"),
+     "bad.json: clip 'Main': child 'a': contains 'Main' itself through 'A'"},
+    {"rect of the wrong shape", child(R"({"rect": [10], "name": "r"})"),
+     "bad.json: clip 'Main': child 'r': \"rect\" must be [number, number]"},
+    {"rect without area", child(R"({"rect": [0, 10], "name": "r"})"),
+     "bad.json: clip 'Main': child 'r': a rect needs a positive size"},
+    {"bad colour", child(R"({"rect": [1, 1], "name": "r", "fill": "#12345"})"),
+     "bad.json: clip 'Main': child 'r': bad colour \"#12345\""},
+    {"colour not text", child(R"({"rect": [1, 1], "name": "r", "fill": 255})"),
+     "bad.json: clip 'Main': child 'r': a colour must be a string"},
+    {"font not text", child(R"({"text": "Hi", "name": "t", "font": 3})"),
+     "bad.json: clip 'Main': child 't': \"font\" must be a string"},
+    {"unknown alignment", child(R"({"text": "Hi", "name": "t", "align": "middle"})"),
+     "bad.json: clip 'Main': child 't': \"align\" must be left, center or right"},
+    {"position not a number", child(R"({"rect": [1, 1], "name": "r", "x": "10"})"),
+     "bad.json: clip 'Main': child 'r': \"x\" must be a number"},
+    {"scale of the wrong shape", child(R"({"rect": [1, 1], "name": "r", "scale": "big"})"),
+     "bad.json: clip 'Main': child 'r': \"scale\" must be [number, number]"},
+    {"visible not a flag", child(R"({"rect": [1, 1], "name": "r", "visible": 1})"),
+     "bad.json: clip 'Main': child 'r': \"visible\" must be true or false"},
+    {"glow not a list", child(R"({"rect": [1, 1], "name": "r", "glow": {}})"),
+     "bad.json: clip 'Main': child 'r': \"glow\" must be a list"},
+    {"glow blur too short", child(R"({"rect": [1, 1], "name": "r", "glow": [{"blur": [1]}]})"),
+     "bad.json: clip 'Main': child 'r': \"blur\" must be [number, number]"},
+    {"glow quality out of range",
+     child(R"({"rect": [1, 1], "name": "r", "glow": [{"quality": 99}]})"),
+     "bad.json: clip 'Main': child 'r': \"quality\" must be 0..15, not 99"},
+    {"keys not a list", child(R"({"rect": [1, 1], "name": "r", "keys": 1})"),
+     "bad.json: clip 'Main': child 'r': \"keys\" must be a list"},
+    {"keys empty", child(R"({"rect": [1, 1], "name": "r", "keys": []})"),
+     "bad.json: clip 'Main': child 'r': \"keys\" is empty"},
+    {"key without a frame", child(R"({"rect": [1, 1], "name": "r", "keys": [{"x": 1}]})"),
+     "bad.json: clip 'Main': child 'r': every key needs a frame \"f\""},
+    {"keys out of order", child(R"({"rect": [1, 1], "name": "r", "keys": [{"f": 1}, {"f": 1}]})"),
+     "bad.json: clip 'Main': child 'r': keys must be in increasing frame order"},
+    {"first key late", child(R"({"rect": [1, 1], "name": "r", "keys": [{"f": 2}]})"),
+     "bad.json: clip 'Main': child 'r': the first key must be at the first frame of its span (1)"},
+    {"key beyond the span",
+     child(R"({"rect": [1, 1], "name": "r", "frames": [1, 2], "keys": [{"f": 1}, {"f": 3}]})"),
+     "bad.json: clip 'Main': child 'r': a key's \"f\" must be 1..2, not 3"},
+};
+
+TEST(LoadLibrary, MalformedDocumentsNameTheFileTheClipAndTheFault) {
+    for (const auto& c : kBad) {
+        LoadResult r = loadLibraryFromDocuments(c.documents, QV_RUNTIME_FIXTURES);
+        EXPECT_FALSE(r.library) << c.name;
+        EXPECT_NE(r.error.find(c.expected), std::string::npos)
+            << c.name << "\n  got:  " << r.error << "\n  want: " << c.expected;
+    }
+}
+
+TEST(LoadLibrary, SameNameOnSeparateSpansIsFineInAnyOrder) {
+    // Spans 1, 3 and then 2: the check compares spans, not the hull of the earlier ones.
+    auto r = loadLibraryFromDocuments(
+        child(
+            R"({"rect": [1, 1], "name": "k", "frames": 1}, {"rect": [1, 1], "name": "k", "frames": 3},
+                 {"rect": [1, 1], "name": "k", "frames": 2})"),
+        QV_RUNTIME_FIXTURES);
+    EXPECT_TRUE(r.library) << r.error;
+}
+
+TEST(LoadLibrary, AFolderLoadsRecursivelyWithPathsRelativeToEachDocument) {
+    LoadResult r = loadLibrary(fixturePath("library"));
+    ASSERT_TRUE(r.library) << r.error;
+    const Library& lib = *r.library;
+    EXPECT_EQ(lib.fps, 25);
+    EXPECT_EQ(lib.main, "Main");
+    ASSERT_TRUE(lib.clip("Chest"));
+    EXPECT_NE(lib.clip("Chest")->file.find("sub/chest.json"), std::string::npos);
+    const ArtDef* box = lib.art("box");
+    ASSERT_TRUE(box);
+    EXPECT_NE(box->file.find("sub/art/box.svg"), std::string::npos);
+    EXPECT_EQ(box->width, 64);
+    EXPECT_EQ(box->height, 48);
+    const ArtDef* dot = lib.art("dot");
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(dot->width, 10);  // from the viewBox
+    EXPECT_EQ(dot->height, 12);
+    EXPECT_EQ(dot->originX, 5);
+    EXPECT_EQ(dot->originY, 6);
+    EXPECT_EQ(lib.clip("Main")->labels.at("a2"), 2);
+}
+
+TEST(LoadLibrary, AMissingFolderIsAnErrorNotACrash) {
+    LoadResult r = loadLibrary(fixturePath("no-such-folder"));
+    EXPECT_FALSE(r.library);
+    EXPECT_NE(r.error.find("no-such-folder: not an asset folder"), std::string::npos) << r.error;
+}
+
+TEST(LoadLibrary, ReadsTheDocumentedTimelineFields) {
+    auto r = loadLibraryFromDocuments(
+        one(R"("Main": {"frames": 3, "labels": {"a1": 1, "a3": 3}, "stops": [1, 3], "autoplay": false,
+                "children": [
+                  {"clip": "Kid", "name": "clickmc", "frames": [1, 2], "x": 120, "y": 200, "hand": true, "start": 2},
+                  {"rect": [60, 60], "name": "hitMc", "frames": 2, "fill": "#33669980"},
+                  {"text": "Locked", "name": "txt", "w": 200, "h": 30, "size": 20, "color": "#ffffff",
+                   "align": "center", "bold": true},
+                  {"clip": null, "name": "nn0", "visible": false,
+                   "glow": [{"color": "#00ff00", "blur": [8, 4], "strength": 3, "inner": true}]},
+                  {"clip": "Kid", "name": "spark", "frames": [2, 3],
+                   "keys": [{"f": 2, "x": 0, "tween": true}, {"f": 3, "x": 50, "alpha": 0.5}]}]},
+            "Kid": {"frames": 2})"),
+        ".");
+    ASSERT_TRUE(r.library) << r.error;
+    const ClipDef& m = *r.library->clip("Main");
+    EXPECT_EQ(m.stops, (std::vector<int>{1, 3}));
+    EXPECT_FALSE(m.autoplay);
+    ASSERT_EQ(m.children.size(), 5u);
+    const Placement& click = m.children[0];
+    EXPECT_EQ(click.from, 1);
+    EXPECT_EQ(click.to, 2);
+    EXPECT_EQ(click.startFrame, 2);
+    EXPECT_TRUE(click.hand);
+    EXPECT_EQ(click.keys.front().x, 120);
+    const Placement& hit = m.children[1];
+    EXPECT_EQ(hit.from, 2);
+    EXPECT_EQ(hit.to, 2);
+    EXPECT_EQ(hit.fill, 0x336699u);
+    EXPECT_NEAR(hit.fillAlpha, 128 / 255.0, 1e-9);
+    EXPECT_EQ(m.children[2].text.align, "center");
+    EXPECT_TRUE(m.children[2].text.bold);
+    EXPECT_EQ(m.children[2].text.color, 0xffffffu);
+    const Placement& marker = m.children[3];
+    EXPECT_TRUE(marker.symbol.empty());
+    EXPECT_FALSE(marker.visible);
+    ASSERT_EQ(marker.glows.size(), 1u);
+    EXPECT_EQ(marker.glows[0].blurY, 4);
+    EXPECT_TRUE(marker.glows[0].inner);
+    const Placement& spark = m.children[4];
+    ASSERT_EQ(spark.keys.size(), 2u);
+    EXPECT_TRUE(spark.keys[0].tween);
+    EXPECT_EQ(spark.keys[1].alpha, 0.5);
+}
+
+}  // namespace
+}  // namespace qv::test
