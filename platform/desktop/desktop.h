@@ -11,9 +11,9 @@
 namespace qv {
 
 struct DesktopOptions {
-    std::string dataDir;           // where the save stores live
-    std::string ads = "simulated"; // simulated | none
-    int width = 800, height = 480; // initial window size
+    std::string dataDir;            // where the save stores live
+    std::string ads = "simulated";  // simulated | none
+    int width = 800, height = 480;  // initial window size
 };
 
 // Opens the window and runs until the app quits. Returns the exit status.
