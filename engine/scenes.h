@@ -1,0 +1,56 @@
+// Scenes, arrows and zoom shots: scene arrival and refresh, navigation, arming and opening
+// zoom shots, the down button and the automatic close, and the zoom-shot script pattern
+// that runs every close-up as a list of state shapes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/level_desc.h"
+
+namespace qv {
+
+class LevelBase;
+
+class Scenes {
+  public:
+    explicit Scenes(LevelBase& level) : L_(level) {}
+
+    // FRAME_<s>_FUN: scene arrival or refresh.
+    void FRAME_FUN(int s);
+    void NAVIGATION_FUN();
+    void BTN_NAVIGATE_FUN(DisplayObject& arrow);
+    void ZOOM_CALL_FUN(Clip& scene, int s, int first, int last);
+    void ZOOM_CHECK_FUN(int s, int k);
+    void ZOOM_PRESS_FUN(Clip& zoom);
+    void ZOOM_RE_SET_FUN();
+    void BTN_VISIBLE_FUN();
+    void DownBtn_fun();
+    void DOWN_SET_FUN();
+    void ZOOM_SHOTS_FUN(int s);
+    void Z_FUN(int s, int k);
+    void Z_CLIP_FUN_1(int s, int k);
+    void Z_CLIP_FUN_2(int s, int k);
+
+    // Binds the labels "a1".."a<n>" of `clip` to the states: state j is the script the
+    // tables call Z_<k>_CLIP<s>_SUB_FUN_<j>.
+    void bindStates(Clip& clip, const std::vector<State>& states, int s, int k);
+
+    // The scene clip Clip<CFRAME> on the level clip's current frame (null when absent).
+    Clip* sceneClip() const;
+    // The four arrows LeftBtn, RightBtn, UpBtn, DownBtn (index 0..3).
+    DisplayObject* arrow(int i) const;
+    const SceneDesc* sceneDesc(int s) const;
+    const ZoomShot* zoomDesc(int s, int k) const;
+    static std::string zoomName(int s, int k);  // "Z_<k>_CLIP<s>"
+
+  private:
+    void closeZoom();
+    void leaveSubView();
+    void runState(const ClipRef& clip, const std::vector<State>& states, int j, int s, int k);
+    void armPress(Clip& clip, const PressAction& a, const std::string& key);
+    std::string lastLabel(const std::vector<State>& states) const;
+    LevelBase& L_;
+};
+
+}  // namespace qv
