@@ -10,7 +10,7 @@
 namespace qv {
 
 class LevelController {
-public:
+  public:
     virtual ~LevelController() = default;
     virtual int levelNumber() const = 0;
     virtual void SAVE_FUN() = 0;

@@ -37,7 +37,7 @@ struct ShellFlags {
 };
 
 class ShellApi {
-public:
+  public:
     virtual ~ShellApi() = default;
 
     ShellFlags flags;

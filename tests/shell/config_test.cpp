@@ -1,0 +1,127 @@
+// Settings: built-in defaults, the user file, --config, and refusals naming file and key.
+#include "app/config.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConfigTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("quorvel_config_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "xdg" / "quorvel");
+        const char* x = std::getenv("XDG_CONFIG_HOME");
+        if (x) oldXdg_ = x;
+        hadXdg_ = x != nullptr;
+        setenv("XDG_CONFIG_HOME", (dir_ / "xdg").c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadXdg_)
+            setenv("XDG_CONFIG_HOME", oldXdg_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        fs::remove_all(dir_);
+    }
+    std::string write(const std::string& name, const std::string& text) {
+        fs::path p = name == "user" ? dir_ / "xdg" / "quorvel" / "settings.toml" : dir_ / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+
+    fs::path dir_;
+    std::string oldXdg_;
+    bool hadXdg_ = false;
+};
+
+TEST_F(ConfigTest, DefaultsThenTheUserFileThenTheExplicitFile) {
+    std::string error;
+    auto d = loadConfig("", error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->adNetwork, "simulated");
+    EXPECT_EQ(d->WalkIdArr[0], "");
+
+    write("user",
+          "privacy_url = \"https://user.example/privacy\"\n"
+          "[walkthrough]\nlevel1 = \"https://user.example/1\"\nlevel2 = \"http://user.example/2\"\n"
+          "[ads]\nnetwork = \"none\"\nbanner_unit = \"user-banner\"\n");
+    std::string cli =
+        write("cli.toml",
+              "[walkthrough]\nlevel2 = \"https://cli.example/2\"\n"
+              "[ads]\ninterstitial_unit = \"cli-inter\"\nrewarded_unit = \"cli-rew\"\n");
+    auto s = loadConfig(cli, error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->privacyUrl, "https://user.example/privacy");
+    EXPECT_EQ(s->WalkIdArr[1], "https://user.example/1");
+    EXPECT_EQ(s->WalkIdArr[2], "https://cli.example/2");
+    EXPECT_EQ(s->WalkIdArr[3], Settings{}.WalkIdArr[3]);
+    EXPECT_EQ(s->adNetwork, "none");
+    EXPECT_EQ(s->bannerUnit, "user-banner");
+    EXPECT_EQ(s->interstitialUnit, "cli-inter");
+    EXPECT_EQ(s->rewardedUnit, "cli-rew");
+}
+
+struct BadValue {
+    const char* name;
+    const char* text;
+    const char* reason;  // what the one-line error says after the file name
+};
+
+class BadConfigTest : public ConfigTest, public ::testing::WithParamInterface<BadValue> {};
+
+TEST_P(BadConfigTest, IsRefusedWithOneLineNamingTheFileAndKey) {
+    const BadValue& c = GetParam();
+    std::string file = write("bad.toml", c.text);
+    std::string error;
+    EXPECT_FALSE(loadConfig(file, error));
+    EXPECT_EQ(error, file + c.reason);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, BadConfigTest,
+    ::testing::Values(
+        BadValue{"unknown_key", "colour = 3\n", ": colour: unknown key"},
+        BadValue{"unknown_nested", "[ads]\nbanner = \"x\"\n", ": ads.banner: unknown key"},
+        BadValue{"unknown_level", "[walkthrough]\nlevel4 = \"https://a.b\"\n",
+                 ": walkthrough.level4: unknown key (level1, level2 or level3)"},
+        BadValue{"wrong_type", "privacy_url = 5\n", ": privacy_url: must be a string"},
+        BadValue{"wrong_table", "ads = \"none\"\n", ": ads: must be a table"},
+        BadValue{"not_web", "privacy_url = \"file:///etc/passwd\"\n",
+                 ": privacy_url: \"file:///etc/passwd\" is not an http or https address"},
+        BadValue{"space_in_address", "[walkthrough]\nlevel1 = \"https://a.b/x y\"\n",
+                 ": walkthrough.level1: \"https://a.b/x y\" is not an http or https address"},
+        BadValue{"network", "[ads]\nnetwork = \"admob\"\n",
+                 ": ads.network: unknown ad network \"admob\" (simulated or none)"},
+        BadValue{"unit_type", "[ads]\nrewarded_unit = true\n",
+                 ": ads.rewarded_unit: must be a string"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(ConfigTest, ABrokenFileNamesTheLineAndABadUserFileIsRefusedToo) {
+    std::string error;
+    std::string file = write("broken.toml", "privacy_url = \"https://a.b\"\n[ads\n");
+    EXPECT_FALSE(loadConfig(file, error));
+    EXPECT_EQ(error.rfind(file + ":2:", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+
+    std::string user = write("user", "[ads]\nnetwork = 1\n");
+    EXPECT_FALSE(loadConfig("", error));
+    EXPECT_EQ(error, user + ": ads.network: must be a string");
+
+    fs::remove(user);
+    std::string missing = (dir_ / "missing.toml").string();
+    EXPECT_FALSE(loadConfig(missing, error));
+    EXPECT_EQ(error, missing + ": cannot be read");
+}
+
+}  // namespace
+}  // namespace qv::test

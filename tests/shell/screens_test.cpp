@@ -1,0 +1,290 @@
+// Start-up, the screen flow, the loader's exits, level selection with unlocks and the game
+// screen that hosts a level controller.
+#include <gmock/gmock.h>
+
+#include "tests/shell/shell_fixture.h"
+
+namespace qv::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class ScreensTest : public ShellTest {};
+
+TEST_F(ScreensTest, StartUpSetsTheStageAndRunsTheLoaderScriptAtTheNextFrame) {
+    start();
+    EXPECT_EQ(rt().scaleMode(), "exactFit");
+    EXPECT_EQ(rt().align(), "TL");
+    EXPECT_EQ(screen(), "a1");
+    EXPECT_FALSE(rt().mainClip()->isPlaying());
+    EXPECT_FALSE(log_.has("trace createInterstitial"));  // nothing before the first frame
+    wait(80);  // the loader's own "a1" binding runs one frame after the screen's
+    EXPECT_TRUE(log_.has("trace createInterstitial"));
+    EXPECT_EQ(clipAt("mainloadmc")->currentFrame(), 1);
+    rt().activate();
+    EXPECT_TRUE(services_->awake);
+}
+
+TEST_F(ScreensTest, PlayerGoesFromTheLoaderToTheLevelSelectScreen) {
+    start();
+    toPlayPage();
+    EXPECT_TRUE(rt().inputOn());
+    size_t m = log_.mark();
+    ASSERT_TRUE(tap("rateBtn"));
+    ASSERT_TRUE(tap("play_btn"));
+    EXPECT_EQ(screen(), "a3");
+    ASSERT_TRUE(tap("rateBtn"));
+    ASSERT_TRUE(tap("PrivacyClip"));
+    ASSERT_TRUE(tap("next_btns"));
+    EXPECT_EQ(screen(), "a4");
+    std::vector<std::string> flow;
+    for (const auto& l : log_.since(m))
+        if (l.rfind("sound", 0) == 0 || l.rfind("open-url", 0) == 0) flow.push_back(l);
+    EXPECT_THAT(flow, ElementsAre("sound Button", "sound Button", "sound Button", "sound Button",
+                                  "open-url https://quorvel.example/privacy", "sounds stopped",
+                                  "sound Button"));
+}
+
+TEST_F(ScreensTest, LevelSelectArrivalRequestsAdsAndClearsTheRun) {
+    start();
+    toPlayPage();
+    ASSERT_TRUE(tap("play_btn"));
+    shell().flags.GAME_STARTED = true;
+    size_t m = log_.mark();
+    ASSERT_TRUE(tap("next_btns"));
+    EXPECT_FALSE(shell().flags.GAME_STARTED);
+    EXPECT_TRUE(shell().GAME_ONCE);
+    auto lines = log_.since(m);
+    auto at = [&](const std::string& s) {
+        return std::find(lines.begin(), lines.end(), s) - lines.begin();
+    };
+    EXPECT_LT(at("trace rewardedVideo_load"), at("trace baneer"));
+    EXPECT_LT(at("trace baneer"), at("trace createAdView"));
+    for (int n = 1; n <= 3; ++n) {
+        Clip* b = clipAt("L" + std::to_string(n));
+        EXPECT_EQ(b->field("num"), n);
+        EXPECT_TRUE(b->handCursor());
+        EXPECT_EQ(b->currentFrame(), n == 1 ? 1 : 2) << "L" << n;
+    }
+    wait(200);
+    EXPECT_TRUE(log_.has("ad banner"));
+    EXPECT_TRUE(log_.has("trace adView_loadedHandler"));
+}
+
+struct LoaderExit {
+    const char* name;
+    SimulatedAds::Mode mode;
+    bool continuation;  // leaves 700 ms after "a3" (else at its own "a4")
+    const char* shown;  // the ad line, or ""
+};
+
+class LoaderExitTest : public ShellTest, public ::testing::WithParamInterface<LoaderExit> {};
+
+TEST_P(LoaderExitTest, LeavesForThePlayPageByWhicheverComesFirst) {
+    const LoaderExit& c = GetParam();
+    start(c.mode);
+    Millis a2 = loaderReaches("a2");
+    EXPECT_TRUE(shell().flags.onLoaderStart);
+    EXPECT_FALSE(rt().inputOn());
+    Millis a3 = loaderReaches("a3");
+    EXPECT_GE(a2, 1000);
+    if (c.continuation) {
+        wait(699);
+        EXPECT_EQ(screen(), "a1");
+        wait(1);
+        EXPECT_EQ(screen(), "a2");
+    } else {
+        Millis a4 = 0;
+        ASSERT_TRUE(runUntil([&] { return screen() != "a1"; }));
+        a4 = now();
+        EXPECT_GT(a4 - a3, 700);
+        EXPECT_EQ(screen(), "a2");
+        EXPECT_TRUE(log_.has("trace Ads not supported on this platform"));
+    }
+    EXPECT_TRUE(rt().inputOn());
+    EXPECT_EQ(log_.has("ad interstitial"), *c.shown != 0);
+    wait(2000);  // nothing of the loader comes back
+    EXPECT_EQ(screen(), "a2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ads, LoaderExitTest,
+    ::testing::Values(LoaderExit{"fill", SimulatedAds::Mode::Fill, true, "interstitial"},
+                      LoaderExit{"nofill", SimulatedAds::Mode::NoFill, true, ""},
+                      LoaderExit{"unsupported", SimulatedAds::Mode::Unsupported, false, ""}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+struct UnlockCase {
+    const char* name;
+    int level;
+    SimulatedAds::Mode mode;
+    const char* video;  // what Yes shows: an ad line or a trace line
+};
+
+class UnlockTest : public ShellTest, public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(UnlockTest, YesUnlocksThreeHundredMillisecondsLaterWithOrWithoutAVideo) {
+    const UnlockCase& c = GetParam();
+    start(c.mode);
+    toLevelSelect();
+    wait(200);  // the rewarded video has had time to load (with fill)
+    std::string button = "L" + std::to_string(c.level);
+    ASSERT_TRUE(tap(button));
+    EXPECT_EQ(screen(), "a4");
+    EXPECT_TRUE(dialogShown("level_ad"));
+    EXPECT_EQ(shell().LEVEL_NUM(), c.level);
+    EXPECT_EQ(shell().SELECT_CLIP(), find(button));
+    size_t m = log_.mark();
+    ASSERT_TRUE(tap("level_ad.levelYes"));
+    EXPECT_FALSE(dialogShown("level_ad"));
+    EXPECT_EQ(log_.countSince(m, c.video), 1u);
+    EXPECT_FALSE(rt().inputOn());
+    wait(299);
+    EXPECT_EQ(clipAt(button)->currentFrame(), 2);
+    EXPECT_FALSE(shell().LevelAdShow(c.level));
+    wait(1);
+    EXPECT_EQ(clipAt(button)->currentFrame(), 1);
+    EXPECT_TRUE(shell().LevelAdShow(c.level));
+    EXPECT_TRUE(rt().inputOn());
+    EXPECT_EQ(screen(), "a4");  // the level does not start by itself
+    ASSERT_TRUE(tap(button));
+    EXPECT_EQ(screen(), "a5");
+
+    // The next app start begins locked again.
+    start(c.mode);
+    toLevelSelect();
+    EXPECT_EQ(clipAt(button)->currentFrame(), 2);
+    EXPECT_FALSE(shell().LevelAdShow(c.level));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, UnlockTest,
+    ::testing::Values(
+        UnlockCase{"level2_fill", 2, SimulatedAds::Mode::Fill, "ad rewarded"},
+        UnlockCase{"level3_fill", 3, SimulatedAds::Mode::Fill, "ad rewarded"},
+        UnlockCase{"level2_nofill", 2, SimulatedAds::Mode::NoFill, "trace Not loaded"},
+        UnlockCase{"level3_nofill", 3, SimulatedAds::Mode::NoFill, "trace Not loaded"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(ScreensTest, NoLeavesTheLevelLockedAndTheDialogOpensAgain) {
+    start();
+    toLevelSelect();
+    ASSERT_TRUE(tap("L2"));
+    ASSERT_TRUE(tap("level_ad.levelNo"));
+    EXPECT_FALSE(dialogShown("level_ad"));
+    wait(1000);
+    EXPECT_EQ(clipAt("L2")->currentFrame(), 2);
+    EXPECT_FALSE(shell().LevelAdShow2);
+    EXPECT_TRUE(rt().inputOn());
+    ASSERT_TRUE(tap("L2"));
+    EXPECT_TRUE(dialogShown("level_ad"));
+    EXPECT_EQ(screen(), "a4");
+}
+
+TEST_F(ScreensTest, TheInputLockHoldsDuringTheUnlockDelay) {
+    start();
+    toLevelSelect();
+    ASSERT_TRUE(tap("L3"));
+    ASSERT_TRUE(tap("level_ad.levelYes"));
+    EXPECT_FALSE(tap("L1"));  // nothing can be tapped for 300 ms
+    EXPECT_EQ(screen(), "a4");
+    wait(300);
+    EXPECT_TRUE(tap("L1"));
+    EXPECT_EQ(screen(), "a5");
+}
+
+TEST_F(ScreensTest, EachEntryCreatesAFreshControllerAndLeavingDiscardsIt) {
+    start();
+    toLevelSelect();
+    enterLevel(1);
+    ASSERT_EQ(created(), 1u);
+    EXPECT_EQ(shell().shellState()["active"], 1);
+    EXPECT_EQ(shell().levelState()["n"], 1);
+    EXPECT_EQ(clipAt("StartGameMc")->currentLabel(), "a1");
+    EXPECT_NE(find("StartGameMc.MainGameMc1"), nullptr);
+
+    // Home Yes empties the slot from the controller's own handler: it stops at once and is
+    // destroyed once the event is over.
+    level()->homeYes();
+    EXPECT_TRUE(record(0)->disposed);
+    EXPECT_TRUE(record(0)->alive);
+    EXPECT_EQ(screen(), "a4");
+    EXPECT_EQ(shell().shellState()["active"], 0);
+    EXPECT_TRUE(shell().levelState().is_null());
+    wait(1);
+    EXPECT_FALSE(record(0)->alive);
+
+    enterLevel(1);
+    ASSERT_EQ(created(), 2u);
+    EXPECT_TRUE(record(1)->alive);
+    EXPECT_FALSE(record(1)->disposed);
+
+    // Next Level: the controller empties its slot, then the shell goes to level select.
+    shell().emptySlot(1);
+    shell().Level_next();
+    EXPECT_EQ(screen(), "a4");
+    enterLevel(3);
+    EXPECT_EQ(clipAt("StartGameMc")->currentLabel(), "a3");
+    EXPECT_EQ(shell().Obj(3), shell().activeController());
+}
+
+TEST_F(ScreensTest, ALevelNotBuiltInShowsItsPlaceholderWithAWayBack) {
+    start(SimulatedAds::Mode::Fill, {}, false);
+    toLevelSelect();
+    ASSERT_TRUE(tap("L1"));
+    wait(40);
+    EXPECT_EQ(shell().activeController(), nullptr);
+    ASSERT_TRUE(tap("StartGameMc.MainGameMc1.backBtn"));
+    EXPECT_EQ(screen(), "a4");
+}
+
+TEST_F(ScreensTest, TheHintOpensTheWalkthroughOfTheChosenLevelOnce) {
+    Settings s;
+    s.WalkIdArr[2] = "https://example.org/two";
+    start(SimulatedAds::Mode::Fill, s);
+    toLevelSelect();
+    enterLevel(2);
+    shell().HINT_CHECK_FUN();  // not asked for: nothing
+    EXPECT_FALSE(log_.has("open-url https://example.org/two"));
+    shell().flags.HINT_PRESSED = true;
+    shell().HINT_CHECK_FUN();
+    EXPECT_FALSE(shell().flags.HINT_PRESSED);
+    EXPECT_EQ(log_.count("open-url https://example.org/two"), 1u);
+}
+
+TEST_F(ScreensTest, LoadpanRestsOnItsFirstLabelAndItsLabelsDriveTheInputLock) {
+    start();
+    toLevelSelect();
+    enterLevel(1);
+    Clip* lp = clipAt("Loadpan_mc");
+    EXPECT_EQ(lp->currentLabel(), "a1");
+    wait(400);
+    EXPECT_EQ(lp->currentLabel(), "a1");
+    lp->gotoAndStop("a2");
+    EXPECT_FALSE(rt().inputOn());
+    lp->gotoAndStop("a3");
+    EXPECT_TRUE(rt().inputOn());
+    lp->gotoAndStop("a4");
+    EXPECT_EQ(lp->currentLabel(), "a1");
+}
+
+TEST_F(ScreensTest, TheStateDumpNamesEveryFlag) {
+    start();
+    Json j = shell().shellState();
+    for (const char* k :
+         {"GAME_STARTED",    "HINT_PRESSED",   "HOME_PRESSED",    "MUTE_PRESSED",
+          "GAME_DEACTIVE",   "gameInterPause", "GAME_LEVEL1_END", "GAME_LEVEL2_END",
+          "GAME_LEVEL3_END", "LevelCompletbg", "FinalAdShow",     "ExitAdShow",
+          "BackPressed",     "isBackground",   "onLoaderStart",   "OnLoaderComplete",
+          "LoadOnce",        "OnAdComplete",   "addisposed",      "LevelAdShow2",
+          "LevelAdShow3",    "GAME_ONCE"}) {
+        ASSERT_TRUE(j.contains(k)) << k;
+        EXPECT_EQ(j[k], false) << k;
+    }
+    EXPECT_EQ(j["LEVEL_NUM"], 0);
+    EXPECT_EQ(j["active"], 0);
+    EXPECT_EQ(j.size(), 24u);
+}
+
+}  // namespace
+}  // namespace qv::test
