@@ -128,7 +128,10 @@ class Cursors {
   public:
     Cursors()
         : arrow_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)),
-          hand_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {}
+          hand_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {
+        // Set at once: left alone, the window would show whatever its parent shows.
+        if (arrow_) SDL_SetCursor(arrow_);
+    }
     ~Cursors() {
         if (arrow_) SDL_FreeCursor(arrow_);
         if (hand_) SDL_FreeCursor(hand_);
