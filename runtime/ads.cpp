@@ -11,6 +11,7 @@ class SimulatedAds::SimAd : public virtual Ad {
         : net_(net), alive_(net.alive_), kind_(std::move(kind)) {}
     // The content may keep an ad after the network is gone (tear-down order).
     ~SimAd() override {
+        *self_ = false;
         if (!alive_.expired()) net_.timers_.cancel(pending_);
     }
     void setAdUnitId(const std::string& id) override { unit_ = id; }
@@ -22,8 +23,9 @@ class SimulatedAds::SimAd : public virtual Ad {
             pending_ = 0;
             if (net_.fill_) {
                 loaded_ = true;
+                auto self = self_;
                 emit({"loaded"});
-                onLoaded();
+                if (*self) onLoaded();
             } else {
                 AdEvent e{"error"};
                 e.errorCode = 3;
@@ -41,20 +43,24 @@ class SimulatedAds::SimAd : public virtual Ad {
             return;
         }
         showing_ = true;
+        // A listener may drop the last hold on this ad (e.g. replace it on "dismissed"):
+        // nothing of it is touched after that.
+        auto self = self_;
         if (net_.shown_) net_.shown_(kind_);
+        if (!*self) return;
         emit({"shown"});
-        if (kind_ != "banner") {
-            // A full-screen ad is used up once shown; the simulated player closes it at once.
-            loaded_ = false;
-            if (kind_ == "rewarded") {
-                AdEvent r{"reward"};
-                r.rewardAmount = 1;
-                r.rewardType = "unlock";
-                emit(r);
-            }
-            emit({"dismissed"});
-            showing_ = false;
+        if (!*self || kind_ == "banner") return;
+        // A full-screen ad is used up once shown; the simulated player closes it at once.
+        loaded_ = false;
+        if (kind_ == "rewarded") {
+            AdEvent r{"reward"};
+            r.rewardAmount = 1;
+            r.rewardType = "unlock";
+            emit(r);
+            if (!*self) return;
         }
+        showing_ = false;
+        emit({"dismissed"});
     }
     void destroy() override {
         destroyed_ = true;
@@ -77,6 +83,7 @@ class SimulatedAds::SimAd : public virtual Ad {
     std::weak_ptr<int> alive_;
     std::string kind_, unit_;
     std::map<std::string, AdListener> listeners_;
+    std::shared_ptr<bool> self_ = std::make_shared<bool>(true);
     TimerId pending_ = 0;
     bool loaded_ = false, destroyed_ = false, showing_ = false;
 };
