@@ -238,12 +238,13 @@ def make_art():
     svg("pic_use", 152, 116, body)
 
     # 4. locks: a three-wheel dial lock.
-    body = ('<rect x="26" y="26" width="100" height="66" rx="10" fill="%s"/>' % MIST
-            + ''.join('<rect x="%d" y="36" width="24" height="46" rx="4" fill="%s"/>'
-                      '<rect x="%d" y="54" width="24" height="10" fill="#000" opacity="0.08"/>'
-                      % (36 + i * 28, CREAM, 36 + i * 28) for i in range(3))
-            + '<path d="M46,26 V16 A30,30 0 0 1 106,16 V26" fill="none" stroke="%s" '
-              'stroke-width="9"/>' % CREAM_DARK)
+    body = ('<path d="M46,52 V36 A30,30 0 0 1 106,36 V52" fill="none" stroke="%s" '
+            'stroke-width="9"/>' % CREAM_DARK
+            + '<rect x="26" y="48" width="100" height="60" rx="10" fill="%s"/>' % MIST
+            + ''.join('<rect x="%d" y="56" width="24" height="44" rx="4" fill="%s"/>'
+                      '<text x="%d" y="86" font-family="DejaVu Sans" font-weight="bold" '
+                      'font-size="22" text-anchor="middle" fill="%s">%s</text>'
+                      % (36 + i * 28, CREAM, 48 + i * 28, INK, d) for i, d in enumerate("371")))
     svg("pic_lock", 152, 116, body)
 
     svg("arrows_lr", 84, 40,
@@ -302,10 +303,11 @@ def make_art():
         '<path d="M60,24 L84,10 L84,54 L60,40 Z" fill="%s"/>'
         '<path d="M22,20 L42,32 L22,44 Z" fill="%s"/>' % (CORAL, CORAL, CREAM)
         + padlock(56, 30, 0.36, AMBER, AMBER_DARK))
-    body = door_shape(4, 2, 44, 62, TEAL, CREAM, knob=False)
-    body += ('<path d="M46,38 L70,38" stroke="%s" stroke-width="7" stroke-linecap="round"/>'
-             '<path d="M64,26 L80,38 L64,50 Z" fill="%s"/>' % (CORAL, CORAL))
-    svg("exit_icon", 84, 66, body)
+    body = door_shape(4, 2, 52, 70, INK, CREAM, knob=False)
+    body += '<path d="M12,72 L12,30 L32,38 L32,72 Z" fill="%s"/>' % TEAL
+    body += ('<path d="M42,46 L76,46" stroke="%s" stroke-width="8" stroke-linecap="round"/>'
+             '<path d="M72,33 L92,46 L72,59 Z" fill="%s"/>' % (CORAL, CORAL))
+    svg("exit_icon", 96, 74, body)
 
     # The level-complete interlude.
     import math
@@ -313,9 +315,9 @@ def make_art():
     for i in range(12):
         a0 = i * 2 * math.pi / 12
         a1 = a0 + math.pi / 18
-        rays += ('<path d="M300,300 L%.1f,%.1f L%.1f,%.1f Z" fill="%s" opacity="0.10"/>'
+        rays += ('<path d="M300,300 L%.1f,%.1f L%.1f,%.1f Z" fill="%s" opacity="0.16"/>'
                  % (300 + 300 * math.cos(a0), 300 + 300 * math.sin(a0),
-                    300 + 300 * math.cos(a1), 300 + 300 * math.sin(a1), AMBER))
+                    300 + 300 * math.cos(a1), 300 + 300 * math.sin(a1), TEAL))
     svg("rays", 600, 600, rays, origin=[300, 300])
     svg("complete_panel", 440, 150,
         '<rect x="0" y="8" width="440" height="142" rx="26" fill="#0c1020"/>'
@@ -326,7 +328,8 @@ def make_art():
         '<path d="%s" fill="%s"/><path d="%s" fill="%s"/>'
         % (star_path(36, 38, 34, 15), AMBER_DARK, star_path(36, 35, 34, 15), AMBER),
         origin=[36, 36])
-    body = door_shape(0, 0, 110, 160, INK, CREAM, knob=False)
+    # light beyond the open door
+    body = door_shape(0, 0, 110, 160, "#f8d98a", CREAM, knob=False)
     body += '<path d="M14,160 L14,58 L62,76 L62,160 Z" fill="%s"/>' % TEAL_DARK
     body += '<path d="M14,58 L62,76" stroke="%s" stroke-width="3"/>' % CREAM_DARK
     svg("open_door", 110, 160, body, origin=[55, 80])
@@ -353,12 +356,12 @@ def main_clip():
            text("QUORVEL", 150, 252, 500, 60, 52, bold=True, frames=1),
            clip("MainLoader", "mainloadmc", frames=1)]
     # a2: the play page
-    ch += [art("door_big", 120, 70, frames=2, scale=0.9),
-           text("QUORVEL", 260, 96, 420, 64, 58, bold=True, align="left", frames=2),
-           text("Find the clues. Open the locks. Get out.", 262, 166, 440, 30, 19, MIST,
+    ch += [art("door_big", 170, 52, frames=2, scale=0.75),
+           text("QUORVEL", 300, 64, 420, 76, 64, bold=True, align="left", frames=2),
+           text("Find the clues. Open the locks. Get out.", 302, 142, 440, 30, 19, MIST,
                 align="left", frames=2),
-           clip("PlayButton", "play_btn", 470, 222, frames=2, hand=True),
-           text("Play", 470, 366, 140, 30, 22, bold=True, frames=2)]
+           clip("PlayButton", "play_btn", 330, 214, frames=2, hand=True),
+           text("Play", 330, 358, 140, 30, 22, bold=True, frames=2)]
     # a3: the instruction page
     ch += [text("How to play", 0, 14, 800, 48, 34, bold=True, frames=3)]
     lines = ["Tap a spot to look closer.",
@@ -417,21 +420,21 @@ def level_card(n):
     return {"frames": 2, "stops": [1, 2], "autoplay": False, "children": [
         art("level_card"),
         art("room%d" % n, 12, 12),
-        text("Room %d" % n, 0, 170, 204, 40, 28, INK, bold=True),
+        text("Room %d" % n, 0, 170, 204, 40, 28, INK, bold=True, frames=1),
         art("open_badge", 47, 214, frames=1),
-        text("Play", 64, 214, 84, 30, 18, CREAM, bold=True, frames=1),
+        text("Play", 72, 214, 84, 30, 18, CREAM, bold=True, frames=1),
         art("card_veil", 0, 0, frames=2),
         art("padlock", 70, 48, frames=2),
-        text("Locked", 0, 170, 204, 40, 28, CREAM, bold=True, frames=2),
-        text("Tap to unlock", 0, 212, 204, 30, 17, AMBER, frames=2)]}
+        text("Room %d" % n, 0, 170, 204, 40, 28, CREAM, bold=True, frames=2),
+        text("Tap to unlock", 0, 212, 204, 30, 17, AMBER, bold=True, frames=2)]}
 
 
-def dialog(title, question, icon, yes_name, no_name, yes_symbol, no_symbol):
+def dialog(title, question, icon, icon_pos, yes_name, no_name, yes_symbol, no_symbol):
     return {"frames": 1, "children": [
         {"rect": [800, 480], "fill": "#0b0f1fb8", "name": "shade"},
         art("dialog_panel", 170, 100),
         text(title, 170, 104, 460, 54, 26, CREAM, bold=True),
-        art(icon, 358, 176),
+        art(icon, *icon_pos),
         text(question, 196, 244, 408, 50, 20, INK, bold=True),
         clip(yes_symbol, yes_name, 222, 302, hand=True),
         clip(no_symbol, no_name, 428, 302, hand=True)]}
@@ -439,7 +442,7 @@ def dialog(title, question, icon, yes_name, no_name, yes_symbol, no_symbol):
 
 def interlude_anim():
     n = 75  # a3 -> a4 lasts 1.4 s, so the 700 ms continuation comes first
-    ch = [{"rect": [800, 480], "fill": "#0b0f1fd0", "name": "shade", "frames": [2, n]},
+    ch = [{"rect": [800, 480], "fill": "#0b0f1ff2", "name": "shade", "frames": [2, n]},
           art("rays", 400, 210, frames=[2, n], keys=[{"f": 2, "rotation": 0, "tween": True},
                                                      {"f": n, "rotation": 60}]),
           art("open_door", 400, 150, frames=[2, n],
@@ -482,9 +485,9 @@ def shell_document():
         "LevelCard2": level_card(2),
         "LevelCard3": level_card(3),
         "UnlockDialog": dialog("Unlock this room", "Watch a video to unlock this level?",
-                               "video_icon", "levelYes", "levelNo", "DialogYes", "DialogNo"),
+                               "video_icon", (358, 176), "levelYes", "levelNo", "DialogYes", "DialogNo"),
         "ExitDialog": dialog("Leave the game?", "Your progress in a room is kept.",
-                             "exit_icon", "exYes", "exNo", "DialogYesWarn", "DialogNoCalm"),
+                             "exit_icon", (352, 170), "exYes", "exNo", "DialogYesWarn", "DialogNoCalm"),
         "DialogYes": {"frames": 1, "children": [art("yes_pill"),
                                                 text("Yes", 0, 0, 150, 52, 24, CREAM, True)]},
         "DialogNo": {"frames": 1, "children": [art("no_pill"),
