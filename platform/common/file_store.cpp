@@ -81,7 +81,7 @@ bool exists(const std::string& path) {
 
 // Flushes a folder's entries (a rename or unlink in it) to the device.
 int syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
     int err = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
@@ -104,12 +104,12 @@ bool FileStores::validName(const std::string& name) {
 }
 
 std::string FileStores::pathOf(const std::string& name) const {
-    return folder_ + "/" + name + ".json";
+    return (fs::path(folder_) / (name + ".json")).string();
 }
 
 // Starts with a dot, which no store name does, so it never meets another store's file.
 std::string FileStores::tempPathOf(const std::string& name) const {
-    return folder_ + "/." + name + ".json.tmp";
+    return (fs::path(folder_) / ("." + name + ".json.tmp")).string();
 }
 
 void FileStores::trace(const std::string& text) const {
@@ -172,7 +172,7 @@ bool FileStores::save(const std::string& name, const Json& data) {
         return fail("a text value is not valid UTF-8");
     }
     std::error_code ec;
-    fs::create_directories(folder_, ec);
+    if (!folder_.empty()) fs::create_directories(folder_, ec);
     if (ec) return fail(folder_ + ": " + ec.message());
 
     // A stray temporary file from an interrupted save is simply written over.
