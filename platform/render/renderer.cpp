@@ -20,8 +20,9 @@ constexpr size_t kMaxDamageRects = 8;
 constexpr size_t kArtBudget = size_t(96) << 20;
 // Cairo refuses larger images; a bigger art is rasterised smaller and scaled up.
 constexpr int kMaxRasterSide = 4096;
-// Scales closer than this share a cached raster.
-constexpr double kScaleStep = 1.0 / 256;
+// Art is rasterised at scales rounded to this step, so the picture never depends on which
+// scale was seen first; an 800-unit art is then off by at most a tenth of a pixel.
+constexpr double kScaleStep = 1.0 / 4096;
 constexpr size_t kMaxLayouts = 512;
 
 // A pixel box [x0, x1) x [y0, y1).
@@ -72,6 +73,24 @@ void setColor(cairo_t* cr, unsigned rgb, double alpha) {
 
 bool drawn(const DisplayObject& o) {
     return o.visible() && o.alpha() > 0;
+}
+
+// The measuring pass runs over the whole tree at every redraw; most objects are not
+// turned, and those need no trigonometry.
+Matrix local(const DisplayObject& o) {
+    if (o.rotation() == 0) return {o.scaleX(), 0, 0, o.scaleY(), o.x(), o.y()};
+    return o.localMatrix();
+}
+
+Box deviceBox(const Matrix& m, const Rect& r) {
+    if (r.empty()) return {};
+    if (m.b == 0 && m.c == 0) {
+        double x0 = m.a * r.x + m.tx, x1 = m.a * (r.x + r.w) + m.tx;
+        double y0 = m.d * r.y + m.ty, y1 = m.d * (r.y + r.h) + m.ty;
+        return outward(
+            {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)});
+    }
+    return outward(m.mapRect(r));
 }
 
 struct Raster {
@@ -202,13 +221,13 @@ int Renderer::Impl::glowReach(const DisplayObject& o, bool outerOnly, bool verti
 // Records the object and its drawn subtree in paint order; returns the subtree's size.
 int Renderer::Impl::measure(const DisplayObject& o, const Matrix& parent) {
     size_t at = nodes.size();
-    Matrix m = parent * o.localMatrix();
+    Matrix m = parent * local(o);
     nodes.push_back({{}, 1, m});
     Box b;
     bool paints =
         o.type() != DisplayObject::Type::Rect || static_cast<const RectNode&>(o).fillAlpha() > 0;
     // A pixel of slack for anti-aliased edges and art snapped to whole pixels.
-    if (paints) b = outward(m.mapRect(o.ownBounds())).grown(1, 1);
+    if (paints) b = deviceBox(m, o.ownBounds()).grown(1, 1);
     int size = 1;
     if (o.type() == DisplayObject::Type::Clip) {
         for (const auto& c : static_cast<const Clip&>(o).children()) {
@@ -334,9 +353,11 @@ void Renderer::Impl::paintArt(const Target& t, const ArtNode& a, const Matrix& m
     Matrix d =
         t.place(m) * translation(-def->originX, -def->originY) * scaling(1 / r->sx, 1 / r->sy);
     cairo_pattern_t* src;
-    constexpr double eps = 1e-6;
-    if (std::fabs(d.a - 1) < eps && std::fabs(d.d - 1) < eps && std::fabs(d.b) < eps &&
-        std::fabs(d.c) < eps) {
+    int pw = cairo_image_surface_get_width(r->surface);
+    int ph = cairo_image_surface_get_height(r->surface);
+    constexpr double eps = 1e-9;
+    if (std::fabs(d.b) < eps && std::fabs(d.c) < eps && std::fabs(d.a - 1) * pw < 0.5 &&
+        std::fabs(d.d - 1) * ph < 0.5) {
         // Pixel for pixel: snapped to whole pixels so it stays sharp.
         cairo_identity_matrix(t.cr);
         cairo_set_source_surface(t.cr, r->surface, std::round(d.tx), std::round(d.ty));
@@ -448,8 +469,8 @@ const Raster* Renderer::Impl::raster(const ArtDef& def, double scaleX, double sc
             return &r;
         }
     }
-    double rsx = std::min(scaleX, kMaxRasterSide / std::max(1.0, def.width));
-    double rsy = std::min(scaleY, kMaxRasterSide / std::max(1.0, def.height));
+    double rsx = std::min(double(qx) * kScaleStep, kMaxRasterSide / std::max(1.0, def.width));
+    double rsy = std::min(double(qy) * kScaleStep, kMaxRasterSide / std::max(1.0, def.height));
     int pw = static_cast<int>(std::ceil(def.width * rsx - 1e-9));
     int ph = static_cast<int>(std::ceil(def.height * rsy - 1e-9));
     if (pw <= 0 || ph <= 0) return nullptr;

@@ -14,6 +14,7 @@ const char* kArts = R"({
   "centred": {"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><rect width='40' height='40' fill='#0000ff'/></svg>",
               "origin": [20, 20]},
   "stripes": {"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><g fill='#ffffff'><rect x='0' width='0.5' height='4'/><rect x='1' width='0.5' height='4'/><rect x='2' width='0.5' height='4'/><rect x='3' width='0.5' height='4'/></g></svg>"},
+  "disc":    {"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='400'><circle cx='200' cy='200' r='199' fill='#c0c0c0'/></svg>"},
   "broken":  {"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10'"}
 })";
 
@@ -372,6 +373,7 @@ TEST(RenderDamage, PartialRedrawMatchesAFullOne) {
                   {"color": "#ff00ff", "blur": [6, 6], "inner": true}]},
         {"clip": "Box", "name": "box", "x": 120, "y": 120, "alpha": 0.6},
         {"art": "red", "name": "art", "x": 260, "y": 90, "rotation": 15},
+        {"art": "disc", "name": "grown", "x": 420, "y": 60, "scale": 1.00001},
         {"text": "Partial", "name": "txt", "x": 60, "y": 200, "w": 200, "h": 30, "size": 20,
          "color": "#ffffff", "align": "center"}])";
     const char* clips = R"(, "Box": {"children": [{"rect": [80, 40], "fill": "#ffffff"},
@@ -385,6 +387,7 @@ TEST(RenderDamage, PartialRedrawMatchesAFullOne) {
         s.obj("box").setPosition(170, 150);
         s.obj("art").setPosition(300, 200);
         static_cast<TextField&>(s.obj("txt")).setText("Redrawn");
+        s.obj("grown").setScale(1.00011, 1.00011);  // a raster made for a nearly equal scale
         auto rects = s.render();
         EXPECT_FALSE(covers(rects, 0, 0, c.w, c.h));
 
