@@ -1,4 +1,4 @@
-// The whole front end on SDL's offscreen video and dummy audio: events pushed into the
+// The whole front end on SDL's dummy video and audio drivers: events pushed into the
 // queue reach the runtime as the content sees them, and the loop ends when the app quits.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ SDL_Event finger(Uint32 type, float x, float y) {
 class Loop : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         options.dataDir = data.path();
         options.ads = "none";
