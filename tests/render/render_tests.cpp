@@ -376,7 +376,8 @@ TEST(RenderDamage, PartialRedrawMatchesAFullOne) {
         {"art": "disc", "name": "grown", "x": 420, "y": 60, "scale": 1.00001},
         {"text": "Partial", "name": "txt", "x": 60, "y": 200, "w": 200, "h": 30, "size": 20,
          "color": "#ffffff", "align": "center"}])";
-    const char* clips = R"(, "Box": {"children": [{"rect": [80, 40], "fill": "#ffffff"},
+    const char* clips = R"(, "Box": {"children": [{"rect": [80, 40], "fill": "#ffffff",
+          "rotation": 10, "glow": [{"color": "#00ffff", "blur": 5, "strength": 2}]},
         {"art": "stripes", "x": 10, "y": 10, "scale": 3}]})";
     struct Case {
         int w, h;
