@@ -208,11 +208,11 @@ void Inventory::Down_ARR_FUN() {
 void Inventory::scrollBy(double dy) {
     Clip* cont = content();
     ctx_.DisabledFunc();
-    TweenSpec spec;
-    spec.y = cont->y() + dy;
-    spec.duration = kScrollMs;
-    spec.onComplete = [this] { ctx_.EnabledFunc(); };
-    track(ctx_.runtime().tweens().start(*cont, spec));
+    TweenSpec scroll;
+    scroll.y = cont->y() + dy;
+    scroll.duration = kScrollMs;
+    scroll.onComplete = [this] { ctx_.EnabledFunc(); };
+    track(ctx_.runtime().tweens().start(*cont, scroll));
 }
 
 void Inventory::removeSlots() {
