@@ -85,6 +85,27 @@ struct Scene {
     }
 };
 
+std::string name(int i) {
+    return std::string("r").append(std::to_string(i));
+}
+
+// A JSON list of n white size x size rects r0, r1, ... at pos(i), then `more` children.
+template <class Pos>
+std::string rectList(int n, int size, Pos pos, const std::string& more = "") {
+    std::string out = "[";
+    for (int i = 0; i < n; ++i) {
+        auto [x, y] = pos(i);
+        if (i) out += ',';
+        out += R"({"rect": [)";
+        out.append(std::to_string(size)).append(",").append(std::to_string(size));
+        out.append(R"(], "fill": "#ffffff", "name": ")").append(name(i));
+        out.append(R"(", "x": )").append(std::to_string(x));
+        out.append(R"(, "y": )").append(std::to_string(y)).append("}");
+    }
+    if (!more.empty()) out.append(",").append(more);
+    return out.append("]");
+}
+
 bool covers(const std::vector<PixelRect>& rects, int x0, int y0, int x1, int y1) {
     for (const PixelRect& r : rects)
         if (r.x <= x0 && r.y <= y0 && r.x + r.w >= x1 && r.y + r.h >= y1) return true;
@@ -338,13 +359,12 @@ TEST(RenderDamage, NothingChangedDrawsNothing) {
 }
 
 TEST(RenderDamage, MovingOneRectRedrawsOnlyItsOldAndNewPlaces) {
-    std::string kids = "[";
-    for (int i = 0; i < 20; ++i)
-        kids += std::string(i ? "," : "") + R"({"rect": [20, 20], "fill": "#ffffff", "name": "r)" +
-                std::to_string(i) + R"(", "x": )" + std::to_string(20 + (i % 10) * 70) +
-                R"(, "y": )" + std::to_string(300 + (i / 10) * 80) + "}";
-    kids += R"(, {"rect": [40, 40], "name": "mover", "x": 100, "y": 50, "fill": "#ff0000"}])";
-    Scene s(kids);
+    Scene s(rectList(
+        20, 20,
+        [](int i) {
+            return std::pair{20 + (i % 10) * 70, 300 + (i / 10) * 80};
+        },
+        R"({"rect": [40, 40], "name": "mover", "x": 100, "y": 50, "fill": "#ff0000"})"));
     s.render();
     s.mark(700, 200, 0xff00ff00);  // far from both places
     s.mark(20, 300, 0xff00ff00);   // on a rect that did not move
@@ -403,14 +423,11 @@ TEST(RenderDamage, PartialRedrawMatchesAFullOne) {
 }
 
 TEST(RenderDamage, ManyChangesMergeIntoFewRects) {
-    std::string kids = "[";
-    for (int i = 0; i < 40; ++i)
-        kids += std::string(i ? "," : "") + R"({"rect": [8, 8], "fill": "#ffffff", "name": "r)" +
-                std::to_string(i) + R"(", "x": )" + std::to_string(10 + (i % 20) * 39) +
-                R"(, "y": )" + std::to_string(10 + (i / 20) * 200) + "}";
-    Scene s(kids + "]");
+    Scene s(rectList(40, 8, [](int i) {
+        return std::pair{10 + (i % 20) * 39, 10 + (i / 20) * 200};
+    }));
     s.render();
-    for (int i = 0; i < 40; ++i) s.obj("r" + std::to_string(i)).setY(300);
+    for (int i = 0; i < 40; ++i) s.obj(name(i)).setY(300);
     auto rects = s.render();
     EXPECT_LE(rects.size(), 8u);
     for (int i = 0; i < 40; ++i) EXPECT_EQ(s.at(14 + (i % 20) * 39, 304), kWhite) << i;
