@@ -329,7 +329,7 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
         SDL_Event e;
         while (!control.quitRequested() && SDL_PollEvent(&e)) handle(e);
         if (control.quitRequested()) break;
-        browser.reap();
+        const bool launching = browser.reap() > 0;
 
         if (renderWanted) {
             renderWanted = false;
@@ -351,6 +351,8 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
         std::optional<Millis> due = rt.busy() ? rt.clock().nextDue() : rt.nextWorkDue();
         if (auto d = adState.deadline()) due = due ? std::min(*due, *d) : *d;
         int timeout = waitTimeout(realNow(), due);
+        // A launcher that has ended is collected within a second even on an idle screen.
+        if (launching && (timeout < 0 || timeout > 1000)) timeout = 1000;
         if (timeout < 0)
             SDL_WaitEvent(nullptr);
         else if (timeout > 0)
