@@ -138,6 +138,25 @@ TEST(SimulatedAds, ALoadCancelledByDestroyNeverAnswers) {
     EXPECT_FALSE(inter->isLoaded());
 }
 
+TEST(SimulatedAds, AListenerMayDropTheLastHoldOnItsAd) {
+    Clock clock;
+    SimulatedAds ads(clock, SimulatedAds::Mode::Fill);
+    std::vector<std::string> seen;
+    for (const char* drop : {"loaded", "shown", "reward", "dismissed"}) {
+        std::shared_ptr<Ad> video = ads.createRewardedVideo();
+        for (const char* type : {"loaded", "shown", "reward", "dismissed"})
+            video->on(type, [&, type, drop](const AdEvent&) {
+                seen.push_back(type);
+                if (std::string(type) == drop) video.reset();  // e.g. a fresh ad replaces it
+            });
+        video->load();
+        clock.advanceTo(clock.now() + 100);
+        if (video) video->show();
+        EXPECT_FALSE(video) << drop;
+        EXPECT_EQ(seen.back(), drop);
+    }
+}
+
 TEST(SimulatedAds, AnAdMayOutliveItsNetwork) {
     Clock clock;
     std::shared_ptr<Ad> kept;
