@@ -20,8 +20,8 @@ double applyEase(Ease e, double t) {
     return t;
 }
 
-TweenId Tweens::start(DisplayObject& target, TweenSpec spec) {
-    Item it{next_++,   target.weak_from_this(), std::move(spec), clock_.now(), target.x(),
+TweenId Tweens::start(DisplayObject& target, TweenSpec params) {
+    Item it{next_++,   target.weak_from_this(), std::move(params), clock_.now(), target.x(),
             target.y()};
     items_.push_back(std::move(it));
     return items_.back().id;
@@ -53,13 +53,13 @@ void Tweens::advance() {
     for (Item& i : current) {
         auto target = i.target.lock();
         if (!target) continue;  // its object is gone: the tween ends quietly
-        double t = i.spec.duration <= 0 ? 1.0 : double(now - i.start) / double(i.spec.duration);
+        double t = i.params.duration <= 0 ? 1.0 : double(now - i.start) / double(i.params.duration);
         bool finished = t >= 1.0;
-        double e = finished ? 1.0 : applyEase(i.spec.ease, t);
-        double x1 = i.spec.x.value_or(i.x0), y1 = i.spec.y.value_or(i.y0);
+        double e = finished ? 1.0 : applyEase(i.params.ease, t);
+        double x1 = i.params.x.value_or(i.x0), y1 = i.params.y.value_or(i.y0);
         double nx, ny;
-        if (i.spec.control) {
-            auto [cx, cy] = *i.spec.control;
+        if (i.params.control) {
+            auto [cx, cy] = *i.params.control;
             double u = 1 - e;
             nx = u * u * i.x0 + 2 * u * e * cx + e * e * x1;
             ny = u * u * i.y0 + 2 * u * e * cy + e * e * y1;
@@ -67,10 +67,10 @@ void Tweens::advance() {
             nx = i.x0 + (x1 - i.x0) * e;
             ny = i.y0 + (y1 - i.y0) * e;
         }
-        target->setPosition(i.spec.x || i.spec.control ? nx : target->x(),
-                            i.spec.y || i.spec.control ? ny : target->y());
+        target->setPosition(i.params.x || i.params.control ? nx : target->x(),
+                            i.params.y || i.params.control ? ny : target->y());
         if (finished) {
-            if (i.spec.onComplete) done.push_back(std::move(i.spec.onComplete));
+            if (i.params.onComplete) done.push_back(std::move(i.params.onComplete));
         } else {
             keep.push_back(std::move(i));
         }

@@ -31,7 +31,7 @@ using TweenId = std::uint64_t;
 class Tweens {
   public:
     explicit Tweens(Clock& clock) : clock_(clock) {}
-    TweenId start(DisplayObject& target, TweenSpec spec);
+    TweenId start(DisplayObject& target, TweenSpec params);
     void cancel(TweenId id);
     // Cancels every tween of an object (a tween started again on it replaces nothing
     // by itself: both run, as in an editor runtime).
@@ -45,7 +45,7 @@ class Tweens {
     struct Item {
         TweenId id;
         std::weak_ptr<DisplayObject> target;
-        TweenSpec spec;
+        TweenSpec params;
         Millis start;
         double x0, y0;
     };

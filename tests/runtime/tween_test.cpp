@@ -144,20 +144,20 @@ TEST_F(TweenTest, AnAbsentAxisIsLeftToTheCode) {
 
 TEST_F(TweenTest, CallbacksRunInStartOrderAndATweenTheyStartJoinsTheNextFrame) {
     std::vector<std::string> log;
-    auto spec = [&](const std::string& name, Millis d) {
+    auto tween = [&](const std::string& name, Millis d) {
         TweenSpec s;
         s.x = 0;
         s.duration = d;
         s.onComplete = [&, name] { log.push_back(name + "@" + std::to_string(rt->now())); };
         return s;
     };
-    TweenSpec first = spec("first", 80);
+    TweenSpec first = tween("first", 80);
     first.onComplete = [&] {
         log.push_back("first@" + std::to_string(rt->now()));
-        rt->tweens().start(*dot, spec("chained", 0));
+        rt->tweens().start(*dot, tween("chained", 0));
     };
     rt->tweens().start(*dot, first);
-    rt->tweens().start(*dot, spec("second", 60));
+    rt->tweens().start(*dot, tween("second", 60));
     rt->advanceTo(200);
     EXPECT_EQ(log, (std::vector<std::string>{"first@80", "second@80", "chained@120"}));
 }
