@@ -17,6 +17,19 @@ std::string label(int j) {
     return "a" + std::to_string(j);
 }
 
+// A clip below `root` by a dot path, or null (no fault).
+Clip* childAt(Clip& root, const std::string& path) {
+    Clip* c = &root;
+    size_t from = 0;
+    while (c) {
+        size_t dot = path.find('.', from);
+        c = c->childClip(path.substr(from, dot == std::string::npos ? dot : dot - from));
+        if (dot == std::string::npos) break;
+        from = dot + 1;
+    }
+    return c;
+}
+
 }  // namespace
 
 std::string Scenes::zoomName(int s, int k) {
@@ -269,8 +282,9 @@ void Scenes::Z_CLIP_FUN_1(int s, int k) {
             if (L_.record().taken(n))
                 if (DisplayObject* o = view->child("obj" + std::to_string(n) + "_0"))
                     o->setVisible(false);
+        // An animation drawn on another label of the scene view is not there now.
         for (const SceneAnim& a : v.anims) {
-            Clip* c = a.path.empty() ? view : view->needClip(a.path);
+            Clip* c = a.path.empty() ? view : childAt(*view, a.path);
             if (c) L_.mechanisms().bindAnim(*c, a);
         }
     }
