@@ -214,11 +214,11 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
     bool renderWanted = true;
     rt.onRender([&] { renderWanted = true; });
 
-    const Uint64 start = SDL_GetTicks64();
-    auto realNow = [start] { return Millis(SDL_GetTicks64() - start); };
-
     std::unique_ptr<Game> game = factory ? factory(rt) : nullptr;
     if (!rt.mainClip()) rt.start();
+    // Time counts from here, so the content's own set-up time is not caught up in frames.
+    const Uint64 start = SDL_GetTicks64() - Uint64(rt.now());
+    auto realNow = [start] { return Millis(SDL_GetTicks64() - start); };
 
     Foreground foreground;
     bool mouseInside = false, swallowRelease = false;
