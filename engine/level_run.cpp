@@ -285,7 +285,9 @@ void LevelRun::playSound1(const std::string& name) {
 void LevelRun::REMOVE_LIST() {
     stopTimers();
     L_.shell().flags.GAME_STARTED = false;
-    L_.inventory().removeSlots();
+    // The slots live on the scene frames; on the final page (the shell may end the run a
+    // second time there) they are gone already.
+    if (L_.levelClip().child("PAN_MC")) L_.inventory().removeSlots();
     L_.runtime().stopAllSounds();
 }
 

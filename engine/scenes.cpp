@@ -239,11 +239,13 @@ void Scenes::DOWN_SET_FUN() {
         leaveSubView();
         return;
     }
+    // The level clip stands on the scene's frame: the binding refreshes the scene at the
+    // next display frame. Bound before the zoom clip goes back to its scene view, so a
+    // scene animation its script starts runs after that refresh and what its "a2" hides
+    // (the side arrows) stays hidden.
+    L_.Level_process();
     closeZoom();
     BTN_VISIBLE_FUN();
-    // The level clip stands on the scene's frame: the binding refreshes the scene at the
-    // next display frame.
-    L_.Level_process();
 }
 
 void Scenes::ZOOM_SHOTS_FUN(int s) {
