@@ -65,9 +65,11 @@ void Network::set(bool up) {
 
 // ---------------------------------------------------------------- fake shell
 
-FakeShell::FakeShell(Runtime& rt) : rt_(rt), timers_(rt.clock()) {
-    Clip* n = ADSCLIP();
-    rt_.bindLabels(*n, {{"a1", [n] { n->stop(); }}, {"a2", [this] { interludeA2(); }}});
+FakeShell::FakeShell(Runtime& rt) : rt_(rt), timers_(rt.clock()) {}
+
+void FakeShell::GAME_AD_FUN() {
+    rt_.bindLabels(*ADSCLIP(),
+                   {{"a1", [this] { ADSCLIP()->stop(); }}, {"a2", [this] { interludeA2(); }}});
 }
 
 void FakeShell::HINT_CHECK_FUN() {
@@ -148,6 +150,7 @@ Harness::Harness(StoreBackend* stores, bool startLevel) {
     s.browser = &browser;
     rt = std::make_unique<Runtime>(library(), s);
     rt->start();
+    rt->mainClip()->gotoAndStop("a5");
     shell = std::make_unique<FakeShell>(*rt);
     shell->onEmpty = [this] {
         // As the shell does: the controller goes once the current event has finished.
@@ -162,6 +165,10 @@ Harness::~Harness() {
 
 void Harness::newController() {
     level.reset();
+    // Leaving the game screen and coming back builds the level clip afresh.
+    rt->mainClip()->gotoAndStop("a4");
+    rt->mainClip()->gotoAndStop("a5");
+    shell->GAME_AD_FUN();
     Clip* c = rt->mainClip()->needClip("MainGameMc1");
     level = std::make_unique<LevelBase>(1, *c, *shell, fixtureLevel());
     shell->slot = level.get();

@@ -67,6 +67,8 @@ class FakeShell : public ShellApi {
     Clip* ADS_SUBCLIP() override;
 
     int count(const std::string& entry) const;
+    // Binds the interlude on the game screen's arrival.
+    void GAME_AD_FUN();
     LevelController* slot = nullptr;  // Obj1
     std::function<void()> onEmpty;
     std::vector<std::string> log;

@@ -1,0 +1,218 @@
+// Save and continue: what a continued run has, across a new controller and across an app
+// restart on the same data folder, and what a damaged store gives.
+#include <filesystem>
+#include <fstream>
+
+#include "platform/common/file_store.h"
+#include "tests/engine/harness.h"
+#include "tests/engine/play.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+  public:
+    TempDir() {
+        path_ = fs::temp_directory_path() /
+                ("qv-engine-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string str() const { return path_.string(); }
+    fs::path operator/(const std::string& n) const { return path_ / n; }
+
+  private:
+    fs::path path_;
+};
+
+// Scene 2 with the ordered panel's zoom shot open, items 2 then 1 carried, flags 1-3 set,
+// seven seconds counted; then home Yes saves it.
+void playAndSave(Harness& h) {
+    h.newGame();
+    ASSERT_NO_FATAL_FAILURE(takeKey(h));
+    ASSERT_NO_FATAL_FAILURE(seeClue(h));
+    ASSERT_NO_FATAL_FAILURE(solveDialLock(h));
+    ASSERT_NO_FATAL_FAILURE(goScene(h, 2));
+    h.openZoom(2);
+    h.wait(7000);
+    ASSERT_TRUE(h.tap("level.HOME_BTN"));
+    ASSERT_TRUE(h.tap("level.HomeMc.hmeYesBtn"));
+}
+
+void expectContinued(Harness& h, const Json& saved) {
+    EXPECT_EQ(h.dump()["view"], "StartPage");
+    ASSERT_EQ(h.frameOf("level.loadbtn"), 1);
+    ASSERT_TRUE(h.tap("level.loadbtn"));
+    h.frame(3);
+    Json d = h.dump();
+    for (const char* key : {"CFRAME", "GME_TOPCOUNT", "GME_ID", "GAME_Arr", "HIT_ARR",
+                            "OBJECTTAKE_ARR", "COMPLETE_ARR1", "COMPLETE_ARR2", "Score", "TIMECNT"})
+        EXPECT_EQ(d[key], saved[key]) << key;
+    EXPECT_EQ(d["view"], "a2");
+    EXPECT_EQ(h.text("level.sizetxt"), "2");
+    EXPECT_EQ(d["GAME_Arr"], Json::array({2, 1}));
+    // The saved zoom shot is open on top with only the down button; nothing else reacts.
+    Clip* scene = h.clip("level.Clip2");
+    EXPECT_EQ(h.label("level.Clip2.m2"), "a2");
+    EXPECT_EQ(scene->childIndex(h.find("level.Clip2.m2")), scene->numChildren() - 1);
+    EXPECT_EQ(h.label(sub(h, 2)), "a1");
+    EXPECT_TRUE(h.find("level.DownBtn")->visible());
+    EXPECT_FALSE(h.find("level.LeftBtn")->visible());
+    EXPECT_FALSE(h.find("level.Clip2.m1")->handCursor());
+    // The panel shows the saved order; nothing selected, window closed, sound on.
+    Clip* nn0 = h.clip("level.PAN_MC.CONT_MC.nn0");
+    Clip* nn1 = h.clip("level.PAN_MC.CONT_MC.nn1");
+    EXPECT_EQ(h.find("level.PAN_MC.CONT_MC.md2")->y(), nn0->y());
+    EXPECT_EQ(h.find("level.PAN_MC.CONT_MC.md1")->y(), nn1->y());
+    EXPECT_EQ(d["selected"], 0);
+    EXPECT_EQ(d["window"], "empty");
+    EXPECT_EQ(d["bg_mut"], false);
+    // Counting goes on from the saved values.
+    h.wait(1000);
+    EXPECT_EQ(h.st().Score, saved["Score"].get<int>() + 7);
+    h.down();
+    EXPECT_TRUE(h.find("level.Clip2.m1")->handCursor());
+}
+
+TEST(Save, ContinueRestoresTheRunInANewController) {
+    Harness h;
+    ASSERT_NO_FATAL_FAILURE(playAndSave(h));
+    Json saved = h.rt->store("Quorvel_01").data();
+    EXPECT_EQ(saved["GME_TOPCOUNT"], 2);
+    EXPECT_EQ(saved["Score"], h.st().Score);
+    EXPECT_EQ(saved["TIMECNT"], 480 - h.st().Score / 7);
+    EXPECT_GE(h.st().Score, 49);
+    h.frame();
+    h.newController();
+    ASSERT_NO_FATAL_FAILURE(expectContinued(h, saved));
+    expectClean(h);
+}
+
+TEST(Save, ContinueWorksAcrossAnAppRestart) {
+    TempDir dir;
+    Json saved;
+    {
+        Traces t;
+        FileStores stores(dir.str(), &t);
+        Harness h(&stores);
+        ASSERT_NO_FATAL_FAILURE(playAndSave(h));
+        saved = h.rt->store("Quorvel_01").data();
+        expectClean(h);
+    }
+    ASSERT_TRUE(fs::exists(dir / "Quorvel_01.json"));
+    Traces t;
+    FileStores stores(dir.str(), &t);
+    Harness h(&stores);
+    ASSERT_NO_FATAL_FAILURE(expectContinued(h, saved));
+    expectClean(h);
+}
+
+struct DamageCase {
+    const char* name;
+    std::string content;
+    bool movedAside;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedStore : public ::testing::TestWithParam<DamageCase> {};
+
+// A store that cannot be read, or whose values do not fit the record, offers no continue;
+// a new game starts fresh. An unreadable file is kept aside.
+TEST_P(DamagedStore, GivesAFreshStart) {
+    TempDir dir;
+    {
+        Traces t;
+        FileStores stores(dir.str(), &t);
+        Harness h(&stores);
+        ASSERT_NO_FATAL_FAILURE(playAndSave(h));
+    }
+    Json good;
+    std::ifstream(dir / "Quorvel_01.json") >> good;
+    std::string content = GetParam().content;
+    if (content.rfind("patch:", 0) == 0) {
+        Json patch = Json::parse(content.substr(6));
+        good.update(patch);
+        content = good.dump();
+    }
+    std::ofstream(dir / "Quorvel_01.json", std::ios::trunc) << content;
+    Traces t;
+    FileStores stores(dir.str(), &t);
+    Harness h(&stores);
+    EXPECT_EQ(h.frameOf("level.loadbtn"), 2);
+    EXPECT_EQ(fs::exists(dir / "Quorvel_01.json.damaged"), GetParam().movedAside);
+    h.newGame();
+    Json d = h.dump();
+    EXPECT_EQ(d["CFRAME"], 1);
+    EXPECT_EQ(d["GAME_Arr"], Json::array());
+    EXPECT_EQ(d["Score"], 0);
+    expectClean(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedStore,
+    ::testing::Values(DamageCase{"NotJson", "{\"CFRAME\": 2, ", true},
+                      DamageCase{"NotAnObject", "[1, 2, 3]", true},
+                      DamageCase{"SceneNotANumber", "patch:{\"CFRAME\": \"two\"}", false},
+                      DamageCase{"FlagsTooShort", "patch:{\"HIT_ARR\": [\"\", 1]}", false},
+                      DamageCase{"OrderNotAList", "patch:{\"GAME_Arr\": 5}", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using SaveStore = EngineTest;
+
+TEST_F(SaveStore, NewGameErasesTheSavedRunAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(playAndSave(h));
+    h.frame();
+    h.newController();
+    ASSERT_FALSE(h.rt->store("Quorvel_01").isEmpty());
+    ASSERT_TRUE(h.tap("level.play_btn"));
+    EXPECT_TRUE(h.rt->store("Quorvel_01").isEmpty());
+    EXPECT_EQ(h.st().GAME_Arr, std::vector<int>{});
+}
+
+// After the level is finished its store holds the reset record with the final score
+// (home Yes saves it); this app run offers no continue, the next one does, from scene 1.
+TEST(Save, AFinishedLevelOffersContinueOnlyAfterARestart) {
+    TempDir dir;
+    int score = 0;
+    {
+        Traces t;
+        FileStores stores(dir.str(), &t);
+        Harness h(&stores);
+        h.newGame();
+        ASSERT_NO_FATAL_FAILURE(playToExit(h));
+        ASSERT_NO_FATAL_FAILURE(useOn(h, 5, 7));
+        h.wait(3000);
+        ASSERT_EQ(h.dump()["view"], "FinalPage");
+        score = h.st().Score;
+        ASSERT_TRUE(h.tap("level.HOME_BTN"));
+        ASSERT_TRUE(h.tap("level.HomeMc.hmeYesBtn"));
+        h.frame();
+        h.newController();
+        EXPECT_EQ(h.frameOf("level.loadbtn"), 2);
+        expectClean(h);
+    }
+    Traces t;
+    FileStores stores(dir.str(), &t);
+    Harness h(&stores);
+    ASSERT_EQ(h.frameOf("level.loadbtn"), 1);
+    ASSERT_TRUE(h.tap("level.loadbtn"));
+    h.frame();
+    EXPECT_EQ(h.dump()["view"], "a1");
+    EXPECT_EQ(h.st().Score, score);
+    EXPECT_EQ(h.st().TIMECNT, 480);
+    EXPECT_EQ(h.st().GAME_Arr, std::vector<int>{});
+    expectClean(h);
+}
+
+}  // namespace
+}  // namespace qv::test
