@@ -539,7 +539,8 @@ def main():
     make_art()
     write_json(os.path.join(SHELL, "shell.json"), shell_document())
     os.makedirs(PLACEHOLDERS, exist_ok=True)
-    for n in range(1, 4):
+    # Level 1 is built (assets/game/level1); the others keep their stand-ins.
+    for n in range(2, 4):
         write_json(os.path.join(PLACEHOLDERS, "level%d.json" % n), placeholder(n))
 
 

@@ -231,10 +231,14 @@ TEST_F(ScreensTest, EachEntryCreatesAFreshControllerAndLeavingDiscardsIt) {
 TEST_F(ScreensTest, ALevelNotBuiltInShowsItsPlaceholderWithAWayBack) {
     start(SimulatedAds::Mode::Fill, {}, false);
     toLevelSelect();
-    ASSERT_TRUE(tap("L1"));
+    // Level 1 is built; level 3 still has its placeholder.
+    ASSERT_TRUE(tap("L3"));
+    ASSERT_TRUE(tap("level_ad.levelYes"));
+    wait(300);
+    ASSERT_TRUE(tap("L3"));
     wait(40);
     EXPECT_EQ(shell().activeController(), nullptr);
-    ASSERT_TRUE(tap("StartGameMc.MainGameMc1.backBtn"));
+    ASSERT_TRUE(tap("StartGameMc.MainGameMc3.backBtn"));
     EXPECT_EQ(screen(), "a4");
 }
 
