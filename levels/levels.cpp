@@ -1,9 +1,14 @@
 #include "levels/levels.h"
 
+#include "levels/level1/level1.h"
+
 namespace qv {
 
 LevelFactory levelFactory() {
-    return [](int, Clip&, ShellApi&) -> std::unique_ptr<LevelController> { return nullptr; };
+    return [](int n, Clip& levelClip, ShellApi& shell) -> std::unique_ptr<LevelController> {
+        if (n == 1) return std::make_unique<Level1>(levelClip, shell);
+        return nullptr;
+    };
 }
 
 }  // namespace qv

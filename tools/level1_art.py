@@ -269,6 +269,14 @@ def write_all():
         with open(os.path.join(tmp, dn + ".json"), "w") as fh:
             json.dump(out, fh, indent=1)
             fh.write("\n")
+    # The level clip around the scenes: the engine's standard children, by tools/levelkit.py.
+    sys.path.insert(0, os.path.join(ROOT, "tools"))
+    import levelkit
+    with open(os.path.join(ROOT, "levels", "level1", "levelclip.json")) as fh:
+        level = levelkit.build(json.load(fh))
+    with open(os.path.join(tmp, "level.json"), "w") as fh:
+        json.dump(level, fh, indent=1)
+        fh.write("\n")
     old = os.path.join(ROOT, ".level1_art.old")
     if os.path.isdir(old):
         shutil.rmtree(old)
