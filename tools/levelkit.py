@@ -155,11 +155,11 @@ def build(desc):
            clip("KitUpBtn", "UpBtn", 417, 56, frames=scene_frames, visible=False),
            clip("KitDownBtn", "DownBtn", 379, 424, frames=scene_frames, visible=False),
            art("kit_hud_bar", 90, 0, frames=scene_frames),
-           text("", 126, 8, 92, 32, 20, align="left", name="TimeTxt", frames=scene_frames),
-           text("", 266, 8, 110, 32, 20, align="left", name="Scoretxt",
+           text("", 138, 8, 82, 32, 20, align="left", name="TimeTxt", frames=scene_frames),
+           text("", 272, 8, 104, 32, 20, align="left", name="Scoretxt",
                 frames=scene_frames)]
     for s in range(1, S + 1):
-        ch.append(text(str(s), 416, 8, 66, 32, 20, align="left", name="sizetxt",
+        ch.append(text(str(s), 424, 8, 60, 32, 20, align="left", name="sizetxt",
                        frames=s + 1))
     ch += [clip("KitHintBtn", "HINT_BTN", 636, 0, frames=scene_frames),
            clip("KitWatchVid", "watch_vid", 594, 54, frames=scene_frames),
