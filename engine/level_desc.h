@@ -164,6 +164,7 @@ struct State {
     Shape shape = Shape::Script;
     int done = 0;
     std::string skipTo;  // "" = the last label of the clip
+    Cond armWhen;        // WaitItem / WaitPress: arm only while it holds (else just stop)
     int item = 0;
     bool keepItem = false;  // use without consuming (HitCheckFun1)
     PressAction press;
@@ -200,9 +201,11 @@ State withHook(State s, Hook hook);
 
 // The scene view m<k>_2 of a zoom shot (Z_<k>_CLIP<s>_FUN_1).
 struct SceneView {
-    bool hasClip = true;          // the zoom clip has an m<k>_2
-    std::vector<ViewCase> cases;  // first that holds; none: "a1"
-    std::vector<int> hideTaken;   // obj<N>_0 of m<k>_2 hidden once item N is taken
+    bool hasClip = true;  // the zoom clip has an m<k>_2
+    // The first that holds gives the label; when none holds, "a1". Without cases the
+    // label is left alone (a scene view that is itself a scene animation).
+    std::vector<ViewCase> cases;
+    std::vector<int> hideTaken;  // obj<N>_0 of m<k>_2 hidden once item N is taken
     std::vector<SceneAnim> anims;
     Hook hook;
 };

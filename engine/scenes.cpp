@@ -279,7 +279,7 @@ void Scenes::Z_CLIP_FUN_1(int s, int k) {
     const SceneView& v = zd->view;
     Clip* view = v.hasClip ? z->needClip("m" + std::to_string(k) + "_2") : nullptr;
     if (view) {
-        L_.mechanisms().choose(*view, v.cases, "a1");
+        if (!v.cases.empty()) L_.mechanisms().choose(*view, v.cases, "a1");
         for (int n : v.hideTaken)
             if (L_.record().taken(n))
                 if (DisplayObject* o = view->child("obj" + std::to_string(n) + "_0"))
@@ -366,7 +366,9 @@ void Scenes::runState(const ClipRef& ref, const std::vector<State>& states, int 
                 sub->gotoAndStop(skip);
                 return;
             }
-            if (st.keepItem)
+            if (!st.armWhen.holds(rec))
+                sub->stop();
+            else if (st.keepItem)
                 L_.itemUse().armForItemKept(*sub, st.item, here);
             else
                 L_.itemUse().armForItem(*sub, st.item, here);
@@ -377,7 +379,7 @@ void Scenes::runState(const ClipRef& ref, const std::vector<State>& states, int 
                 return;
             }
             sub->stop();
-            armPress(*sub, st.press, name + "_CLICK");
+            if (st.armWhen.holds(rec)) armPress(*sub, st.press, name + "_CLICK");
             break;
         case State::Shape::Puzzle:
             std::visit(

@@ -83,6 +83,9 @@ inline void solveButtonLock(Harness& h) {  // 2.4: 2, 3
 
 // 1.3: item 1, then a press; the automatic close, then the lid re-enables 1.5.
 inline void openLid(Harness& h) {
+    if (!h.st().hit(2)) {
+        ASSERT_NO_FATAL_FAILURE(seeClue(h));
+    }
     goScene(h, 1);
     useOn(h, 3, 1);
     press(h, 3, "clickmc");

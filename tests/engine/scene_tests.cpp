@@ -119,6 +119,13 @@ TEST_F(Scenes, DownButtonLeavesTheSubViewThenTheZoomShot) {
 TEST_F(Scenes, AutomaticCloseKeepsTheLockUntilTheSceneReacts) {
     h.newGame();
     ASSERT_NO_FATAL_FAILURE(takeKey(h));
+    // Before the clue the target is not armed: the right item does nothing.
+    ASSERT_NO_FATAL_FAILURE(useOn(h, 3, 1));
+    EXPECT_EQ(h.label(sub(h, 3)), "a1");
+    EXPECT_EQ(h.st().run.HIT_ID, 0);
+    EXPECT_TRUE(h.st().carried(1));
+    h.down();
+    ASSERT_NO_FATAL_FAILURE(seeClue(h));
     ASSERT_NO_FATAL_FAILURE(useOn(h, 3, 1));
     EXPECT_EQ(h.label(sub(h, 3)), "a3");
     EXPECT_TRUE(h.rt->inputOn());
