@@ -274,7 +274,7 @@ def write_all():
     import levelkit
     with open(os.path.join(ROOT, "levels", "level1", "levelclip.json")) as fh:
         level = levelkit.build(json.load(fh))
-    with open(os.path.join(tmp, "level.json"), "w") as fh:
+    with open(os.path.join(tmp, "levelclip.json"), "w") as fh:
         json.dump(level, fh, indent=1)
         fh.write("\n")
     old = os.path.join(ROOT, ".level1_art.old")

@@ -1,0 +1,625 @@
+// Level 1 played the way a player does, through the headless driver and the game's own
+// asset library: the whole chain from a new game to the final page, and saving, restarting
+// and continuing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "levels/levels.h"
+#include "platform/headless/headless.h"
+#include "runtime/library.h"
+#include "shell/main_class.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<const Library> gameLibrary() {
+    static std::shared_ptr<const Library> lib = [] {
+        LoadResult r = loadLibrary(std::string(QV_ASSET_DIR) + "/game");
+        if (!r.library) throw std::runtime_error(r.error);
+        return r.library;
+    }();
+    return lib;
+}
+
+// What one run of the driver printed: the closing line of every command and the dumps by
+// the names the script gave them.
+struct DriverRun {
+    std::vector<std::string> commands;
+    std::vector<std::string> closings;  // per command: "ok" or "error ..."
+    std::vector<std::string> traces;
+    std::vector<std::pair<std::string, Json>> dumps;
+
+    const Json& dump(const std::string& name) const {
+        for (const auto& [n, j] : dumps)
+            if (n == name) return j;
+        throw std::runtime_error("no dump named " + name);
+    }
+};
+
+// A player's actions as driver commands. Zoom shot s.k is Clip<s>.m<k>; its close-up
+// sub-clip is m<k>_1.
+class Player {
+  public:
+    explicit Player(int scene = 1) : scene_(scene) {}
+
+    void cmd(const std::string& c) { cmds_.push_back(c); }
+    void tap(const std::string& path) { cmd("tap " + path); }
+    void wait(int ms) { cmd("wait " + std::to_string(ms)); }
+    void dump(const std::string& name, const std::string& path = "") {
+        cmd(path.empty() ? "dump" : "dump " + path);
+        names_.push_back(name);
+    }
+
+    // From the app's start to the level's start page.
+    void toLevel1() {
+        wait(4000);  // the loader, then the play page
+        tap("play_btn");
+        tap("next_btns");
+        wait(100);
+        tap("L1");
+        wait(500);
+    }
+    void newGame() {
+        tap("level.play_btn");
+        wait(500);
+        scene_ = 1;
+    }
+    void continueGame(int scene) {
+        tap("level.loadbtn");
+        wait(500);
+        scene_ = scene;
+    }
+    void homeYes() {
+        tap("level.HOME_BTN");
+        wait(100);
+        tap("level.HomeMc.hmeYesBtn");
+        wait(500);
+    }
+
+    void go(int s) {
+        for (; scene_ < s; ++scene_) tap("level.RightBtn"), wait(100);
+        for (; scene_ > s; --scene_) tap("level.LeftBtn"), wait(100);
+    }
+    static std::string sub(int s, int k) {
+        const std::string n = std::to_string(k);
+        return "level.Clip" + std::to_string(s) + ".m" + n + ".m" + n + "_1";
+    }
+    void zoom(int s, int k) {
+        go(s);
+        tap("level.Clip" + std::to_string(s) + ".m" + std::to_string(k));
+        wait(200);
+    }
+    void down() {
+        tap("level.DownBtn");
+        wait(200);
+    }
+    void press(int s, int k, const std::string& child, int ms = 1200) {
+        tap(sub(s, k) + "." + child);
+        wait(ms);
+    }
+    void select(int item) { tap("level.PAN_MC.CONT_MC.md" + std::to_string(item)); }
+    // Takes item n lying in the open close-up; the panel lays out when the flight lands.
+    void take(int s, int k, int n) { press(s, k, "obj" + std::to_string(n) + "_0", 600); }
+    // Selects item n and presses the close-up's hit area; the target plays to its end.
+    void use(int s, int k, int n) {
+        select(n);
+        press(s, k, "hitMc", 1200);
+    }
+    // Opens the dial sub-view and turns each dial to its symbol from frame 1.
+    void dials(int s, int k, const std::vector<int>& symbols) {
+        press(s, k, "clickmc", 100);
+        for (size_t i = 0; i < symbols.size(); ++i)
+            for (int f = 1; f < symbols[i]; ++f) press(s, k, "c" + std::to_string(i + 1), 0);
+        wait(1200);  // the success delay and the opening
+    }
+    void pads(int s, int k, const std::vector<int>& order) {
+        press(s, k, "clickmc", 100);
+        for (int p : order) press(s, k, "c" + std::to_string(p), 350);  // glows last 300 ms
+        wait(1200);
+    }
+    void examine(int item) {
+        select(item);
+        wait(100);
+    }
+    void closeWindow() {
+        tap("level.CloseBtn");
+        wait(100);
+    }
+
+    std::string script() const {
+        std::string s;
+        for (const auto& c : cmds_) s += c + "\n";
+        return s + "quit\n";
+    }
+    const std::vector<std::string>& commands() const { return cmds_; }
+    const std::vector<std::string>& dumpNames() const { return names_; }
+    int scene() const { return scene_; }
+
+  private:
+    int scene_;
+    std::vector<std::string> cmds_;
+    std::vector<std::string> names_;
+};
+
+DriverRun play(const Player& p, const fs::path& dataDir) {
+    HeadlessOptions o;
+    o.dataDir = dataDir.string();
+    GameFactory factory = [](Runtime& rt) -> std::unique_ptr<Game> {
+        return std::make_unique<MainClass>(rt, Settings{}, levelFactory());
+    };
+    std::istringstream in(p.script());
+    std::ostringstream out;
+    runHeadless(gameLibrary(), o, factory, in, out);
+    DriverRun r;
+    r.commands = p.commands();
+    std::istringstream lines(out.str());
+    size_t dumps = 0;
+    for (std::string l; std::getline(lines, l);) {
+        if (l == "ok" || l.rfind("error", 0) == 0) {
+            r.closings.push_back(l);
+        } else if (l.rfind("trace ", 0) == 0) {
+            r.traces.push_back(l.substr(6));
+        } else if (l.rfind("dump ", 0) == 0 && dumps < p.dumpNames().size()) {
+            r.dumps.emplace_back(p.dumpNames()[dumps++], Json::parse(l.substr(5)));
+        }
+    }
+    return r;
+}
+
+// Every command was carried out and no content fault was written.
+void expectClean(const DriverRun& r) {
+    for (size_t i = 0; i < r.closings.size() && i < r.commands.size(); ++i)
+        EXPECT_EQ(r.closings[i], "ok") << "command " << i << ": " << r.commands[i];
+    for (const auto& t : r.traces) {
+        EXPECT_EQ(t.find("missing "), std::string::npos) << t;
+        EXPECT_EQ(t.find("runaway "), std::string::npos) << t;
+    }
+}
+
+std::set<int> ones(const Json& list) {
+    std::set<int> s;
+    for (size_t i = 1; i < list.size(); ++i)
+        if (list[i] == 1) s.insert(static_cast<int>(i));
+    return s;
+}
+
+std::set<int> takenItems(const Json& level) {
+    std::set<int> s;
+    const Json& t = level["OBJECTTAKE_ARR"];
+    for (size_t i = 1; i < t.size(); ++i)
+        if (t[i][1] == 1) s.insert(static_cast<int>(i));
+    return s;
+}
+
+std::set<int> carried(const Json& level) {
+    std::set<int> s;
+    for (const Json& n : level["GAME_Arr"]) s.insert(n.get<int>());
+    return s;
+}
+
+// One step of the level's chain: what the player does, and the flags it sets, the items
+// it gives and the items it uses up.
+struct Step {
+    int n;
+    std::function<void(Player&)> act;
+    std::vector<int> flags;
+    std::vector<int> gives;
+    std::vector<int> usesUp;
+};
+
+const std::vector<int> kDice = {5, 2, 4, 6};
+
+const std::vector<Step>& chain() {
+    using P = Player;
+    static const std::vector<Step> steps = {
+        {1,
+         [](P& p) {
+             p.zoom(3, 2), p.press(3, 2, "clickmc"), p.take(3, 2, 1), p.take(3, 2, 2), p.down();
+         },
+         {1},
+         {1, 2},
+         {}},
+        {2,
+         [](P& p) { p.zoom(2, 7), p.press(2, 7, "clickmc"), p.take(2, 7, 10), p.down(); },
+         {16},
+         {10},
+         {}},
+        {3,
+         [](P& p) {
+             p.examine(10);
+             p.tap("level.InWind.in_5.clickmc");
+             p.tap("level.InWind.in_5.obj11_0");
+             p.wait(600);
+             p.closeWindow();
+         },
+         {18},
+         {11},
+         {10}},
+        {4, [](P& p) { p.zoom(4, 3), p.use(4, 3, 1), p.take(4, 3, 22), p.down(); }, {2}, {22}, {1}},
+        {5,
+         [](P& p) {
+             p.examine(2);
+             p.select(22);
+             p.tap("level.InWind.in_4.hitMc");
+             p.wait(1000);
+             p.closeWindow();
+         },
+         {3},
+         {},
+         {22}},
+        {6,
+         [](P& p) { p.zoom(3, 1), p.dials(3, 1, kDice), p.take(3, 1, 3), p.down(); },
+         {4},
+         {3},
+         {2}},
+        {7,
+         [](P& p) { p.zoom(3, 3), p.press(3, 3, "clickmc", 100), p.use(3, 3, 3), p.down(); },
+         {5},
+         {},
+         {3}},
+        {8,
+         [](P& p) {
+             p.zoom(2, 3), p.dials(2, 3, {4, 8}), p.take(2, 3, 4), p.down();
+         },
+         {6},
+         {4},
+         {}},
+        {9, [](P& p) { p.zoom(2, 4), p.use(2, 4, 4), p.down(); }, {7}, {}, {4}},
+        {10,
+         [](P& p) {
+             p.zoom(1, 5), p.dials(1, 5, {7, 5, 3, 9}), p.take(1, 5, 5), p.down();
+         },
+         {8},
+         {5},
+         {}},
+        {11, [](P& p) { p.zoom(1, 3), p.use(1, 3, 5), p.take(1, 3, 6), p.down(); }, {9}, {6}, {5}},
+        {12, [](P& p) { p.examine(6), p.closeWindow(); }, {10}, {}, {}},
+        {13, [](P& p) { p.zoom(2, 1), p.wait(100), p.down(); }, {11}, {}, {}},
+        {14,
+         [](P& p) {
+             p.zoom(3, 6), p.pads(3, 6, {1, 2, 3, 4, 5}), p.take(3, 6, 7), p.down();
+         },
+         {12},
+         {7},
+         {6}},
+        {15, [](P& p) { p.zoom(1, 6), p.use(1, 6, 7), p.down(); }, {13}, {}, {7}},
+        {16,
+         [](P& p) {
+             p.zoom(4, 7), p.pads(4, 7, {1, 1, 2, 2, 2, 2, 3, 3, 3}), p.take(4, 7, 8), p.down();
+         },
+         {14},
+         {8},
+         {}},
+        {17, [](P& p) { p.zoom(3, 4), p.use(3, 4, 8), p.take(3, 4, 9), p.down(); }, {15}, {9}, {8}},
+        {18,
+         [](P& p) { p.zoom(2, 5), p.use(2, 5, 9), p.use(2, 5, 11), p.down(); },
+         {19, 20},
+         {},
+         {9, 11}},
+        {19,
+         [](P& p) {
+             p.zoom(2, 10), p.dials(2, 10, {3, 2}), p.take(2, 10, 12), p.down();
+         },
+         {21},
+         {12},
+         {}},
+        {20, [](P& p) { p.zoom(4, 1), p.use(4, 1, 12), p.down(); }, {22}, {}, {12}},
+        {21,
+         [](P& p) {
+             // buttons c<i> turn the displays m<i>
+             p.zoom(2, 8);
+             p.dials(2, 8, {5, 3, 7, 3});
+             p.down();
+         },
+         {23},
+         {},
+         {}},
+        {22,
+         [](P& p) {
+             p.zoom(3, 5), p.dials(3, 5, {2, 1, 2, 2, 2, 2, 1, 2, 1, 2, 2, 1}), p.take(3, 5, 13),
+                 p.down();
+         },
+         {24},
+         {13},
+         {}},
+        {23, [](P& p) { p.examine(13), p.closeWindow(); }, {25}, {}, {}},
+        {24,
+         [](P& p) {
+             p.zoom(4, 4), p.dials(4, 4, {2, 5, 4}), p.take(4, 4, 14), p.down();
+         },
+         {26},
+         {14},
+         {13}},
+        {25,
+         [](P& p) { p.zoom(4, 2), p.use(4, 2, 14), p.take(4, 2, 15), p.down(); },
+         {27},
+         {15},
+         {14}},
+        {26,
+         [](P& p) { p.zoom(1, 2), p.use(1, 2, 15), p.take(1, 2, 16), p.down(); },
+         {28},
+         {16},
+         {15}},
+        {27, [](P& p) { p.zoom(2, 2), p.use(2, 2, 16), p.down(); }, {29}, {}, {16}},
+        {28,
+         [](P& p) {
+             p.zoom(1, 1), p.dials(1, 1, {2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1}), p.take(1, 1, 17),
+                 p.down();
+         },
+         {30},
+         {17},
+         {}},
+        {29,
+         [](P& p) { p.zoom(2, 6), p.use(2, 6, 17), p.take(2, 6, 18), p.down(); },
+         {31},
+         {18},
+         {17}},
+        {30, [](P& p) { p.examine(18), p.closeWindow(); }, {32}, {}, {}},
+        {31,
+         [](P& p) {
+             p.zoom(1, 4), p.dials(1, 4, {2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1}), p.take(1, 4, 19),
+                 p.down();
+         },
+         {33},
+         {19},
+         {18}},
+        {32, [](P& p) { p.zoom(4, 8), p.use(4, 8, 19), p.down(); }, {34}, {}, {19}},
+        {33,
+         [](P& p) {
+             p.zoom(2, 9), p.dials(2, 9, {8, 7, 5}), p.take(2, 9, 20), p.down();
+         },
+         {35},
+         {20},
+         {}},
+        {34,
+         [](P& p) { p.zoom(4, 5), p.use(4, 5, 20), p.take(4, 5, 21), p.down(); },
+         {36},
+         {21},
+         {20}},
+        {35,
+         [](P& p) {
+             p.zoom(4, 6);
+             p.use(4, 6, 21);
+             for (int k = 1; k <= 10; ++k) p.press(4, 6, "c" + std::to_string(k), 1000);
+             p.wait(1000);  // 500 ms, then the board opens
+             p.take(4, 6, 23);
+             p.down();
+         },
+         {37, 38},
+         {23},
+         {21}},
+        // The key plays the close-up on, which closes by itself; the door then opens and
+        // hands over to the interlude.
+        {36,
+         [](P& p) { p.zoom(3, 7), p.select(23), p.press(3, 7, "hitMc", 1500); },
+         {39, 40, 41},
+         {},
+         {23}},
+    };
+    return steps;
+}
+
+// Plays steps first..last with a dump after each, named "step <n>".
+void playSteps(Player& p, int first, int last) {
+    for (const Step& s : chain())
+        if (s.n >= first && s.n <= last) {
+            s.act(p);
+            p.dump("step " + std::to_string(s.n));
+        }
+}
+
+// After each step of first..last: exactly the flags of the steps so far are set, the items
+// given so far are taken, and the panel holds those not used up.
+void expectSteps(const DriverRun& r, int first, int last) {
+    std::set<int> flags, taken, held;
+    for (const Step& s : chain()) {
+        if (s.n > last) break;
+        flags.insert(s.flags.begin(), s.flags.end());
+        for (int n : s.gives) taken.insert(n), held.insert(n);
+        for (int n : s.usesUp) held.erase(n);
+        if (s.n < first) continue;
+        SCOPED_TRACE("after step " + std::to_string(s.n));
+        const Json& level = r.dump("step " + std::to_string(s.n))["level"];
+        ASSERT_TRUE(level.is_object());
+        EXPECT_EQ(ones(level["HIT_ARR"]), flags);
+        EXPECT_EQ(takenItems(level), taken);
+        EXPECT_EQ(carried(level), held);
+        EXPECT_EQ(level["selected"], 0);
+        EXPECT_EQ(level["window"], "empty");
+    }
+}
+
+void expectFinalPage(const DriverRun& r, const std::string& name) {
+    const Json& d = r.dump(name);
+    EXPECT_EQ(d["level"]["view"], "FinalPage");
+    EXPECT_TRUE(d["input"]);
+    EXPECT_TRUE(d["shell"]["GAME_LEVEL1_END"]);
+    EXPECT_FALSE(d["stores"]["Quorvel_01"]);
+}
+
+class Level1Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("qv-level1-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(Level1Test, ANewGameFollowsTheChainToTheFinalPage) {
+    Player p;
+    p.toLevel1();
+    p.newGame();
+    p.dump("start");
+    playSteps(p, 1, 36);
+    p.dump("left arrow", "level.LeftBtn");
+    p.wait(3000);  // the interlude
+    p.dump("end");
+    DriverRun r = play(p, dir_);
+    expectClean(r);
+
+    const Json& start = r.dump("start")["level"];
+    EXPECT_EQ(start["view"], "a1");
+    EXPECT_TRUE(ones(start["HIT_ARR"]).empty());
+    expectSteps(r, 1, 36);
+
+    // The door opened by itself: the arrows went, the interlude ran, the final page shows
+    // and the finished level left no save behind.
+    EXPECT_TRUE(r.dump("step 36")["shell"]["LevelCompletbg"]);
+    EXPECT_FALSE(r.dump("left arrow")["visible"]);
+    EXPECT_EQ(std::count(r.traces.begin(), r.traces.end(), "ad here"), 1);
+    expectFinalPage(r, "end");
+}
+
+TEST_F(Level1Test, ASaveMadeMidLevelContinuesAfterARestart) {
+    Player first;
+    first.toLevel1();
+    first.newGame();
+    playSteps(first, 1, 18);
+    first.zoom(2, 10);  // saved with a zoom shot open
+    first.homeYes();
+    first.dump("home");
+    DriverRun before = play(first, dir_);
+    expectClean(before);
+    expectSteps(before, 18, 18);
+    EXPECT_TRUE(before.dump("home")["stores"]["Quorvel_01"]);
+    EXPECT_TRUE(before.dump("home")["level"].is_null());
+
+    Player second(2);
+    second.toLevel1();
+    second.continueGame(2);
+    second.dump("continued");
+    second.down();
+    playSteps(second, 19, 36);
+    second.wait(3000);
+    second.dump("end");
+    DriverRun after = play(second, dir_);
+    expectClean(after);
+
+    const Json& cont = after.dump("continued")["level"];
+    const Json& saved = before.dump("step 18")["level"];
+    EXPECT_EQ(cont["view"], "a2");
+    EXPECT_EQ(cont["GME_TOPCOUNT"], 10);
+    EXPECT_EQ(cont["HIT_ARR"], saved["HIT_ARR"]);
+    EXPECT_EQ(cont["OBJECTTAKE_ARR"], saved["OBJECTTAKE_ARR"]);
+    EXPECT_EQ(cont["GAME_Arr"], saved["GAME_Arr"]);
+    expectSteps(after, 19, 36);
+    expectFinalPage(after, "end");
+}
+
+// The piece board of 4.6: pieces 1-3 travel 0.6 s bent through cc1, pieces 4-10 0.9 s
+// through cc2, one at a time; the placed ones are saved and survive a restart.
+TEST_F(Level1Test, PlacedPiecesTravelBentAndSurviveARestart) {
+    const std::string board = Player::sub(4, 6);
+    Player first;
+    first.toLevel1();
+    first.newGame();
+    playSteps(first, 1, 34);
+    first.zoom(4, 6);
+    first.use(4, 6, 21);
+    struct Move {
+        int piece;
+        const char* waypoint;
+        int ms;
+    };
+    const std::vector<Move> moves = {{2, "cc1", 600}, {7, "cc2", 900}, {10, "cc2", 900}};
+    for (const Move& m : moves) {
+        const std::string c = board + ".c" + std::to_string(m.piece);
+        const std::string name = "piece " + std::to_string(m.piece);
+        first.dump(name + " from", c);
+        first.dump(name + " to", board + ".m" + std::to_string(m.piece));
+        first.dump(name + " via", board + "." + m.waypoint);
+        first.tap(c);
+        first.wait(m.ms / 2);
+        first.dump(name + " halfway", c);
+        first.dump(name + " halfway state");
+        first.wait(m.ms / 2 - 40);
+        first.dump(name + " nearly", c);
+        first.wait(80);
+        first.dump(name + " placed");
+    }
+    first.down();
+    first.homeYes();
+    DriverRun before = play(first, dir_);
+    expectClean(before);
+
+    for (const Move& m : moves) {
+        const std::string name = "piece " + std::to_string(m.piece);
+        SCOPED_TRACE(name);
+        const Json &from = before.dump(name + " from"), &to = before.dump(name + " to"),
+                   &via = before.dump(name + " via"), &half = before.dump(name + " halfway");
+        auto cross = [&](const Json& q) {
+            double ax = to["x"].get<double>() - from["x"].get<double>();
+            double ay = to["y"].get<double>() - from["y"].get<double>();
+            double bx = q["x"].get<double>() - from["x"].get<double>();
+            double by = q["y"].get<double>() - from["y"].get<double>();
+            return ax * by - ay * bx;
+        };
+        // Halfway the piece has left the straight line on its waypoint's side.
+        EXPECT_GT(cross(half) * cross(via), 0.0);
+        EXPECT_GT(std::abs(cross(half)), 100.0);
+        EXPECT_FALSE(before.dump(name + " halfway state")["input"]);
+        EXPECT_TRUE(before.dump(name + " nearly")["visible"]);
+        const Json& placed = before.dump(name + " placed");
+        EXPECT_TRUE(placed["input"]);
+        EXPECT_EQ(placed["level"]["Z_6_CLIP4_HIT_ARR"][m.piece], 1);
+    }
+    const std::set<int> three = {2, 7, 10};
+    EXPECT_EQ(ones(before.dump("piece 10 placed")["level"]["Z_6_CLIP4_HIT_ARR"]), three);
+
+    Player second(4);
+    second.toLevel1();
+    second.continueGame(4);
+    second.dump("continued");
+    const std::string view = "level.Clip4.m6.m6_2";
+    for (int k : {1, 2}) {
+        second.dump("view piece " + std::to_string(k), view + ".c" + std::to_string(k));
+        second.dump("view target " + std::to_string(k), view + ".m" + std::to_string(k));
+    }
+    second.zoom(4, 6);
+    for (int k : {1, 2}) {
+        second.dump("board piece " + std::to_string(k), board + ".c" + std::to_string(k));
+        second.dump("board target " + std::to_string(k), board + ".m" + std::to_string(k));
+    }
+    for (int k : {1, 3, 4, 5, 6, 8, 9}) second.press(4, 6, "c" + std::to_string(k), 1000);
+    second.wait(1000);
+    second.dump("step 35 partial");
+    second.take(4, 6, 23);
+    second.down();
+    playSteps(second, 36, 36);
+    second.wait(3000);
+    second.dump("end");
+    DriverRun after = play(second, dir_);
+    expectClean(after);
+
+    EXPECT_EQ(ones(after.dump("continued")["level"]["Z_6_CLIP4_HIT_ARR"]), three);
+    for (const char* where : {"view", "board"}) {
+        SCOPED_TRACE(where);
+        const std::string w = where;
+        EXPECT_TRUE(after.dump(w + " piece 1")["visible"]);
+        EXPECT_EQ(after.dump(w + " target 1")["frame"], 1);
+        EXPECT_FALSE(after.dump(w + " piece 2")["visible"]);
+        EXPECT_EQ(after.dump(w + " target 2")["frame"], 2);
+    }
+    EXPECT_TRUE(after.dump("board piece 1")["hand"]);
+    const Json& solved = after.dump("step 35 partial")["level"];
+    EXPECT_EQ(ones(solved["Z_6_CLIP4_HIT_ARR"]).size(), 10u);
+    EXPECT_EQ(ones(solved["HIT_ARR"]).count(38), 1u);
+    expectFinalPage(after, "end");
+}
+
+}  // namespace
+}  // namespace qv
