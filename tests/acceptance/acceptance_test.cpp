@@ -53,6 +53,8 @@ const std::vector<Case>& cases() {
         {"back_on_game_screen", {}},
         {"back_on_game_screen_without_fill", {"--ads", "nofill"}},
         {"back_on_game_screen_without_ads", {"--ads", "unsupported"}},
+        {"back_on_game_screen_then_background", {}},
+        {"back_twice_on_game_screen", {}},
         // Background and foreground.
         {"background_while_loader_plays", {}},
         {"background_before_loader_plays", {}},
