@@ -1028,8 +1028,8 @@ def make_scene1():
     w, h = 320, 200
     art("l1_padlock4", 70, 77, padlock(70, 4), (35, 0))
     o = box_obj("s1z5", w, h, "#a8332a", "#6e1f19", 60, vs=0.36, closed_extra=g(padlock(70, 4), 125, 56))
-    art("l1_s1z5_lock", 800, 480, g(padlock(340, 4, False), 280, 40))
-    wheels = [C("L1_DialDigit", "c%d" % (i + 1), 318 + i * 68, 242) for i in range(4)]
+    art("l1_s1z5_lock", 800, 480, g(padlock(320, 4, False), 290, 40))
+    wheels = [C("L1_DialDigit", "c%d" % (i + 1), 321 + i * 66, 244) for i in range(4)]
     dial_zoom(1, 5, o, (290, 170), (178, 338), "l1_s1z5_lock", wheels, 5, (160, 48), click_area=(110, 40, 100, 120),
               backdrop="l1_cu_floor", extra_open=[])
 
@@ -1134,8 +1134,8 @@ def make_scene2():
     o = Looks("s2z2", w, h, plate + socket, lit_body, 0.36, base=plate + socket)
     dark = R(800, 480, fill="#000000aa")
     states = [
-        St("a1", 1, [o.closed(160, 60), A("l1_s2z2_chalk", 360, 150), dark, hit("hitMc", 160 + 70, 60 + 150, 60, 70)]),
-        St("a2", 12, [o.closed(160, 60), A("l1_s2z2_chalk", 360, 150),
+        St("a1", 1, [o.closed(160, 60), dark, hit("hitMc", 160 + 70, 60 + 150, 60, 70)]),
+        St("a2", 12, [o.closed(160, 60), A("l1_s2z2_chalk", keys=[K(6, 360, 150, alpha=0), K(12, 360, 150, False)], frames=(6, 12)),
                       A("l1_item16", keys=[K(1, 260, 420), K(6, 260, 60 + 200, False)], frames=(1, 6)),
                       A("l1_s2z2_open", 160, 60, frames=(7, 12)),
                       R(800, 480, fill="#000000aa", keys=[K(1, 0, 0, alpha=1), K(6, 0, 0, alpha=1), K(12, 0, 0, False, alpha=0)])],
@@ -1228,11 +1228,15 @@ def make_scene2():
         return rect(0, 0, dw, dh, WOOD_L, LINE, 3, rx=4) + rect(dw / 2 - 30, dh / 2 - 7, 60, 14, BRASS, LINE, 2, rx=6)
     o = drawer_obj("s2z7", w, h, desk, 80, 40, 200, 70, dfront, drop=50, vs=0.33)
     x, y = 270, 150
+    # the desk itself, seen nearer (in the room it is part of the wall's art)
+    art("l1_s2z7_desk", 600, 290, rect(0, 0, 600, 16, WOOD_L, LINE, 2.5) + rect(10, 16, 580, 190, WOOD, LINE, 2.5) +
+        rect(24, 206, 24, 84, WOOD_D, LINE, 2) + rect(552, 206, 24, 84, WOOD_D, LINE, 2))
+    desk_cu = A("l1_s2z7_desk", 150, 118)
     zoom(2, 7, (380, 314), (w * 0.33, h * 0.33),
          [[o.view("closed")], [o.view("open"), obj(10, 180 * 0.33, 70 * 0.33, 0.5)]],
-         [St("a1", 1, [o.closed(x, y), hit("clickmc", x + 80, y + 36, 200, 80)]),
-          St("a2", 8, o.anim(x, y, 8), stop=False),
-          St("a3", 1, [o.open(x, y), obj(10, x + 180, y + 70)])], "l1_cu_wall")
+         [St("a1", 1, [desk_cu, o.closed(x, y), hit("clickmc", x + 80, y + 36, 200, 80)]),
+          St("a2", 8, [desk_cu] + o.anim(x, y, 8), stop=False),
+          St("a3", 1, [desk_cu, o.open(x, y), obj(10, x + 180, y + 70)])], "l1_cu_floor")
 
     # 2.8: a console: four buttons raise four bar displays; open, its screen lights twelve lamps.
     w, h = 300, 230
@@ -1577,7 +1581,8 @@ def make_scene4():
     cloth = path("M14 60 C20 20 160 20 166 60 L150 74 L30 74 Z", RED, LINE, 3) + \
         "".join(line(30 + i * 24, 34, 30 + i * 24, 72, "#f4d0c8", 4) for i in range(6))
     string = rect(24, 56, 132, 10, "#e8d3a0", LINE, 2) + ell(90, 62, 12, 9, "#e8d3a0", LINE, 2) + path("M86 68 L74 92 M94 68 L108 92", None, "#c8b380", 4)
-    o = Looks("s4z3", w, h, jar + cloth + string, jar + g(cloth, 150, 150, s=0.5), 0.3)
+    w = 270  # room beside the jar for the cloth
+    o = Looks("s4z3", w, h, jar + cloth + string, jar + g(cloth, 166, 200, s=(0.55, 0.3)) + g(string, 170, 196, s=0.5), 0.3)
     x, y = 360, 130
     target_zoom(4, 3, o, (x, y), (292, 336), (10, 20, 160, 90),
                 [A("l1_item1", keys=[K(1, x + 260, y + 40, scale=1.8, rotation=-90), K(5, x + 130, y + 62, False, scale=1.8, rotation=-90, alpha=0.4)], frames=(1, 5)),
