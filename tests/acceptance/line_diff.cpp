@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <sstream>
-#include <string_view>
 
 namespace qv::acceptance {
 
@@ -16,20 +15,50 @@ struct Edit {
     std::size_t a;  // index in actual (for Del: where it would be)
 };
 
-constexpr std::string_view kAnyBounds = "\"bounds\":?";
+// The end of the JSON value that starts at `at`: a string, an array or object with all it
+// holds, or a bare word or number.
+std::size_t valueEnd(const std::string& s, std::size_t at) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t k = at; k < s.size(); ++k) {
+        const char ch = s[k];
+        if (inString) {
+            if (ch == '\\') {
+                ++k;
+            } else if (ch == '"') {
+                inString = false;
+                if (depth == 0) return k + 1;
+            }
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            ++depth;
+        } else if (ch == ']' || ch == '}') {
+            if (depth == 0) return k;  // the end of the enclosing array or object
+            if (--depth == 0) return k + 1;
+        } else if (ch == ',' && depth == 0) {
+            return k;
+        }
+    }
+    return s.size();
+}
 
 }  // namespace
 
 bool lineMatches(const std::string& expected, const std::string& actual) {
-    const std::size_t at = expected.find(kAnyBounds);
-    if (at == std::string::npos) return expected == actual;
-    // The same text before the wildcard; then a rectangle "[...]"; then the same text after.
-    const std::size_t open = at + kAnyBounds.size() - 1;
-    if (actual.compare(0, open, expected, 0, open) != 0) return false;
-    if (open >= actual.size() || actual[open] != '[') return false;
-    const std::size_t close = actual.find(']', open);
-    if (close == std::string::npos) return false;
-    return actual.compare(close + 1, std::string::npos, expected, open + 1, std::string::npos) == 0;
+    std::size_t i = 0, j = 0;
+    while (i < expected.size() && j < actual.size()) {
+        // `":?` after a key: skip one value in the actual line.
+        if (expected.compare(i, 3, "\":?") == 0 && actual.compare(j, 2, "\":") == 0) {
+            i += 3;
+            j = valueEnd(actual, j + 2);
+            continue;
+        }
+        if (expected[i] != actual[j]) return false;
+        ++i;
+        ++j;
+    }
+    return i == expected.size() && j == actual.size();
 }
 
 namespace {

@@ -9,8 +9,9 @@
 namespace qv::acceptance {
 
 // Whether an actual line is what an expected line asks for. They must be equal, except that
-// an expected `"bounds":?` accepts any stage rectangle there: the extent of animated art is
-// the art's affair, not the game's.
+// in an expected JSON line a member written `"KEY":?` accepts any one value there: the
+// rectangle of animated art (`"bounds":?`) is the art's affair, and the record of a running
+// level (`"level":?`) is the level's, checked by the level tests.
 bool lineMatches(const std::string& expected, const std::string& actual);
 
 // Hunks of changed lines with up to three unchanged lines around them: "  " both, "- " only
