@@ -350,9 +350,9 @@ def item_body(n, changed=False):
         if not changed:
             return (rect(6, 16, 52, 34, PAPER, LINE, 2, rx=2) + path("M6 16 L32 36 L58 16", None, LINE, 2) +
                     circ(32, 36, 6, RED, LINE, 1.5) + poly(star_pts(32, 36, 4, 1.8), "#f6d36b", None))
-        b = rect(7, 12, 50, 40, "#1f2c4d", LINE, 2, rx=3)
-        for i, k in enumerate((1, 2, 3, 4, 5)):
-            b += g(pad_symbol(k, 7), 15 + i * 8.5, 32)
+        b = rect(5, 10, 54, 44, "#1f2c4d", LINE, 2, rx=3)
+        for (x, y), k in zip(((17, 23), (32, 23), (47, 23), (24, 41), (40, 41)), (1, 2, 3, 4, 5)):
+            b += g(pad_symbol(k, 8), x, y)
         return b
     if n == 7:  # a music roll
         return (rect(8, 22, 48, 22, PAPER, LINE, 2) + ell(8, 33, 5, 11, PAPER_D, LINE, 2) + ell(56, 33, 5, 11, PAPER, LINE, 2) +
@@ -401,8 +401,9 @@ def item_body(n, changed=False):
         return (rect(6, 22, 16, 16, BLUE, LINE, 2, rx=3) + circ(14, 30, 3, "#ffffff", LINE, 1) +
                 line(20, 30, 28, 30, LINE, 1.5) + circ(32, 30, 5, None, IRON_L, 3.5) +
                 rect(37, 28, 20, 4, IRON_L, LINE, 1) + rect(50, 32, 3, 5, IRON_L, LINE, 1))
-    if n == 18:  # punch card with seven holes
-        return g(punch_grid(6, 14, 52, 36, [1] * 7 + [0] * 5), 0, 0)
+    if n == 18:  # a punch card, seen from its printed side: its holes show only up close
+        return (poly([(6, 14), (50, 14), (58, 22), (58, 50), (6, 50)], "#d8c49a", LINE, 2) +
+                rect(6, 14, 52, 8, "#b8a47a", None) + "".join(line(12, 30 + i * 7, 50, 30 + i * 7, "#a08c62", 1.5) for i in range(3)))
     if n == 19:  # gear wheel
         return gear(32, 32, 24, 10, BRASS, 6)
     if n == 20:  # clock hand
