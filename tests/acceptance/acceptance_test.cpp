@@ -61,6 +61,7 @@ const std::vector<Case>& cases() {
         {"background_on_level_select", {}},
         {"background_with_exit_dialog_up", {}},
         {"background_with_exit_dialog_on_loader", {}},
+        {"background_during_level_run", {}},
         // The unlock dialog.
         {"unlock_no_then_yes", {}},
         {"unlock_holds_input", {}},
