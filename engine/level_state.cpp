@@ -1,6 +1,7 @@
 #include "engine/level_state.h"
 
 #include <optional>
+#include <set>
 
 namespace qv {
 
@@ -306,10 +307,13 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
     if (auto v = r.integer("GAME_Total", t.GAME_Total, t.GAME_Total)) in.GAME_Total = *v;
     if (auto v = r.list("GAME_Arr")) {
         std::vector<int> order;
-        if (plainNumbers(*v, 1, t.GAME_Total, order))
-            in.GAME_Arr = order;
-        else
+        if (!plainNumbers(*v, 1, t.GAME_Total, order))
             r.fail("GAME_Arr", "not a list of item numbers");
+        else if (std::set<int>(order.begin(), order.end()).size() != order.size())
+            // Each carried item has one slot and one place in the panel.
+            r.fail("GAME_Arr", "an item carried twice");
+        else
+            in.GAME_Arr = order;
     }
     // Clip references cannot be restored; the arrows are rebuilt on every scene entry.
     if (r.list("ARROW_BTN_ARRAY")) in.ARROW_BTN_ARRAY.clear();
@@ -392,6 +396,13 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
             in.OBJECTTAKE_ARR.push_back(f);
         }
     }
+    // Only taken items can be carried; checked once the taken flags are read.
+    if (r.ok())
+        for (int n : in.GAME_Arr)
+            if (!in.taken(n)) {
+                r.fail("GAME_Arr", "an item carried that was never taken");
+                break;
+            }
     if (auto v = r.headedList("HIT_ARR", t.flags)) {
         if (!numbers(*v, 1, 0, 1, in.HIT_ARR)) r.fail("HIT_ARR", "not a list of flags");
     }
