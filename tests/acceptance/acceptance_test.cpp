@@ -6,6 +6,8 @@
 // print for them. A case of several app starts on one data folder has NAME.1.script,
 // NAME.1.expected, NAME.2.script, ... run in that order. Every case runs twice: as written,
 // and with --strict, which must end the run at the first `error` reply with status 2.
+// Expected lines are exact, except that a JSON member written `"KEY":?` takes any value (for
+// the extent of animated art and the record of a running level; see lineMatches).
 
 #include <gtest/gtest.h>
 
@@ -55,7 +57,8 @@ const std::vector<Case>& cases() {
         {"back_on_game_screen_without_ads", {"--ads", "unsupported"}},
         {"back_on_game_screen_then_background", {}},
         {"back_twice_on_game_screen", {}},
-        // Background and foreground.
+        // Background and foreground, on the loader, the level select screen, under the exit
+        // dialog and during a level run.
         {"background_while_loader_plays", {}},
         {"background_before_loader_plays", {}},
         {"background_on_level_select", {}},
@@ -69,7 +72,8 @@ const std::vector<Case>& cases() {
         // The instruction page's links and the rate buttons.
         {"privacy_link_opens_configured_address", {"--config", "@privacy.toml"}},
         {"privacy_link_default_address", {}},
-        // Every app start begins with levels 2 and 3 locked.
+        // Every app start begins with levels 2 and 3 locked; the level left by the exit
+        // dialog offers to continue.
         {"every_start_begins_locked", {}, 2},
         // Taps the driver refuses.
         {"refused_taps", {}},
