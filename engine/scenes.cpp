@@ -198,13 +198,14 @@ void Scenes::BTN_VISIBLE_FUN() {
     }
 }
 
+// The sub-clip goes back first and its "a1" script re-arms it; the register is cleared
+// after that, so a target "a1" arms is not left current.
 void Scenes::leaveSubView() {
     LevelState& st = L_.state();
-    Clip* sub = st.run.DOWN_CLIP.get();
+    if (Clip* sub = st.run.DOWN_CLIP.get()) sub->gotoAndStop("a1");
     st.run.DOWN_CLIP.reset();
     st.run.HIT_PARENT_CLIP.reset();
     st.run.HIT_ID = 0;
-    if (sub) sub->gotoAndStop("a1");
 }
 
 void Scenes::closeZoom() {

@@ -1,5 +1,6 @@
 // Scenes, arrows and zoom shots: arming on entry, completion, opening and closing, the
 // sub-view, the automatic close and item use in close-ups.
+#include "engine/scenes.h"
 #include "tests/engine/harness.h"
 #include "tests/engine/play.h"
 
@@ -112,6 +113,46 @@ TEST_F(Scenes, DownButtonLeavesTheSubViewThenTheZoomShot) {
     EXPECT_EQ(h.st().GME_TOPCOUNT, 0);
     EXPECT_EQ(h.label("level.Clip1.m2"), "a1");
     EXPECT_FALSE(h.find("level.DownBtn")->visible());
+}
+
+// Leaving a sub-view puts the sub-clip on "a1" first, whose script arms it again, and
+// then empties the register: an item target on "a1" is not left current. Both ways out.
+TEST(SubViewExit, LeavesNoCurrentTargetBehind) {
+    using Kind = PressAction::Kind;
+    // 1.3's close-up with the sub-view opened from its "a3" and an item target on "a1".
+    static const std::vector<State> states = {waitItem(16, 1), animation(),
+                                              intermediate(5, PressAction{Kind::SubView, "a4"}),
+                                              script({}), script({})};
+    struct Way {
+        const char* name;
+        void (*leave)(Harness&);
+    };
+    for (Way w : {Way{"down button", [](Harness& h) { h.down(); }},
+                  Way{"automatic close", [](Harness& h) { h.level->DOWN_SET_FUN(); }}}) {
+        SCOPED_TRACE(w.name);
+        Harness h;
+        h.newGame();
+        ASSERT_NO_FATAL_FAILURE(takeKey(h));
+        h.openZoom(3);
+        h.level->scenes().bindStates(*h.clip(sub(h, 3)), states, 1, 3);
+        h.frame();
+        EXPECT_EQ(h.st().run.HIT_ID, 1);
+        h.select(1);
+        press(h, 3, "hitMc");
+        EXPECT_EQ(h.label(sub(h, 3)), "a3");
+        press(h, 3, "clickmc", 1);
+        EXPECT_EQ(h.dump()["DOWN_CLIP"], "MainGameMc1.Clip1.m3.m3_1");
+        EXPECT_EQ(h.label(sub(h, 3)), "a4");
+
+        w.leave(h);
+        EXPECT_EQ(h.label(sub(h, 3)), "a1");
+        EXPECT_TRUE(h.find(sub(h, 3) + ".hitMc")->handCursor());  // armed again
+        EXPECT_EQ(h.dump()["DOWN_CLIP"], nullptr);
+        EXPECT_EQ(h.st().run.HIT_ID, 0);
+        EXPECT_FALSE(h.st().run.HIT_PARENT_CLIP);
+        EXPECT_EQ(h.st().GME_TOPCOUNT, 3);  // the zoom shot stays open
+        expectClean(h);
+    }
 }
 
 // The final state closes the zoom shot once, 300 ms after it is reached; input stays
