@@ -79,9 +79,13 @@ void Puzzles::dialLock(Clip& sub, const DialLockParams& p) {
         if (!c) continue;
         c->setField("num", i);
         c->gotoAndStop(1);
-        c->setHandCursor(true);
-        if (p.withButtons)
+        // Dials show the hand; the buttons of a lock with displays are armed without it,
+        // like the pads.
+        if (p.withButtons) {
             if (Clip* m = sub.needClip("m" + num(i))) m->gotoAndStop(1);
+        } else {
+            c->setHandCursor(true);
+        }
         c->addHandler(kPress, name,
                       life_.guard([this, ref, p, i](const PointerInfo&) { dialPress(ref, p, i); }));
     }

@@ -150,7 +150,12 @@ TEST_F(Dial, ButtonsAdvanceTheirDisplays) {
     p.successDelay = 500;
     L.st.setHit(4);
     enter(p);
-    EXPECT_TRUE(L.at("dial.c1")->hasHandler(kPress, "NUM_CHANGE_FUN_Z_2"));
+    for (int i = 1; i <= 3; ++i) {
+        DisplayObject* c = L.at("dial.c" + std::to_string(i));
+        EXPECT_TRUE(c->hasHandler(kPress, "NUM_CHANGE_FUN_Z_2"));
+        EXPECT_EQ(c->field("num"), i);
+        EXPECT_FALSE(c->handCursor()) << "buttons show no hand cursor";
+    }
     turn(1, 1);
     turn(2, 2);
     EXPECT_EQ(dials("m"), std::vector<int>({2, 3, 1}));
