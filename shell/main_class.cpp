@@ -51,7 +51,8 @@ MainClass::MainClass(Runtime& rt, const Settings& settings, LevelFactory factory
       settings_(settings),
       factory_(std::move(factory)),
       main_(rt.start()),
-      timers_(rt.clock()) {
+      timers_(rt.clock()),
+      cleanup_(rt.clock(), true) {
     // "none" turns the ads off: the shell then sees no extension at all.
     ads_ = settings_.adNetwork == "none" ? nullptr : rt_.ads();
     platform_ = settings_.adNetwork == "simulated" ? SimulatedAds::kPlatform : settings_.adNetwork;
@@ -125,7 +126,7 @@ void MainClass::emptySlot(int n) {
     c->dispose();
     // The controller may be running one of its own handlers right now.
     retired_.push_back(std::move(c));
-    timers_.after(0, [this] { retired_.clear(); });
+    cleanup_.after(0, [this] { retired_.clear(); });
 }
 
 LevelController* MainClass::activeController() const {

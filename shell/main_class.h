@@ -129,6 +129,8 @@ class MainClass : public ShellApi, public Game {
     LevelFactory factory_;
     Clip& main_;
     TimerGroup timers_;
+    // Housekeeping that is not a step of the game (it stays out of the driver's delay count).
+    TimerGroup cleanup_;
     AdExtension* ads_ = nullptr;
     std::string platform_;
 
