@@ -84,6 +84,7 @@ void LevelBase::dispose() {
     if (disposed_) return;
     disposed_ = true;
     run_->stopTimers();
+    run_->unsubscribe();
     timers_.cancelAll();
     // The level clip may outlive the controller; nothing on it may call back into it.
     dropHandlers(*clip_);

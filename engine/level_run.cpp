@@ -162,9 +162,15 @@ void LevelRun::HINT_HOME_FUN() {
         L_.arm(pop->need("okBtn"), "okBtnFun", [this] { okBtnFun(); });
     if (!subscribed_) {
         subscribed_ = true;
-        L_.runtime().onNetworkChange(L_.guard([this] { isConnectionOn(); }));
+        netSub_ = L_.runtime().onNetworkChange(L_.guard([this] { isConnectionOn(); }));
     }
     isConnectionOn();
+}
+
+void LevelRun::unsubscribe() {
+    if (subscribed_) L_.runtime().removeNetworkChange(netSub_);
+    subscribed_ = false;
+    netSub_ = 0;
 }
 
 void LevelRun::isConnectionOn() {

@@ -53,6 +53,8 @@ class LevelRun {
 
     // Both timers end (teardown and dispose).
     void stopTimers();
+    // The network-change subscription ends (dispose).
+    void unsubscribe();
 
     bool bg_mut = false;     // music off
     bool ef_mut = false;     // effects off
@@ -67,6 +69,7 @@ class LevelRun {
     TimerId gid_ = 0;   // score
     TimerId tInt_ = 0;  // countdown
     bool subscribed_ = false;
+    NetworkSubscription netSub_ = 0;
 };
 
 }  // namespace qv

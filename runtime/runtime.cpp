@@ -310,8 +310,45 @@ std::vector<NetInterface> Runtime::networkInterfaces() {
     return services_.network->interfaces();
 }
 
-void Runtime::onNetworkChange(std::function<void()> fn) {
-    if (services_.network) services_.network->onChange(std::move(fn));
+struct Runtime::NetListeners {
+    NetworkSubscription next = 0;
+    std::vector<std::pair<NetworkSubscription, std::function<void()>>> list;
+
+    void changed() {
+        std::vector<NetworkSubscription> ids;
+        for (const auto& l : list) ids.push_back(l.first);
+        // A listener may add or remove listeners; each is looked up again before its call.
+        for (NetworkSubscription id : ids) {
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [id](const auto& l) { return l.first == id; });
+            if (it == list.end()) continue;
+            auto fn = it->second;
+            fn();
+        }
+    }
+};
+
+NetworkSubscription Runtime::onNetworkChange(std::function<void()> fn) {
+    if (!net_) {
+        net_ = std::make_shared<NetListeners>();
+        // Services cannot unsubscribe: the runtime subscribes once, for all its listeners.
+        if (services_.network)
+            services_.network->onChange([w = std::weak_ptr<NetListeners>(net_)] {
+                if (auto n = w.lock()) n->changed();
+            });
+    }
+    NetworkSubscription id = ++net_->next;
+    net_->list.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void Runtime::removeNetworkChange(NetworkSubscription id) {
+    if (!net_) return;
+    std::erase_if(net_->list, [id](const auto& l) { return l.first == id; });
+}
+
+std::size_t Runtime::networkListeners() const {
+    return net_ ? net_->list.size() : 0;
 }
 
 void Runtime::openUrl(const std::string& url) {

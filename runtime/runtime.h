@@ -2,6 +2,7 @@
 // and the services. The front ends feed it time and input; the game drives it by name.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,9 @@ struct Services {
 
 // A label -> script pair for bindLabels().
 using Binding = std::pair<std::string, Script>;
+
+// One listener of network changes, as onNetworkChange() names it for removeNetworkChange().
+using NetworkSubscription = std::uint64_t;
 
 class Runtime {
   public:
@@ -109,7 +113,13 @@ class Runtime {
         return it == stores_.end() ? nullptr : it->second.get();
     }
     std::vector<NetInterface> networkInterfaces();
-    void onNetworkChange(std::function<void()> fn);
+    // Calls `fn` on every network change until the returned id is removed. The runtime is
+    // the network service's one listener and passes each change on to its own listeners.
+    NetworkSubscription onNetworkChange(std::function<void()> fn);
+    // Ends a listener; an id that is unknown or already removed changes nothing. A listener
+    // removed while a change is passed on is not called for it any more.
+    void removeNetworkChange(NetworkSubscription id);
+    std::size_t networkListeners() const;
     // Opens http and https addresses in the external browser; anything else is refused
     // with a trace line.
     void openUrl(const std::string& url);
@@ -190,6 +200,9 @@ class Runtime {
     std::vector<Rect> damage_;
     bool damageAll_ = true;
     std::vector<std::weak_ptr<DisplayObject>> changed_;
+    // Shared with the network service's callback, which may outlive the runtime.
+    struct NetListeners;
+    std::shared_ptr<NetListeners> net_;
 };
 
 }  // namespace qv

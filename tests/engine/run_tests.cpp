@@ -2,6 +2,7 @@
 // home, the final page and its ways out.
 #include "engine/level_run.h"
 #include "tests/engine/harness.h"
+#include "tests/engine/play.h"
 
 namespace qv::test {
 namespace {
@@ -209,6 +210,23 @@ TEST_F(LevelRunTest, HomeYesSavesAndEndsTheController) {
     h.wait(5000);
     EXPECT_EQ(h.level, nullptr);
     EXPECT_EQ(h.rt->clock().pendingDelays(), 0);
+    EXPECT_EQ(h.rt->networkListeners(), 0u) << "its network listener went with it";
+}
+
+// Each controller listens to network changes once, however often its HUD is wired, and
+// stops listening when it is disposed: controllers made one after another leave none behind.
+TEST_F(LevelRunTest, ADisposedControllerLeavesNoNetworkListener) {
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        h.newGame();
+        ASSERT_NO_FATAL_FAILURE(goScene(h, 2));
+        ASSERT_NO_FATAL_FAILURE(goScene(h, 1));
+        EXPECT_EQ(h.rt->networkListeners(), 1u);
+        h.level->dispose();
+        EXPECT_EQ(h.rt->networkListeners(), 0u);
+        h.newController();
+    }
+    EXPECT_EQ(h.net.subs.size(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // sounds by library name.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,17 @@ namespace {
 struct Browser : BrowserService {
     std::vector<std::string> opened;
     void open(const std::string& url) override { opened.push_back(url); }
+};
+
+// A service that, like the platform ones, cannot take a listener back.
+struct Network : NetworkService {
+    std::vector<std::function<void()>> subs;
+    std::vector<NetInterface> interfaces() override { return {{"net0", true}}; }
+    void onChange(std::function<void()> fn) override { subs.push_back(std::move(fn)); }
+    void change() {
+        auto s = subs;
+        for (auto& fn : s) fn();
+    }
 };
 
 struct Platform : PlatformControl {
@@ -89,6 +101,50 @@ TEST(Lifecycle, ActivationRunsAppThenStageHandlers) {
     rt.deactivate();
     rt.activate();
     EXPECT_EQ(order, (std::vector<std::string>{"away", "app", "stage"}));
+}
+
+TEST(NetworkChanges, ListenersCanBeRemovedAlsoWhileAChangeIsPassedOn) {
+    Network net;
+    Services s;
+    s.network = &net;
+    Runtime rt(loadFixture("order.json"), s);
+    std::vector<std::string> calls;
+    NetworkSubscription b = 0, c = 0;
+    NetworkSubscription a = rt.onNetworkChange([&] {
+        calls.push_back("a");
+        rt.removeNetworkChange(c);  // not called for this change any more
+    });
+    b = rt.onNetworkChange([&] { calls.push_back("b"); });
+    c = rt.onNetworkChange([&] { calls.push_back("c"); });
+    EXPECT_EQ(net.subs.size(), 1u) << "one subscription to the service for all listeners";
+    EXPECT_EQ(rt.networkListeners(), 3u);
+
+    net.change();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+    rt.removeNetworkChange(a);
+    rt.removeNetworkChange(a);  // twice: nothing more happens
+    rt.removeNetworkChange(999);
+    calls.clear();
+    net.change();
+    EXPECT_EQ(calls, std::vector<std::string>{"b"});
+    rt.removeNetworkChange(b);
+    EXPECT_EQ(rt.networkListeners(), 0u);
+    net.change();
+    EXPECT_EQ(calls, std::vector<std::string>{"b"});
+}
+
+TEST(NetworkChanges, AServiceThatOutlivesTheRuntimeReachesNothing) {
+    Network net;
+    Services s;
+    s.network = &net;
+    int calls = 0;
+    {
+        Runtime rt(loadFixture("order.json"), s);
+        rt.onNetworkChange([&] { ++calls; });
+        net.change();
+    }
+    net.change();  // must not touch the destroyed runtime
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(Sounds, AnUnknownLibrarySoundIsAContentFault) {
