@@ -338,12 +338,13 @@ std::optional<int> Clip::frameOf(const std::string& label) const {
     return it->second;
 }
 
-void Clip::gotoAndStop(int frame) {
+// A jump: stop or play, then arrive on the frame unless it is the one shown.
+void Clip::jump(int frame, bool play) {
     if (frame < 1 || frame > totalFrames()) {
         rt_.fault("missing frame " + std::to_string(frame) + " in " + path());
         return;
     }
-    playing_ = false;
+    playing_ = play;
     if (frame == frame_) return;
     JumpGuard guard(rt_);
     if (!guard.ok) {
@@ -351,39 +352,31 @@ void Clip::gotoAndStop(int frame) {
         return;
     }
     enterFrame(frame, true);
+}
+
+void Clip::jump(const std::string& label, bool play) {
+    auto f = frameOf(label);
+    if (!f) {
+        rt_.fault("missing label '" + label + "' in " + path());
+        return;
+    }
+    jump(*f, play);
+}
+
+void Clip::gotoAndStop(int frame) {
+    jump(frame, false);
 }
 
 void Clip::gotoAndStop(const std::string& label) {
-    auto f = frameOf(label);
-    if (!f) {
-        rt_.fault("missing label '" + label + "' in " + path());
-        return;
-    }
-    gotoAndStop(*f);
+    jump(label, false);
 }
 
 void Clip::gotoAndPlay(int frame) {
-    if (frame < 1 || frame > totalFrames()) {
-        rt_.fault("missing frame " + std::to_string(frame) + " in " + path());
-        return;
-    }
-    playing_ = true;
-    if (frame == frame_) return;
-    JumpGuard guard(rt_);
-    if (!guard.ok) {
-        rt_.fault("runaway jump chain cut at " + path());
-        return;
-    }
-    enterFrame(frame, true);
+    jump(frame, true);
 }
 
 void Clip::gotoAndPlay(const std::string& label) {
-    auto f = frameOf(label);
-    if (!f) {
-        rt_.fault("missing label '" + label + "' in " + path());
-        return;
-    }
-    gotoAndPlay(*f);
+    jump(label, true);
 }
 
 void Clip::setFrameScript(int frame, Script s) {

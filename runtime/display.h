@@ -238,6 +238,8 @@ class Clip : public DisplayObject {
 
   private:
     friend class Runtime;
+    void jump(int frame, bool play);
+    void jump(const std::string& label, bool play);
     void enterFrame(int frame, bool runScript);
     void updateChildren(int frame);
     std::shared_ptr<DisplayObject> build(int placementIndex);

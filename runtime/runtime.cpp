@@ -5,28 +5,6 @@
 
 namespace qv {
 
-namespace {
-
-// Keeps stores in memory when a front end gives none.
-class MemoryStores : public StoreBackend {
-  public:
-    std::optional<Json> load(const std::string& name) override {
-        auto it = data_.find(name);
-        if (it == data_.end()) return std::nullopt;
-        return it->second;
-    }
-    bool save(const std::string& name, const Json& d) override {
-        data_[name] = d;
-        return true;
-    }
-    void remove(const std::string& name) override { data_.erase(name); }
-
-  private:
-    std::map<std::string, Json> data_;
-};
-
-}  // namespace
-
 Runtime::Runtime(std::shared_ptr<const Library> library, Services services)
     : library_(std::move(library)), services_(services), tweens_(clock_) {
     root_ = std::make_shared<Clip>(*this, "root", nullptr);

@@ -124,6 +124,9 @@ class Runtime {
     // with a trace line.
     void openUrl(const std::string& url);
     AdExtension* ads() { return services_.ads; }
+    // For an ad extension that runs on this runtime's own clock (the simulated network):
+    // set before the content is created.
+    void setAds(AdExtension* ads) { services_.ads = ads; }
 
     // --- time
     // Advances the clock to `t`, running display frames, timers, delays and tweens in

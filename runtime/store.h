@@ -1,6 +1,7 @@
 // Named local stores of key/value data that survive app restarts.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,25 @@
 #include "runtime/services.h"
 
 namespace qv {
+
+// Stores kept in memory for as long as the object lives (no device behind them).
+class MemoryStores : public StoreBackend {
+  public:
+    std::optional<Json> load(const std::string& name) override { return peek(name); }
+    bool save(const std::string& name, const Json& data) override {
+        data_[name] = data;
+        return true;
+    }
+    void remove(const std::string& name) override { data_.erase(name); }
+    std::optional<Json> peek(const std::string& name) const {
+        auto it = data_.find(name);
+        if (it == data_.end()) return std::nullopt;
+        return it->second;
+    }
+
+  private:
+    std::map<std::string, Json> data_;
+};
 
 class LocalStore {
   public:

@@ -35,26 +35,6 @@ class Control : public PlatformControl {
     bool quit_ = false;
 };
 
-// The simulated network runs on the runtime's clock, which exists only with the runtime;
-// the runtime is handed this stand-in, pointed at the network once it exists.
-class LateAds : public AdExtension {
-  public:
-    SimulatedAds* sim = nullptr;
-
-    bool isSupported() const override { return sim->isSupported(); }
-    bool isPlatformSupported(const std::string& p) const override {
-        return sim->isPlatformSupported(p);
-    }
-    bool interstitialsSupported() const override { return sim->interstitialsSupported(); }
-    bool rewardedVideosSupported() const override { return sim->rewardedVideosSupported(); }
-    void setup(const std::string& platform) override { sim->setup(platform); }
-    void onInitialised(std::function<void()> fn) override { sim->onInitialised(std::move(fn)); }
-    void initialise() override { sim->initialise(); }
-    std::shared_ptr<BannerView> createBannerView() override { return sim->createBannerView(); }
-    std::shared_ptr<Ad> createInterstitial() override { return sim->createInterstitial(); }
-    std::shared_ptr<Ad> createRewardedVideo() override { return sim->createRewardedVideo(); }
-};
-
 struct SdlVideo {
     bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     ~SdlVideo() {
@@ -183,7 +163,6 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
         };
     SystemNetwork network(wake);
     ExternalBrowser browser(&trace);
-    LateAds lateAds;
 
     Services services;
     services.trace = &trace;
@@ -193,11 +172,11 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
     services.browser = &browser;
     services.platform = &control;
     const bool simulatedAds = options.ads == "simulated";
-    if (simulatedAds) services.ads = &lateAds;
 
     Runtime rt(library, services);
     SimulatedAds sim(rt.clock(), SimulatedAds::Mode::Fill);
-    lateAds.sim = &sim;
+    // The simulated network runs on the runtime's clock.
+    if (simulatedAds) rt.setAds(&sim);
     TestAdState adState;
     TestAdView adView;
     bool present = false;  // something other than the stage changed on screen

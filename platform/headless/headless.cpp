@@ -106,49 +106,6 @@ class HeadlessPlatform : public PlatformControl {
     bool quit_ = false;
 };
 
-// Stores for a run without a data folder: they last as long as the run.
-class MemoryStores : public StoreBackend {
-  public:
-    std::optional<Json> load(const std::string& name) override {
-        auto it = data_.find(name);
-        if (it == data_.end()) return std::nullopt;
-        return it->second;
-    }
-    bool save(const std::string& name, const Json& d) override {
-        data_[name] = d;
-        return true;
-    }
-    void remove(const std::string& name) override { data_.erase(name); }
-    std::optional<Json> peek(const std::string& name) const {
-        auto it = data_.find(name);
-        if (it == data_.end()) return std::nullopt;
-        return it->second;
-    }
-
-  private:
-    std::map<std::string, Json> data_;
-};
-
-// The simulated ad network runs on the runtime's clock, which exists only once the runtime
-// does; the runtime is handed this stand-in, which forwards to it.
-class LateAds : public AdExtension {
-  public:
-    std::unique_ptr<SimulatedAds> sim;
-
-    bool isSupported() const override { return sim->isSupported(); }
-    bool isPlatformSupported(const std::string& p) const override {
-        return sim->isPlatformSupported(p);
-    }
-    bool interstitialsSupported() const override { return sim->interstitialsSupported(); }
-    bool rewardedVideosSupported() const override { return sim->rewardedVideosSupported(); }
-    void setup(const std::string& platform) override { sim->setup(platform); }
-    void onInitialised(std::function<void()> fn) override { sim->onInitialised(std::move(fn)); }
-    void initialise() override { sim->initialise(); }
-    std::shared_ptr<BannerView> createBannerView() override { return sim->createBannerView(); }
-    std::shared_ptr<Ad> createInterstitial() override { return sim->createInterstitial(); }
-    std::shared_ptr<Ad> createRewardedVideo() override { return sim->createRewardedVideo(); }
-};
-
 // Numbers in dumps: rounded to 1/1000 design unit, whole numbers without a fraction, so the
 // same state always reads the same.
 OrderedJson number(double v) {
@@ -246,13 +203,14 @@ class Driver {
         s.network = &network_;
         s.browser = &browser_;
         s.platform = &platform_;
-        s.ads = &ads_;
         rt_ = std::make_unique<Runtime>(std::move(library), s);
         SimulatedAds::Mode mode = options.ads == "unsupported" ? SimulatedAds::Mode::Unsupported
                                   : options.ads == "nofill"    ? SimulatedAds::Mode::NoFill
                                                                : SimulatedAds::Mode::Fill;
-        ads_.sim = std::make_unique<SimulatedAds>(rt_->clock(), mode);
-        ads_.sim->onShown([this](const std::string& kind) { out_.line("ad " + kind); });
+        // The simulated network runs on the runtime's clock.
+        ads_ = std::make_unique<SimulatedAds>(rt_->clock(), mode);
+        ads_->onShown([this](const std::string& kind) { out_.line("ad " + kind); });
+        rt_->setAds(ads_.get());
         if (factory) game_ = factory(*rt_);
         if (!game_) game_ = std::make_unique<Game>();
         if (!rt_->mainClip()) rt_->start();
@@ -333,7 +291,7 @@ class Driver {
         if (c == "ads") {
             if (n != 2 || (w[1] != "fill" && w[1] != "nofill"))
                 return fail("usage: ads fill|nofill");
-            ads_.sim->setFill(w[1] == "fill");
+            ads_->setFill(w[1] == "fill");
             return {};
         }
         if (c == "dump") {
@@ -516,7 +474,7 @@ class Driver {
     std::optional<FileStores> fileStores_;
     MemoryStores memoryStores_;
     // Outlives the runtime: the display tree may hold ads until it is torn down.
-    LateAds ads_;
+    std::unique_ptr<SimulatedAds> ads_;
     std::unique_ptr<Runtime> rt_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<Renderer> renderer_;
