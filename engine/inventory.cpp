@@ -7,14 +7,26 @@
 namespace qv {
 
 Inventory::~Inventory() {
-    // The tweens outlive nothing of ours: their callbacks would reach a gone controller.
-    for (TweenId id : tweens_) ctx_.runtime().tweens().cancel(id);
+    dispose();
 }
 
-void Inventory::track(TweenId id) {
-    // The input lock keeps at most two of ours running; older ids have ended.
-    if (tweens_.size() >= 4) tweens_.erase(tweens_.begin(), tweens_.begin() + 2);
-    tweens_.push_back(id);
+void Inventory::dispose() {
+    for (const auto& w : tweened_)
+        if (auto o = w.lock()) ctx_.runtime().tweens().cancelOf(o.get());
+    tweened_.clear();
+    flying_ = false;
+    if (lockedTweens_ > 0) {
+        lockedTweens_ = 0;
+        ctx_.EnabledFunc();
+    }
+}
+
+// The objects the panel moves (CONT_MC, called), so that its tweens end with it.
+void Inventory::track(DisplayObject& o) {
+    std::erase_if(tweened_, [](const auto& w) { return w.expired(); });
+    for (const auto& w : tweened_)
+        if (w.lock().get() == &o) return;
+    tweened_.push_back(o.weak_from_this());
 }
 
 Clip* Inventory::panel() const {
@@ -122,14 +134,20 @@ void Inventory::S_CLIP_FUN(DisplayObject& obj, double stageX, double stageY) {
     TweenSpec page;
     page.y = 0;
     page.duration = kPanelMs;
-    track(tw.start(*cont, page));
+    track(*cont);
+    tw.start(*cont, page);
     TweenSpec flight;
     flight.x = kFlightX;
     flight.y = kFlightY;
     flight.duration = kFlightMs;
     flight.ease = Ease::SineIn;
-    flight.onComplete = [this] { zoomfun1(); };
-    track(tw.start(*pic, flight));
+    ++lockedTweens_;
+    flight.onComplete = life_.guard([this] {
+        --lockedTweens_;
+        zoomfun1();
+    });
+    track(*pic);
+    tw.start(*pic, flight);
 }
 
 void Inventory::zoomfun1() {
@@ -211,8 +229,13 @@ void Inventory::scrollBy(double dy) {
     TweenSpec scroll;
     scroll.y = cont->y() + dy;
     scroll.duration = kScrollMs;
-    scroll.onComplete = [this] { ctx_.EnabledFunc(); };
-    track(ctx_.runtime().tweens().start(*cont, scroll));
+    ++lockedTweens_;
+    scroll.onComplete = life_.guard([this] {
+        --lockedTweens_;
+        ctx_.EnabledFunc();
+    });
+    track(*cont);
+    ctx_.runtime().tweens().start(*cont, scroll);
 }
 
 void Inventory::removeSlots() {

@@ -1,6 +1,7 @@
 // The inventory panel: slots, taking items, order and layout, selection, removal, scrolling.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/level_context.h"
@@ -48,13 +49,19 @@ class Inventory {
     // Whether a pickup flight is under way.
     bool flying() const { return flying_; }
 
+    // The controller goes: every tween the panel started ends without its callback, and
+    // the input lock a flight or scroll step holds is released (also when a tween's
+    // object went first, which ends it without its callback). Called again, it does nothing.
+    void dispose();
+
   private:
     void scrollBy(double dy);
-    void track(TweenId id);
+    void track(DisplayObject& o);
     LevelContext& ctx_;
     Lifetime life_;
     bool flying_ = false;
-    std::vector<TweenId> tweens_;
+    int lockedTweens_ = 0;  // started tweens whose end releases the input lock
+    std::vector<std::weak_ptr<DisplayObject>> tweened_;
 };
 
 }  // namespace qv

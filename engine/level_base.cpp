@@ -85,6 +85,7 @@ void LevelBase::dispose() {
     disposed_ = true;
     run_->stopTimers();
     run_->unsubscribe();
+    inventory_->dispose();
     timers_.cancelAll();
     // The level clip may outlive the controller; nothing on it may call back into it.
     dropHandlers(*clip_);

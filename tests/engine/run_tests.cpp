@@ -213,6 +213,19 @@ TEST_F(LevelRunTest, HomeYesSavesAndEndsTheController) {
     EXPECT_EQ(h.rt->networkListeners(), 0u) << "its network listener went with it";
 }
 
+// A controller disposed while an item is in the air: the flight's end never comes, so the
+// input lock the flight holds goes with the controller.
+TEST_F(LevelRunTest, DisposedDuringAPickupFlightLeavesInputOn) {
+    h.newGame();
+    h.openZoom(1);
+    press(h, 1, "clickmc");
+    ASSERT_TRUE(h.tap(sub(h, 1) + ".obj1_0"));
+    EXPECT_FALSE(h.rt->inputOn());
+    h.level->dispose();
+    EXPECT_TRUE(h.rt->inputOn());
+    EXPECT_EQ(h.rt->tweens().running(), 0);
+}
+
 // Each controller listens to network changes once, however often its HUD is wired, and
 // stops listening when it is disposed: controllers made one after another leave none behind.
 TEST_F(LevelRunTest, ADisposedControllerLeavesNoNetworkListener) {

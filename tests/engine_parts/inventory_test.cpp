@@ -205,18 +205,69 @@ INSTANTIATE_TEST_SUITE_P(Levels, DeselectPerLevel,
                                          Deselect{"Level3", false, {1}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PanelLifetime, AFlightOutlivingThePanelEndsQuietly) {
+// The panel goes while one of its tweens runs: the tween ends without its callback (no
+// landing, no layout, no further scrolling) and the input lock it held is released, also
+// when the tween's object went first and the tween ended unseen.
+struct Leave {
+    const char* name;
+    bool scroll;      // a scroll step, else a pickup flight
+    bool objectGoes;  // the tweened object leaves the tree first
+    bool destroyed;   // the panel is destroyed, else disposed
+};
+
+class PanelLifetime : public testing::TestWithParam<Leave> {};
+
+TEST_P(PanelLifetime, ATweenOutlivingThePanelEndsQuietlyAndTheLockGoes) {
+    const Leave& c = GetParam();
     FakeLevel L;
     L.startRun();
-    L.press("shelf.obj1_0");
-    L.inv.reset();  // the controller goes while the item is in the air
+    const char* moved = c.scroll ? "PAN_MC.CONT_MC" : "called";
+    std::shared_ptr<DisplayObject> keep = L.at(moved)->shared_from_this();
+    if (c.scroll)
+        L.press("PAN_MC.Up_Arr");
+    else
+        L.press("shelf.obj1_0");
+    ASSERT_TRUE(L.locked());
+    L.wait(120);
+    if (c.objectGoes) {
+        keep->parent()->removeChild(keep.get());
+        keep.reset();
+        L.wait(600);
+        EXPECT_TRUE(L.locked()) << "a tween whose object is gone ends without its callback";
+    }
+    const double x = keep ? keep->x() : 0, y = keep ? keep->y() : 0;
+    if (c.destroyed)
+        L.inv.reset();  // the controller goes while the tween runs
+    else
+        L.inv->dispose();
+    EXPECT_FALSE(L.locked());
+    EXPECT_EQ(L.rt->tweens().running(), 0);
     L.wait(600);
-    EXPECT_TRUE(L.locked()) << "nothing ran on behalf of the gone panel";
-    L.EnabledFunc();
-    L.press("shelf.obj3_0");  // its handler belonged to the gone panel
-    EXPECT_FALSE(L.st.taken(3));
-    L.inv = std::make_unique<Inventory>(L);
+    if (keep) {
+        EXPECT_EQ(keep->x(), x);
+        EXPECT_EQ(keep->y(), y);
+    }
+    if (!(c.scroll && c.objectGoes)) {
+        EXPECT_EQ(L.at("PAN_MC.CONT_MC.md1")->x(), 900) << "no layout ran for the gone panel";
+    }
+    if (c.destroyed) {
+        L.press("shelf.obj3_0");  // its handler belonged to the gone panel
+        EXPECT_FALSE(L.st.taken(3));
+        L.inv = std::make_unique<Inventory>(L);
+    } else {
+        L.inv->dispose();  // again: nothing more
+        EXPECT_FALSE(L.locked());
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, PanelLifetime,
+                         testing::Values(Leave{"FlightThenDestroyed", false, false, true},
+                                         Leave{"FlightThenDisposed", false, false, false},
+                                         Leave{"ScrollThenDestroyed", true, false, true},
+                                         Leave{"ScrollThenDisposed", true, false, false},
+                                         Leave{"FlightWhosePictureWentFirst", false, true, false},
+                                         Leave{"ScrollWhosePanelWentFirst", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qv::test
