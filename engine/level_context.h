@@ -112,7 +112,7 @@ struct SequencePadParams {
 
 // Ordered-click panel (level 3 zoom shot 3.7).
 struct OrderPanelParams {
-    int scene = 3, zoom = 7;
+    int scene = 0, zoom = 0;
     int buttons = 6;
     std::vector<int> order;  // Z_7_CLIP3_ORDER_ARR, first press first
     int prerequisite = 0;

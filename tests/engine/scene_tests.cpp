@@ -260,6 +260,24 @@ TEST_F(Scenes, OneUsePerPressAfterRearming) {
     EXPECT_EQ(h.label(sub(h, 5)), "a4");
 }
 
+// Puzzle parameters that leave their zoom shot out are named after the one they sit in.
+TEST_F(Scenes, PuzzleControlsCarryTheirZoomShotsHandlerNames) {
+    struct Case {
+        int scene, k;
+        const char* handler;
+    };
+    h.newGame();
+    for (Case c : {Case{1, 2, "Z_2_CLIP1_NUM_CHANGE_FUN_1"}, Case{2, 1, "NUM_CHANGE_FUN_Z_1_CLIP2"},
+                   Case{2, 2, "Z_2_CLIP2_ORDER_CLICK"}}) {
+        SCOPED_TRACE(c.handler);
+        ASSERT_NO_FATAL_FAILURE(goScene(h, c.scene));
+        h.openZoom(c.k);
+        press(h, c.k, "clickmc", 1);
+        EXPECT_TRUE(h.find(sub(h, c.k) + ".c1")->hasHandler(kPress, c.handler));
+        while (h.st().GME_TOPCOUNT) h.down();
+    }
+}
+
 // Close-ups remember nothing but flags: one whose puzzle is solved opens on its final state.
 TEST_F(Scenes, ReopeningASolvedCloseUpShowsItsFinalStateAtOnce) {
     h.newGame();

@@ -329,6 +329,8 @@ TEST_F(Pad, GlowsThatStayAreClearedOnlyByAWrongPress) {
 
 OrderPanelParams orderParams() {
     OrderPanelParams p;
+    p.scene = 3;
+    p.zoom = 7;
     p.order = {3, 1, 4, 6, 2, 5};
     p.prerequisite = 7;
     p.doneFlag = 8;
