@@ -256,9 +256,10 @@ void Scenes::ZOOM_SHOTS_FUN(int s) {
     for (int k = 1; k <= sd->zoomClips; ++k) Z_FUN(s, k);
     for (const SceneAnim& a : sd->anims)
         if (Clip* c = scene->needClip(a.path)) L_.mechanisms().bindAnim(*c, a);
-    L_.mechanisms().overlays(s);
+    // The selection and the pictures are settled before the overlays (LightsFun) choose.
     if (L_.params().deselectsSlots) L_.inventory().ObjectClickInventry();
     if (!L_.params().pictureChanges.empty()) L_.inventory().ObjectTakenOuterFun();
+    L_.mechanisms().overlays(s);
     if (sd->hook) sd->hook.fn(L_, *scene);
 }
 

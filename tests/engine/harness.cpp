@@ -141,7 +141,7 @@ int FakeShell::count(const std::string& entry) const {
 
 // ---------------------------------------------------------------- harness
 
-Harness::Harness(StoreBackend* stores, bool startLevel) {
+Harness::Harness(StoreBackend* stores, bool startLevel) : desc(fixtureLevel()) {
     Services s;
     s.trace = &traces;
     s.sound = &sounds;
@@ -170,7 +170,7 @@ void Harness::newController() {
     rt->mainClip()->gotoAndStop("a5");
     shell->GAME_AD_FUN();
     Clip* c = rt->mainClip()->needClip("MainGameMc1");
-    level = std::make_unique<LevelBase>(1, *c, *shell, fixtureLevel());
+    level = std::make_unique<LevelBase>(1, *c, *shell, desc);
     shell->slot = level.get();
     frame();
 }

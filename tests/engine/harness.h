@@ -115,6 +115,8 @@ class Harness {
     Json dump() const { return level->dumpState(); }
     int scene() const { return st().CFRAME; }
 
+    // What newController() runs: the test level, which a test may change before.
+    LevelDesc desc;
     Traces traces;
     Sounds sounds;
     Network net;

@@ -1,5 +1,6 @@
 // Scenes, arrows and zoom shots: arming on entry, completion, opening and closing, the
 // sub-view, the automatic close and item use in close-ups.
+#include "engine/inventory.h"
 #include "engine/scenes.h"
 #include "tests/engine/harness.h"
 #include "tests/engine/play.h"
@@ -258,6 +259,35 @@ TEST_F(Scenes, OneUsePerPressAfterRearming) {
     EXPECT_EQ(h.dump()["DOWN_CLIP"], nullptr);  // the animation left the sub-view
     h.frame(10);
     EXPECT_EQ(h.label(sub(h, 5)), "a4");
+}
+
+// A scene refresh settles the selection and the item pictures before the overlays choose
+// their labels: an overlay's effect sees the slots as the player will.
+TEST(SceneRefresh, OverlaysComeAfterTheSelectionAndThePictures) {
+    Harness h(nullptr, false);
+    struct Seen {
+        int selected, picture;
+    };
+    std::vector<Seen> seen;
+    Effect probe;
+    probe.hook = Hook{"probe", [&seen](LevelBase& L, Clip&) {
+                          Clip* md5 = L.inventory().slot(5);
+                          seen.push_back({L.dumpState()["selected"].get<int>(),
+                                          md5->childClip("hit1")->currentFrame()});
+                      }};
+    h.desc.scenes[0].overlays[0].cases.push_back({Cond{}, "a1", probe});
+    h.newController();
+    h.newGame();
+    ASSERT_NO_FATAL_FAILURE(takeKey(h));
+    h.openZoom(2);
+    h.select(1);
+    h.level->state().setHit(18);  // item 5's picture changes
+    seen.clear();
+    h.down();  // the refresh
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].selected, 0) << "deselected first";
+    EXPECT_EQ(seen[0].picture, 2) << "picture changed first";
+    expectClean(h);
 }
 
 // Puzzle parameters that leave their zoom shot out are named after the one they sit in.
