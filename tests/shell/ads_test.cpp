@@ -1,9 +1,47 @@
 // The ads: set-up, the banner, interstitials, the rewarded video and the level-complete
 // interlude with its continuations.
+#include <fstream>
+#include <sstream>
+
 #include "tests/shell/shell_fixture.h"
 
 namespace qv::test {
 namespace {
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << "cannot read " << path;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The game's own shell clips with a short `ins`: its "a4" comes 240 ms after its "a3", so
+// before the 700 ms continuation (the game's takes 1400 ms). The level clips are empty
+// stand-ins; the levels here are fakes.
+std::shared_ptr<const Library> shortInterludeLibrary() {
+    static std::shared_ptr<const Library> lib = [] {
+        const std::string game = QV_GAME_ASSETS;
+        Json header = Json::parse(readText(game + "/library.json"));
+        for (auto& file : header["sounds"]) file = "../" + file.get<std::string>();
+        Json clips = Json::parse(readText(game + "/shell/shell.json"));
+        clips["clips"]["InterludeAnim"] = Json::parse(R"({
+            "frames": 12, "labels": {"a1": 1, "a2": 2, "a3": 6, "a4": 12},
+            "stops": [1], "autoplay": false,
+            "children": [{"name": "shade", "rect": [800, 480], "frames": [2, 12]}]})");
+        Json levels = {{"clips",
+                        {{"Level1Main", {{"frames", 1}}},
+                         {"Level2Main", {{"frames", 1}}},
+                         {"Level3Main", {{"frames", 1}}}}}};
+        auto r = loadLibraryFromDocuments({{"library.json", header.dump()},
+                                           {"shell.json", clips.dump()},
+                                           {"levels.json", levels.dump()}},
+                                          game + "/shell");
+        if (!r.library) ADD_FAILURE() << r.error;
+        return r.library;
+    }();
+    return lib;
+}
 
 class AdsTest : public ShellTest {
   protected:
@@ -13,6 +51,19 @@ class AdsTest : public ShellTest {
         bool ok = runUntil([&] { return ins() && ins()->currentLabel() == label; });
         EXPECT_TRUE(ok) << "the interlude never reached " << label;
         return now();
+    }
+    // What the final page leaves, to compare its showings.
+    Json finalPage() {
+        Clip* m = shell().ADSCLIP();
+        return {{"screen", screen()},
+                {"nMc", m ? m->currentLabel() : "none"},
+                {"ins", shell().ADS_SUBCLIP() != nullptr},
+                {"input", rt().inputOn()},
+                {"GAME_LEVEL1_END", shell().flags.GAME_LEVEL1_END},
+                {"LevelCompletbg", shell().flags.LevelCompletbg},
+                {"GAME_STARTED", shell().flags.GAME_STARTED},
+                {"controller", shell().Obj(1) != nullptr},
+                {"exit dialog", dialogShown("ext_level")}};
     }
     void toGame(Mode mode = Mode::Fill) {
         start(mode);
@@ -193,6 +244,12 @@ TEST_P(InterludeTest, TheFinalPageFollowsTheInterstitialOrTheInterludesEnd) {
         EXPECT_GT(final - a3, 700);
     }
     EXPECT_EQ(record(0)->removes, 1);
+    // FINAL_PAGE_FUN finds the interlude put back on "a1"; the continuation has also hidden it.
+    ASSERT_EQ(record(0)->atFinal.size(), 1u);
+    EXPECT_EQ(record(0)->atFinal[0].label, "a1");
+    if (c.continuation) {
+        EXPECT_FALSE(record(0)->atFinal[0].visible);
+    }
     EXPECT_EQ(clipAt("nMc")->currentLabel(), "a1");
     EXPECT_EQ(ins(), nullptr);
     // Only the continuation clears FinalAdShow; after the interlude's own end it stays.
@@ -280,6 +337,239 @@ TEST_F(AdsTest, ExitAdShowLeftSetOpensTheExitDialogWithTheNextAcceptedRequest) {
     EXPECT_EQ(record(0)->finals, 1);
     EXPECT_TRUE(dialogShown("ext_level"));
 }
+
+TEST_F(AdsTest, AnInterludeEndingBeforeTheContinuationShowsTheFinalPageAgainAlike) {
+    lib_ = shortInterludeLibrary();
+    toGame();
+    size_t m = log_.mark();
+    level()->exitSequence();
+    Millis a3 = insReaches("a3");
+    EXPECT_EQ(log_.countSince(m, "ad interstitial"), 1u);
+    // ins "a4" first: the final page
+    ASSERT_TRUE(runUntil([&] { return record(0)->finals > 0; }, 699));
+    EXPECT_EQ(record(0)->removes, 1);
+    EXPECT_TRUE(shell().flags.FinalAdShow);  // the continuation is still to come
+    Json first = finalPage();
+    EXPECT_EQ(first["nMc"], "a1");
+    EXPECT_EQ(first["ins"], false);
+    EXPECT_EQ(first["input"], true);
+    EXPECT_EQ(first["GAME_LEVEL1_END"], true);
+    wait(a3 + 699 - now());
+    EXPECT_EQ(record(0)->finals, 1);
+    // then the continuation: REMOVE_LIST and FINAL_PAGE_FUN once more, the same page
+    wait(1);
+    EXPECT_EQ(record(0)->removes, 2);
+    EXPECT_EQ(record(0)->finals, 2);
+    EXPECT_EQ(finalPage(), first);
+    EXPECT_FALSE(shell().flags.FinalAdShow);
+    EXPECT_EQ(created(), 1u);
+    ASSERT_EQ(record(0)->atFinal.size(), 2u);
+    EXPECT_EQ(record(0)->atFinal[1].label, "a1");
+    EXPECT_FALSE(record(0)->atFinal[1].visible);  // the continuation hid nMc first
+    std::vector<std::string> calls;
+    for (const auto& l : log_.since(m))
+        if (l.rfind("level ", 0) == 0) calls.push_back(l);
+    EXPECT_EQ(calls, (std::vector<std::string>{"level REMOVE_LIST", "level FINAL_PAGE_FUN",
+                                               "level REMOVE_LIST", "level FINAL_PAGE_FUN"}));
+    wait(3000);
+    EXPECT_EQ(record(0)->finals, 2);
+    EXPECT_EQ(log_.countSince(m, "ad interstitial"), 1u);
+}
+
+struct RefreshCase {
+    const char* name;
+    SimulatedAds::Mode mode;
+    bool shortIns;  // "a4" before the continuation
+    bool awayAtA3;  // the app is in the background when "a3" comes, so nothing is requested
+    bool reaches;   // the extension is asked for an interstitial
+};
+
+class RefreshTest : public AdsTest, public ::testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(RefreshTest, TheInterludesEndRequestsAFreshInterstitial) {
+    const RefreshCase& c = GetParam();
+    if (c.shortIns) lib_ = shortInterludeLibrary();
+    toGame(c.mode);
+    if (c.awayAtA3) rt().deactivate();
+    level()->exitSequence();
+    insReaches("a3");
+    int made = ads_->interstitialsMade;
+    size_t m = log_.mark();
+    ASSERT_TRUE(runUntil([&] { return record(0)->finals > 0; }, 3000));
+    // ins "a4": the final page (which disposes), then InterstitialAdFun asks twice.
+    auto v = log_.since(m);
+    auto from = std::find(v.begin(), v.end(), "level REMOVE_LIST");
+    ASSERT_NE(from, v.end());
+    std::vector<std::string> want{"level REMOVE_LIST", "level FINAL_PAGE_FUN", "trace dispose",
+                                  "trace createInterstitial", "trace createInterstitial"};
+    EXPECT_EQ(std::vector<std::string>(from, v.end()), want);
+    EXPECT_FALSE(shell().flags.OnAdComplete);
+    EXPECT_FALSE(shell().flags.addisposed);
+    EXPECT_TRUE(rt().inputOn());
+    EXPECT_EQ(ads_->interstitialsMade, c.reaches ? made + 1 : 0);
+    wait(150);
+    EXPECT_EQ(log_.countSince(m, "trace interstitial loaded and ready to display") > 0, c.reaches);
+    if (!c.reaches) {
+        for (const auto& l : log_.lines) EXPECT_NE(l.rfind("ad ", 0), 0u) << l;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ads, RefreshTest,
+    ::testing::Values(RefreshCase{"short_ins", SimulatedAds::Mode::Fill, true, false, true},
+                      RefreshCase{"away_at_a3", SimulatedAds::Mode::Fill, false, true, true},
+                      RefreshCase{"unsupported", SimulatedAds::Mode::Unsupported, false, false,
+                                  false}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// Where the game screen stands when exit No or the return from the background comes.
+enum class Stage { Outside, Interlude, InterludeOnly, FinalPage };
+
+struct AskAgainCase {
+    const char* name;
+    Stage stage;
+    bool viaDialog;  // exit No (else the return from the background)
+    bool asks;       // the disposed interstitial is requested again
+};
+
+class AskAgainTest : public AdsTest, public ::testing::WithParamInterface<AskAgainCase> {};
+
+TEST_P(AskAgainTest, TheClosingSequenceKeepsTheDisposedInterstitialUnrequested) {
+    const AskAgainCase& c = GetParam();
+    toGame();
+    bool interlude = c.stage == Stage::Interlude || c.stage == Stage::InterludeOnly;
+    if (c.stage != Stage::Outside) level()->exitSequence();
+    wait(200);
+    // The interlude running alone (nMc on "a2") holds the request back.
+    if (c.stage == Stage::InterludeOnly) shell().flags.LevelCompletbg = false;
+    if (c.stage == Stage::FinalPage) {
+        ASSERT_TRUE(runUntil([&] { return record(0)->finals > 0; }, 3000));
+    }
+    size_t m = log_.mark();
+    if (c.viaDialog) {
+        // Inside the closing sequence the dialog comes at once, after disposing.
+        key(Key::Back);
+        EXPECT_TRUE(dialogShown("ext_level"));
+        EXPECT_EQ(log_.countSince(m, "trace dispose"), 1u);
+        EXPECT_EQ(log_.countSince(m, "trace here"), 0u);
+        EXPECT_TRUE(shell().flags.addisposed);
+        EXPECT_TRUE(shell().flags.OnAdComplete);
+    } else {
+        rt().deactivate();
+        wait(500);
+    }
+    size_t back = log_.mark();
+    if (c.viaDialog) {
+        ASSERT_TRUE(tap("ext_level.exNo"));
+    } else {
+        rt().activate();
+    }
+    EXPECT_EQ(log_.countSince(back, "trace createInterstitial"), c.asks ? 1u : 0u);
+    EXPECT_EQ(shell().flags.addisposed, !c.asks);
+    if (interlude) {
+        // It plays on; its "a3" has nothing left to show, and the final page still follows.
+        Millis a3 = insReaches("a3");
+        ASSERT_TRUE(runUntil([&] { return record(0)->finals > 0; }, 3000));
+        EXPECT_EQ(now() - a3, 700);
+        EXPECT_EQ(log_.countSince(back, "ad interstitial"), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, AskAgainTest,
+    ::testing::Values(AskAgainCase{"no_in_interlude", Stage::Interlude, true, false},
+                      AskAgainCase{"no_in_interlude_only", Stage::InterludeOnly, true, false},
+                      AskAgainCase{"no_on_final_page", Stage::FinalPage, true, false},
+                      AskAgainCase{"return_in_interlude", Stage::Interlude, false, false},
+                      AskAgainCase{"return_in_interlude_only", Stage::InterludeOnly, false, false},
+                      AskAgainCase{"return_on_final_page", Stage::FinalPage, false, false},
+                      AskAgainCase{"return_outside", Stage::Outside, false, true}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(AdsTest, TheInterludePlaysOnBehindTheExitDialogAfterAReturnFromTheBackground) {
+    toGame();
+    level()->exitSequence();
+    wait(200);
+    key(Key::Back);
+    ASSERT_TRUE(dialogShown("ext_level"));
+    int frame = ins()->currentFrame();
+    rt().deactivate();
+    wait(2000);
+    EXPECT_EQ(ins()->currentFrame(), frame);
+    rt().activate();
+    wait(40);
+    EXPECT_TRUE(dialogShown("ext_level"));
+    EXPECT_GT(ins()->currentFrame(), frame);
+    // The return cleared the hold, so "a3" is accepted and the final page follows 700 ms
+    // later, behind the dialog.
+    Millis a3 = insReaches("a3");
+    ASSERT_TRUE(runUntil([&] { return record(0)->finals > 0; }, 3000));
+    EXPECT_EQ(now() - a3, 700);
+    EXPECT_TRUE(dialogShown("ext_level"));
+    ASSERT_TRUE(tap("ext_level.exNo"));
+    EXPECT_FALSE(dialogShown("ext_level"));
+}
+
+TEST_F(AdsTest, YesDuringTheInterludeSavesTheLevelAgainAndExits) {
+    toGame();
+    level()->exitSequence();
+    wait(200);
+    key(Key::Back);
+    ASSERT_TRUE(dialogShown("ext_level"));
+    EXPECT_EQ(record(0)->saves, 1);
+    size_t m = log_.mark();
+    ASSERT_TRUE(tap("ext_level.exYes"));
+    EXPECT_EQ(log_.since(m), (std::vector<std::string>{"level SAVE_FUN", "exit"}));
+    EXPECT_EQ(record(0)->saves, 2);
+    EXPECT_EQ(record(0)->finals, 0);
+    EXPECT_EQ(services_->quits, 1);
+    EXPECT_FALSE(dialogShown("ext_level"));
+}
+
+struct AfterInterludeCase {
+    const char* name;
+    SimulatedAds::Mode mode;
+    bool awayAtA3;  // the interlude ends at its own "a4" with the app in the background
+    bool reenter;   // home, then the level again, before the new game
+    bool atOnce;    // FinalAdShow is left set, so the back key opens the dialog at once
+};
+
+class AfterInterludeTest : public AdsTest,
+                           public ::testing::WithParamInterface<AfterInterludeCase> {};
+
+TEST_P(AfterInterludeTest, OnlyTheContinuationLetsALaterBackKeyAskForAnInterstitial) {
+    const AfterInterludeCase& c = GetParam();
+    toGame(c.mode);
+    if (c.awayAtA3) rt().deactivate();
+    level()->exitSequence();
+    ASSERT_TRUE(runUntil([&] { return record(0)->finals > 0; }, 5000));
+    if (c.awayAtA3) rt().activate();
+    EXPECT_EQ(shell().flags.FinalAdShow, c.atOnce);
+    if (c.reenter) {
+        level()->homeYes();
+        enterLevel(1);
+    }
+    level()->newGame();  // the closing sequence is over
+    wait(300);
+    size_t m = log_.mark();
+    key(Key::Back);
+    EXPECT_EQ(dialogShown("ext_level"), c.atOnce);
+    EXPECT_EQ(log_.countSince(m, "trace here"), c.atOnce ? 0u : 1u);
+    EXPECT_EQ(log_.countSince(m, "trace dispose"), c.atOnce ? 1u : 0u);
+    wait(700);
+    EXPECT_TRUE(dialogShown("ext_level"));
+    EXPECT_EQ(shell().flags.FinalAdShow, c.atOnce);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, AfterInterludeTest,
+    ::testing::Values(
+        AfterInterludeCase{"unsupported", SimulatedAds::Mode::Unsupported, false, false, true},
+        AfterInterludeCase{"unsupported_next_visit", SimulatedAds::Mode::Unsupported, false, true,
+                           true},
+        AfterInterludeCase{"away_at_a3", SimulatedAds::Mode::Fill, true, false, true},
+        AfterInterludeCase{"continuation", SimulatedAds::Mode::Fill, false, false, false}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace qv::test

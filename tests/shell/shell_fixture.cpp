@@ -25,7 +25,7 @@ void ShellTest::start(Mode mode, Settings settings, bool fakeLevels) {
     s.browser = services_.get();
     s.platform = services_.get();
     s.ads = ads_.get();
-    auto lib = library();
+    auto lib = lib_ ? lib_ : library();
     ASSERT_NE(lib, nullptr);
     rt_ = std::make_unique<Runtime>(lib, s);
     ads_->sim = std::make_unique<SimulatedAds>(rt_->clock(), mode);

@@ -66,6 +66,7 @@ class TestAds : public AdExtension {
     bool nullBanner = false;
     bool holdInitialised = false;
     std::function<void()> heldInitialised;
+    int interstitialsMade = 0;  // how often the shell asked the extension for one
 
     bool isSupported() const override { return sim->isSupported(); }
     bool isPlatformSupported(const std::string& p) const override {
@@ -84,8 +85,17 @@ class TestAds : public AdExtension {
     std::shared_ptr<BannerView> createBannerView() override {
         return nullBanner ? nullptr : sim->createBannerView();
     }
-    std::shared_ptr<Ad> createInterstitial() override { return sim->createInterstitial(); }
+    std::shared_ptr<Ad> createInterstitial() override {
+        interstitialsMade++;
+        return sim->createInterstitial();
+    }
     std::shared_ptr<Ad> createRewardedVideo() override { return sim->createRewardedVideo(); }
+};
+
+// The interlude `nMc` as a controller's FINAL_PAGE_FUN found it.
+struct InterludeSeen {
+    bool visible = false;
+    std::string label;
 };
 
 // What a fake controller was asked to do; outlives the controller.
@@ -93,6 +103,7 @@ struct FakeRecord {
     int n = 0;
     int saves = 0, sounds = 0, removes = 0, finals = 0;
     bool disposed = false, alive = true;
+    std::vector<InterludeSeen> atFinal;  // one per FINAL_PAGE_FUN call
 };
 
 // Stands in for a level controller: counts the shell's calls and can play the level's end.
@@ -121,6 +132,7 @@ class FakeLevel : public LevelController {
     void FINAL_PAGE_FUN() override {
         rec_->finals++;
         log_.add("level FINAL_PAGE_FUN");
+        if (Clip* m = shell_.ADSCLIP()) rec_->atFinal.push_back({m->visible(), m->currentLabel()});
         shell_.flags.levelEnd(n_) = true;
         shell_.flags.LevelCompletbg = true;
         shell_.disposeInterstitial();
@@ -137,6 +149,12 @@ class FakeLevel : public LevelController {
     void startRun() {
         shell_.flags.GAME_STARTED = true;
         soundFun();
+    }
+    // New game from the level's start page (its PLAYBTN_FUN): the closing sequence is over.
+    void newGame() {
+        shell_.flags.LevelCompletbg = false;
+        shell_.flags.levelEnd(n_) = false;
+        startRun();
     }
     // The level's exit sequence at its "a3": the interlude starts.
     void exitSequence() {
@@ -170,6 +188,8 @@ class ShellTest : public ::testing::Test {
     using Mode = SimulatedAds::Mode;
 
     static std::shared_ptr<const Library> library();
+    // When set before start(), the app is built on this library instead of the game's.
+    std::shared_ptr<const Library> lib_;
 
     // Builds a fresh app: runtime, services, ads in `mode`, the shell.
     void start(Mode mode = Mode::Fill, Settings settings = {}, bool fakeLevels = true);
