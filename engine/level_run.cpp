@@ -82,6 +82,9 @@ void LevelRun::INITFUN() {
     L_.examWindow().IN_WIN_PAN_FUN();
     L_.examWindow().CLOSE_BTN();
     HINT_HOME_FUN();
+    // The timers write the counters only from their first tick on.
+    showText("TimeTxt", st.TIMECNT);
+    showText("Scoretxt", st.Score);
     startTimers();
     soundFun();
     L_.inventory().Inventrys_Fun();

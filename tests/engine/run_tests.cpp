@@ -25,6 +25,8 @@ TEST_F(LevelRunTest, NewGameStartsSceneOneWithAnEmptyPanel) {
     EXPECT_EQ(d["GAME_Arr"], Json::array());
     EXPECT_EQ(d["TIMECNT"], 480);
     EXPECT_EQ(d["Score"], 0);
+    EXPECT_EQ(h.text("level.TimeTxt"), "480") << "shown before the first tick";
+    EXPECT_EQ(h.text("level.Scoretxt"), "0");
     EXPECT_TRUE(h.flags().GAME_STARTED);
     EXPECT_EQ(h.shell->count("preloadInterstitialAd"), 1);  // RESET_FUN
     EXPECT_EQ(h.sounds.log.back(), "bgSound loop");

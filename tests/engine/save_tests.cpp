@@ -57,6 +57,9 @@ void expectContinued(Harness& h, const Json& saved) {
         EXPECT_EQ(d[key], saved[key]) << key;
     EXPECT_EQ(d["view"], "a2");
     EXPECT_EQ(h.text("level.sizetxt"), "2");
+    // The counters show the saved values before the first tick.
+    EXPECT_EQ(h.text("level.TimeTxt"), std::to_string(saved["TIMECNT"].get<int>()));
+    EXPECT_EQ(h.text("level.Scoretxt"), std::to_string(saved["Score"].get<int>()));
     EXPECT_EQ(d["GAME_Arr"], Json::array({2, 1}));
     // The saved zoom shot is open on top with only the down button; nothing else reacts.
     Clip* scene = h.clip("level.Clip2");
