@@ -73,6 +73,7 @@ void ExamWindow::IN_WIN_OBJ_FUN() {
         ctx_.inventory().OBJECT_SPLICE_FUN(st.GME_IN_WIN_ARR[k]);
 }
 
+// IN_WIN_<k>_FUN: arrival on page k.
 void ExamWindow::pageScript(int k) {
     Clip* w = window();
     if (!w) return;

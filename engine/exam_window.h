@@ -15,7 +15,7 @@ class ExamWindow {
     // The page number k of an examinable item, 0 when it is not one.
     int pageOf(int item) const;
 
-    void IN_WIN_PAN_FUN();  // bind the page labels
+    void IN_WIN_PAN_FUN();  // bind the page labels "a<k>" to IN_WIN_<k>_FUN
     void CLOSE_BTN();       // hide and arm the close button
     void CLOSE_BTN_FUN();
     // Opens page k (the slot press of an examinable item while the window is closed).

@@ -81,7 +81,7 @@ struct DialLockParams {
     int scene = 0, zoom = 0;         // names the handlers Z_<zoom>_CLIP<scene>_...
     int dials = 0;                   // controls c1..c<dials>
     int wrap = 0;                    // W: the dials show frames 1..W-1
-    std::vector<int> solution;       // frame per dial, dial 1 first
+    std::vector<int> solution;       // Z_<k>_CLIP<s>_FIN_ARR: frame per dial, dial 1 first
     std::vector<int> prerequisites;  // progress flags that must all be 1
     int doneFlag = 0;
     bool setsDoneAtSolve = true;  // levels 1, 2; level 3 sets it in its "a3" script
@@ -97,7 +97,7 @@ struct DialLockParams {
 struct SequencePadParams {
     int scene = 0, zoom = 0;
     int pads = 0;
-    std::vector<int> order;  // pads to press, first press first
+    std::vector<int> order;  // Z_<k>_CLIP<s>_Arr: pads to press, first press first
     std::vector<int> prerequisites;
     int doneFlag = 0;
     // Level 1 zoom shot 3.6: a correct press keeps its glow and takes no input lock.

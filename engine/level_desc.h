@@ -116,9 +116,9 @@ struct Overlay {
 // tile; solved when every tile shows its goal picture.
 struct SlidingParams {
     int scene = 0, zoom = 0;             // names Z_<zoom>_CLIP<scene>_...; 0 = the zoom shot's own
-    std::vector<std::vector<int>> next;  // per position (1 first): adjacent positions
-    std::vector<int> start;              // picture per position at every entry
-    std::vector<int> goal;               // picture per position when solved
+    std::vector<std::vector<int>> next;  // Z_<k>_CLIP<s>_nextArr: adjacent positions
+    std::vector<int> start;              // Z_<k>_CLIP<s>_frmArr: picture per position
+    std::vector<int> goal;               // Z<k>_FIN_ARR: picture per position when solved
     int doneFlag = 0;
     Millis swapMs = 400;
     Millis refuseMs = 50;

@@ -176,6 +176,7 @@ void LevelRun::unsubscribe() {
     netSub_ = 0;
 }
 
+// The answer is kept in `connected`: hasWifi || hasMobile, one flag for any active interface.
 void LevelRun::isConnectionOn() {
     ShellApi& shell = L_.shell();
     auto list = L_.runtime().networkInterfaces();

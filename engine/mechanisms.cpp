@@ -168,6 +168,7 @@ Clip* Mechanisms::tile(Clip& sub, int i) const {
     return sub.needClip("m" + std::to_string(i));
 }
 
+// Z_<k>_CLIP<s>_MoveFun1
 void Mechanisms::slidingSetUp(Clip& sub, const SlidingParams& p) {
     if (L_.record().hit(p.doneFlag)) {
         sub.gotoAndStop(p.finalLabel);
@@ -191,6 +192,7 @@ void Mechanisms::slidingSetUp(Clip& sub, const SlidingParams& p) {
     }
 }
 
+// Z_<k>_CLIP<s>_fun1
 void Mechanisms::slidingPress(const ClipRef& ref, const SlidingParams& p, const std::string& key,
                               int i) {
     Clip* sub = ref.get();
@@ -252,6 +254,7 @@ void Mechanisms::slidingPress(const ClipRef& ref, const SlidingParams& p, const 
     }
 }
 
+// Z_<k>_CLIP<s>_endFun
 void Mechanisms::slidingEnd(const ClipRef& ref, const SlidingParams& p, const std::string& key) {
     Clip* sub = ref.get();
     if (!sub) return;
@@ -277,6 +280,7 @@ void Mechanisms::slidingEnd(const ClipRef& ref, const SlidingParams& p, const st
     slidingCheck(ref, p, key);
 }
 
+// Z_<k>_CLIP<s>_checkFun
 void Mechanisms::slidingCheck(const ClipRef& ref, const SlidingParams& p, const std::string& key) {
     Clip* sub = ref.get();
     if (!sub) return;

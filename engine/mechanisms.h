@@ -28,7 +28,8 @@ class Mechanisms {
     void overlay(const std::string& name);
     void overlays(int s);
 
-    // Sliding-piece puzzle: the board label's arrival (Z_<k>_CLIP<s>_MoveFun1).
+    // Sliding-piece puzzle: the board label's arrival (Z_<k>_CLIP<s>_MoveFun1, e.g.
+    // Z_5_CLIP2_MoveFun1).
     void slidingSetUp(Clip& sub, const SlidingParams& p);
 
   private:
@@ -46,8 +47,11 @@ class Mechanisms {
     void animEnd(const ClipRef& c, const SceneAnim& a);
     void exitA3(const ClipRef& c);
     void exitA4(const ClipRef& c);
+    // Z_<k>_CLIP<s>_fun1: a tile press (the handler's key).
     void slidingPress(const ClipRef& sub, const SlidingParams& p, const std::string& key, int i);
+    // Z_<k>_CLIP<s>_endFun: the end of a swap tween.
     void slidingEnd(const ClipRef& sub, const SlidingParams& p, const std::string& key);
+    // Z_<k>_CLIP<s>_checkFun: the win check.
     void slidingCheck(const ClipRef& sub, const SlidingParams& p, const std::string& key);
     Clip* tile(Clip& sub, int i) const;
     LevelBase& L_;

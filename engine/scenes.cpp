@@ -59,6 +59,7 @@ const ZoomShot* Scenes::zoomDesc(int s, int k) const {
 
 // ---------------------------------------------------------------- scene arrival
 
+// FRAME_<s>_FUN: scene arrival, and the refresh the down button runs.
 void Scenes::FRAME_FUN(int s) {
     Clip& level = L_.levelClip();
     LevelState& st = L_.state();
@@ -249,6 +250,7 @@ void Scenes::DOWN_SET_FUN() {
     BTN_VISIBLE_FUN();
 }
 
+// ZOOM_SHOTS_FUN_<s>
 void Scenes::ZOOM_SHOTS_FUN(int s) {
     const SceneDesc* sd = sceneDesc(s);
     Clip* scene = sceneClip();
@@ -263,6 +265,7 @@ void Scenes::ZOOM_SHOTS_FUN(int s) {
     if (sd->hook) sd->hook.fn(L_, *scene);
 }
 
+// Z_<k>_FUN<s>
 void Scenes::Z_FUN(int s, int k) {
     Clip* scene = sceneClip();
     Clip* z = scene ? scene->needClip("m" + std::to_string(k)) : nullptr;
@@ -271,6 +274,7 @@ void Scenes::Z_FUN(int s, int k) {
                                  {"a2", L_.guard([this, s, k] { Z_CLIP_FUN_2(s, k); })}});
 }
 
+// Z_<k>_CLIP<s>_FUN_1
 void Scenes::Z_CLIP_FUN_1(int s, int k) {
     Clip* scene = sceneClip();
     Clip* z = scene ? scene->needClip("m" + std::to_string(k)) : nullptr;
@@ -295,6 +299,7 @@ void Scenes::Z_CLIP_FUN_1(int s, int k) {
     if (v.hook) v.hook.fn(L_, view ? *view : *z);
 }
 
+// Z_<k>_CLIP<s>_FUN_2
 void Scenes::Z_CLIP_FUN_2(int s, int k) {
     Clip* scene = sceneClip();
     Clip* z = scene ? scene->needClip("m" + std::to_string(k)) : nullptr;
@@ -326,6 +331,7 @@ std::string Scenes::lastLabel(const std::vector<State>& states) const {
     return label(static_cast<int>(states.size()));
 }
 
+// Z_<k>_CLIP<s>_CLICK (the key names it)
 void Scenes::armPress(Clip& clip, const PressAction& a, const std::string& key) {
     DisplayObject* press = clip.need("clickmc");
     if (!press) return;
@@ -354,6 +360,7 @@ void Scenes::armPress(Clip& clip, const PressAction& a, const std::string& key) 
     });
 }
 
+// Z_<k>_CLIP<s>_SUB_FUN_<j>
 void Scenes::runState(const ClipRef& ref, const std::vector<State>& states, int j, int s, int k) {
     Clip* sub = ref.get();
     if (!sub) return;

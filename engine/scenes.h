@@ -27,9 +27,14 @@ class Scenes {
     void BTN_VISIBLE_FUN();
     void DownBtn_fun();
     void DOWN_SET_FUN();
+    // ZOOM_SHOTS_FUN_<s>: binds every zoom clip of scene s (Z_<k>_FUN<s>), then the
+    // selection, the pictures and the overlays.
     void ZOOM_SHOTS_FUN(int s);
+    // Z_<k>_FUN<s>: zoom clip m<k>'s "a1" -> Z_<k>_CLIP<s>_FUN_1, "a2" -> _FUN_2.
     void Z_FUN(int s, int k);
+    // Z_<k>_CLIP<s>_FUN_1: the scene view.
     void Z_CLIP_FUN_1(int s, int k);
+    // Z_<k>_CLIP<s>_FUN_2: the close-up; binds m<k>_1's states.
     void Z_CLIP_FUN_2(int s, int k);
 
     // Binds the labels "a1".."a<n>" of `clip` to the states: state j is the script the
@@ -47,7 +52,9 @@ class Scenes {
   private:
     void closeZoom();
     void leaveSubView();
+    // Z_<k>_CLIP<s>_SUB_FUN_<j>: state j of a close-up sub-clip.
     void runState(const ClipRef& clip, const std::vector<State>& states, int j, int s, int k);
+    // clickmc under `key`: Z_<k>_CLIP<s>_CLICK (and _CLICK2 for a second step).
     void armPress(Clip& clip, const PressAction& a, const std::string& key);
     std::string lastLabel(const std::vector<State>& states) const;
     LevelBase& L_;
