@@ -188,6 +188,15 @@ Rect boundsIn(const DisplayObject& o, const Matrix& m, bool paint) {
 
 }  // namespace
 
+bool DisplayObject::containsStagePoint(double x, double y) const {
+    Rect b = ownBounds();
+    if (b.empty()) return false;
+    auto inv = stageMatrix().inverted();
+    if (!inv) return false;
+    inv->apply(x, y);
+    return b.contains(x, y);
+}
+
 Rect DisplayObject::stageBounds() const {
     return boundsIn(*this, stageMatrix(), false);
 }

@@ -93,6 +93,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     Matrix stageMatrix() const;  // local -> stage coordinates
     // Bounds of this object alone (no children) in its own coordinates; empty for clips.
     virtual Rect ownBounds() const { return {}; }
+    // Whether a stage point falls inside this object's own drawing (children not included).
+    bool containsStagePoint(double x, double y) const;
     // Bounds of the object and its visible descendants in stage coordinates.
     Rect stageBounds() const;
     // The same, widened by the glow filters of the object and its ancestors' filters.

@@ -145,13 +145,7 @@ DisplayObject* hitIn(DisplayObject& o, double x, double y) {
             if (DisplayObject* h = hitIn(**it, x, y)) return h;
         return nullptr;
     }
-    Rect b = o.ownBounds();
-    if (b.empty()) return nullptr;
-    auto inv = o.stageMatrix().inverted();
-    if (!inv) return nullptr;
-    double lx = x, ly = y;
-    inv->apply(lx, ly);
-    return b.contains(lx, ly) ? &o : nullptr;
+    return o.containsStagePoint(x, y) ? &o : nullptr;
 }
 
 // The object that takes part in a click: the clip a leaf belongs to.

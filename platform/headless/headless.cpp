@@ -167,13 +167,7 @@ DisplayObject* hitOpening(DisplayObject& o, const DisplayObject* keep, double x,
             if (DisplayObject* h = hitOpening(**it, keep, x, y)) return h;
         return nullptr;
     }
-    Rect b = o.ownBounds();
-    if (b.empty()) return nullptr;
-    auto inv = o.stageMatrix().inverted();
-    if (!inv) return nullptr;
-    double lx = x, ly = y;
-    inv->apply(lx, ly);
-    return b.contains(lx, ly) ? &o : nullptr;
+    return o.containsStagePoint(x, y) ? &o : nullptr;
 }
 
 struct Result {
