@@ -267,17 +267,21 @@ void Scenes::ZOOM_SHOTS_FUN(int s) {
 
 // Z_<k>_FUN<s>
 void Scenes::Z_FUN(int s, int k) {
-    Clip* scene = sceneClip();
-    Clip* z = scene ? scene->needClip("m" + std::to_string(k)) : nullptr;
+    Clip* z = zoomClip(k);
     if (!z) return;
     L_.runtime().bindLabels(*z, {{"a1", L_.guard([this, s, k] { Z_CLIP_FUN_1(s, k); })},
                                  {"a2", L_.guard([this, s, k] { Z_CLIP_FUN_2(s, k); })}});
 }
 
+// The zoom clip m<k> of the scene shown; a missing one is a content fault.
+Clip* Scenes::zoomClip(int k) const {
+    Clip* scene = sceneClip();
+    return scene ? scene->needClip("m" + std::to_string(k)) : nullptr;
+}
+
 // Z_<k>_CLIP<s>_FUN_1
 void Scenes::Z_CLIP_FUN_1(int s, int k) {
-    Clip* scene = sceneClip();
-    Clip* z = scene ? scene->needClip("m" + std::to_string(k)) : nullptr;
+    Clip* z = zoomClip(k);
     if (!z) return;
     z->stop();
     const ZoomShot* zd = zoomDesc(s, k);
@@ -301,8 +305,7 @@ void Scenes::Z_CLIP_FUN_1(int s, int k) {
 
 // Z_<k>_CLIP<s>_FUN_2
 void Scenes::Z_CLIP_FUN_2(int s, int k) {
-    Clip* scene = sceneClip();
-    Clip* z = scene ? scene->needClip("m" + std::to_string(k)) : nullptr;
+    Clip* z = zoomClip(k);
     if (!z) return;
     z->stop();
     const ZoomShot* zd = zoomDesc(s, k);

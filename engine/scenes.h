@@ -43,6 +43,7 @@ class Scenes {
 
     // The scene clip Clip<CFRAME> on the level clip's current frame (null when absent).
     Clip* sceneClip() const;
+    Clip* zoomClip(int k) const;
     // The four arrows LeftBtn, RightBtn, UpBtn, DownBtn (index 0..3).
     DisplayObject* arrow(int i) const;
     const SceneDesc* sceneDesc(int s) const;
