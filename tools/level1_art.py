@@ -15,6 +15,7 @@ Everything is drawn here from rectangles, circles and paths; nothing is imported
 import json
 import math
 import os
+import random
 import shutil
 import sys
 
@@ -297,12 +298,21 @@ DIE_PIPS = {1: [(0, 0)], 2: [(-1, -1), (1, 1)], 3: [(-1, -1), (0, 0), (1, 1)],
             6: [(-1, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (1, 1)]}
 
 
-def die_face(cx, cy, s, n, fill="#fbf6e9", pip=INK, sw=2):
-    """A die showing n, s wide, centred."""
+def die_face(cx, cy, s, n, fill="#fbf6e9", pip=INK, sw=2, pip_r=0.09):
+    """A die showing n, s wide, centred; pips of radius pip_r * s."""
     b = rect(cx - s / 2, cy - s / 2, s, s, fill, LINE, sw, rx=s * 0.18)
     for px, py in DIE_PIPS[n]:
-        b += circ(cx + px * s * 0.27, cy + py * s * 0.27, s * 0.09, pip, None)
+        b += circ(cx + px * s * 0.27, cy + py * s * 0.27, s * pip_r, pip, None)
     return b
+
+
+# A pencil rubbing of the dice: the raised faces take the graphite, the sunk pips stay
+# paper-white and wide enough to read on every face.
+RUB_GROUND, RUB_FACE, RUB_PIP = "#9a9a9a", "#3c3c3c", "#fbf6e9"
+
+
+def rubbed_dice(cx, cy, s, step, ds, sw=1.5):
+    return "".join(die_face(cx + i * step, cy, s, d, RUB_FACE, RUB_PIP, sw, 0.12) for i, d in enumerate(ds))
 
 
 def punch_grid(x, y, w, h, holes, cols=4, rows=3, hole_fill=INK, paper=PAPER):
@@ -331,9 +341,9 @@ def item_body(n, changed=False):
             for i in range(4):
                 b += line(17, 18 + i * 9, 48, 18 + i * 9, PAPER_D, 1.5)
         else:
-            b += rect(13, 12, 38, 40, "#8d8d8d", None)
+            b += rect(12, 11, 40, 42, RUB_GROUND, None)
             for i, d in enumerate((5, 2, 4, 6)):
-                b += die_face(22 + (i % 2) * 20, 22 + (i // 2) * 20, 15, d, "#bdbdbd", "#f4f4f4", 1)
+                b += die_face(22 + (i % 2) * 20, 22 + (i // 2) * 20, 17, d, RUB_FACE, RUB_PIP, 1, 0.13)
         return b
     if n == 3:  # a projector slide with a number on it
         return (rect(10, 10, 44, 44, "#e8e2d0", LINE, 2, rx=4) + rect(18, 18, 28, 28, "#5b7a99", LINE, 1.5) +
@@ -501,6 +511,14 @@ def moon_symbol(k, r, lit="#f3ecc8", dark="#3a4358"):
     else:         # full
         b += circ(0, 0, r * 0.92, lit, None)
     return b + circ(0, 0, r, None, LINE, max(1, r / 8))
+
+
+def moon_knob(r):
+    """A moon dial's knob on the box front: a brass ring round a pale disc whose wide
+    crescent stays a moon at room size."""
+    return (circ(0, 0, r, BRASS, LINE, max(1.5, r / 10)) + circ(0, 0, r * 0.74, "#56607a", LINE, max(1, r / 14)) +
+            path("M0 %s A%s %s 0 0 1 0 %s A%s %s 0 0 0 0 %s Z" % (f(-r * 0.74), f(r * 0.74), f(r * 0.74), f(r * 0.74),
+                                                               f(r * 0.2), f(r * 0.74), f(-r * 0.74)), "#f6efcf", None))
 
 
 def make_items():
@@ -706,6 +724,7 @@ def zoom(s, k, pos, size, views, states, backdrop):
 
 
 SCENES, VIEWS, CLOSES = {}, {}, {}
+BADGES = {}  # (s, k) -> the badge's rectangle and the press area it must lie in
 CU_DY = 22  # close-ups sit this much lower than drawn, clear of the HUD bar
 
 
@@ -765,8 +784,21 @@ def room(decor=""):
     return b
 
 
+# "Look closer": a small magnifier with a warm halo, drawn on a thing that opens into a
+# nearer view at the first tap (and on the glowing painting of 2.1 in the room).
+LOOK_R = 15
+
+
+def look_badge(r=LOOK_R, gid="lk"):
+    c = r * 2
+    return (glow(c, c, r * 2, "#fff3b0", 0.8, gid) + circ(c, c, r, "#fffaf0", LINE, 2) +
+            circ(c - r * 0.16, c - r * 0.16, r * 0.42, "#cfeaf0", LINE, 2.2) +
+            line(c + r * 0.16, c + r * 0.16, c + r * 0.56, c + r * 0.56, LINE, r * 0.24))
+
+
 def make_backdrops():
     doc("kit")
+    art("l1_look", LOOK_R * 4, LOOK_R * 4, look_badge(), (LOOK_R * 2, LOOK_R * 2))
     vig = ('<defs><radialGradient id="cv" cx="0.55" cy="0.45" r="0.7"><stop offset="0.55" stop-color="#000" stop-opacity="0"/>'
            '<stop offset="1" stop-color="#000" stop-opacity="0.55"/></radialGradient></defs>') + rect(0, 0, 800, 480, "url(#cv)", None)
     wall = wallpaper(800, 480, 90, 24)
@@ -913,15 +945,22 @@ def hit(name, x, y, w, h):
 
 
 def dial_zoom(s, k, o, at, vpos, lock_art, dials, item, item_at, n_anim=8, view_item_scale=0.5, backdrop="l1_cu_wall",
-              click_area=None, extra_open=(), extra_closed=(), lock_at=(0, 0), extra_anim=()):
+              click_area=None, extra_open=(), extra_closed=(), lock_at=(0, 0), extra_anim=(), badge_left=False):
     """Waiting for a press (a1) -> dial sub-view (a2) -> opening (a3, passing) -> open with the
-    item (a4)."""
+    item (a4). The waiting state carries the look-closer badge on the top right (or left)
+    corner of its press area, which grows to take it in; the badge lies under `clickmc`, so
+    the first tap reads as "look closer"."""
     x, y = at
     vs = o.vs
     cx, cy, cw, ch = click_area or (0, 0, o.w, o.h)
     ix, iy = item_at
+    bx, by = (x + cx - 6 if badge_left else x + cx + cw + 6), y + cy - 6
+    badge_rect = (bx - LOOK_R, by - LOOK_R, 2 * LOOK_R, 2 * LOOK_R)
+    left, right = min(x + cx, bx - LOOK_R), max(x + cx + cw, bx + LOOK_R)
+    press = (left, by - LOOK_R, right - left, y + cy + ch - (by - LOOK_R))
+    BADGES[(s, k)] = (badge_rect, press)
     states = [
-        St("a1", 1, [o.closed(x, y)] + list(extra_closed) + [hit("clickmc", x + cx, y + cy, cw, ch)]),
+        St("a1", 1, [o.closed(x, y)] + list(extra_closed) + [A("l1_look", bx, by), hit("clickmc", *press)]),
         St("a2", 1, [A(lock_art, lock_at[0], lock_at[1])] + dials),
         St("a3", n_anim, o.anim(x, y, n_anim) + list(extra_open) + list(extra_anim), stop=False),
         St("a4", 1, [o.open(x, y)] + list(extra_open) + ([obj(item, x + ix, y + iy)] if item else [])),
@@ -1023,7 +1062,8 @@ def make_scene1():
     art("l1_s1z4_lock", 800, 480, rect(265, 70, 370, 290, WOOD, LINE, 3, rx=10) + rect(280, 84, 340, 262, WOOD_D, LINE, 2, rx=8))
     pegs = [C("L1_Peg", "c%d" % (i + 1), 300 + (i % 4) * 80, 105 + (i // 4) * 80) for i in range(12)]
     # once open, the board keeps the pegs that opened it
-    dial_zoom(1, 4, o, (300, 40), (590, 92), "l1_s1z4_lock", pegs, 19, (150, 262), click_area=(20, 16, 260, 200))
+    dial_zoom(1, 4, o, (300, 40), (590, 92), "l1_s1z4_lock", pegs, 19, (150, 262), click_area=(20, 16, 260, 200),
+              badge_left=True)  # clear of the hint tag
 
     # 1.5: a red toolbox shut with a four-wheel padlock.
     w, h = 320, 200
@@ -1077,11 +1117,13 @@ def frame_kit(w, h, inner, col=BRASS, dark=BRASS_D):
             g(inner, 16, 16) + rect(16, 16, w - 32, h - 32, None, LINE, 2))
 
 
-def night(w, h, seed=3):
+def night(w, h, seed=3, margin=10, stars=28):
+    """A night sky w x h; its stars keep `margin` clear of the edges, where a frame sits."""
     b = rect(0, 0, w, h, "#16213f", None)
-    for i in range(28):
-        x = (i * 73 + seed * 31) % w
-        y = (i * 41 + seed * 17) % (h * 0.7)
+    rnd = random.Random(seed)
+    for i in range(stars):
+        x = margin + rnd.random() * (w - 2 * margin)
+        y = margin + rnd.random() * (h * 0.7 - margin)
         b += circ(x, y, 1.6 + (i % 3) * 0.6, "#f6eab0", None, extra=' opacity="0.8"')
     b += path("M0 %s L%s %s L%s %s L%s %s L%s %s L%s %s Z" % (f(h), f(w * 0.2), f(h * 0.7), f(w * 0.4), f(h * 0.85), f(w * 0.65),
                                                         f(h * 0.62), f(w), f(h * 0.8), f(w), f(h)), "#0c1222", None)
@@ -1117,9 +1159,12 @@ def make_scene2():
     art("l1_s2z1_lit", w, h, frame_kit(w, h, painting_inner(pw, ph, True)))
     vs = 0.36
     art("l1_s2z1_dim_v", w * vs, h * vs, g(frame_kit(w, h, painting_inner(pw, ph, False)), s=vs))
-    # in the room the painting only glows, so the player comes to look
-    art("l1_s2z1_glow_v", w * vs, h * vs, g(frame_kit(w, h, painting_inner(pw, ph, False) + "".join(
-        glow(x * pw, y * ph, 40, "#fff3b0", 0.8, "pv%d" % i) for i, (x, y) in enumerate(PAINT_PTS))), s=vs))
+    # In the room the painting only glows, evenly, and carries the look-closer badge: the
+    # path is read (and counts as seen) only in the close-up.
+    br = 30
+    glowing = painting_inner(pw, ph, False) + glow(pw / 2, ph / 2, pw * 0.62, "#fff3b0", 0.5, "pvg") + \
+        "".join(poly(star_pts(x * pw, y * ph, 7, 3), "#fff8d0", None) for x, y in ((0.1, 0.12), (0.45, 0.08), (0.9, 0.14), (0.62, 0.3)))
+    art("l1_s2z1_glow_v", w * vs, h * vs, g(frame_kit(w, h, glowing) + g(look_badge(br, "pvl"), w - 24 - 3 * br, h - 24 - 3 * br), s=vs))
     zoom(2, 1, (300, 60), (w * vs, h * vs), [[A("l1_s2z1_dim_v")], [A("l1_s2z1_glow_v")]],
          [St("a1", 1, [A("l1_s2z1_dim", 230, 60)]), St("a2", 1, [A("l1_s2z1_lit", 230, 60)])], "l1_cu_wall")
 
@@ -1268,7 +1313,7 @@ def make_scene2():
     # 2.10: a navy box with a moon on it and two moon dials.
     w, h = 240, 180
     o = box_obj("s2z10", w, h, "#2c3a66", "#1c2444", 60, vs=0.34,
-                closed_extra=g(moon_symbol(1, 16), 90, 120) + g(moon_symbol(1, 16), 150, 120))
+                closed_extra=g(moon_knob(24), 86, 120) + g(moon_knob(24), 154, 120))
     art("l1_s2z10_lock", 800, 480, rect(300, 150, 300, 180, "#2c3a66", LINE, 4, rx=12) + rect(316, 166, 268, 148, "#1c2444", LINE, 2, rx=8))
     moons = [C("L1_DialMoon", "c%d" % (i + 1), 350 + i * 120, 200) for i in range(2)]
     dial_zoom(2, 10, o, (330, 190), (176, 346), "l1_s2z10_lock", moons, 12, (120, 50), click_area=(60, 90, 120, 60),
@@ -1379,9 +1424,24 @@ def make_scene3():
     def sfront(dw, dh):
         return rect(0, 0, dw, dh, "#7d838a", LINE, 3, rx=4) + rect(dw / 2 - 20, dh / 2 - 5, 40, 10, IRON_D, LINE, 1.5, rx=4)
     o = drawer_obj("s3z6", w, h + 30, plaque, 78, 204, 144, 36, sfront, drop=30, vs=0.36)
-    art("l1_s3z6_lock", 800, 480, rect(230, 70, 440, 260, "#6f757c", LINE, 4, rx=16) + rect(244, 84, 412, 232, "#585e66", LINE, 2, rx=10))
+    art("l1_s3z6_lock", 800, 480, rect(230, 70, 440, 312, "#6f757c", LINE, 4, rx=16) + rect(244, 84, 412, 298, "#585e66", LINE, 2, rx=10))
     pads = [C("L1_Pad%d" % k, "c%d" % k, 258 + (PAD_PLACE[k] % 4) * 100, 102 + (PAD_PLACE[k] // 4) * 104) for k in range(1, 9)]
-    dial_zoom(3, 6, o, (300, 70), (565, 190), "l1_s3z6_lock", pads, 7, (150, 226), click_area=(12, 12, w - 24, 176))
+    # Under the pads a small painting is set in the stone: dark until the star card has been
+    # read and the painting of 2.1 looked at closely (the pads' two prerequisites), then lit.
+    sw_, sh_, bd = 150, 76, 8
+    iw, ih = sw_ - 2 * bd, sh_ - 2 * bd
+    sky = night(iw, ih, 5, 5, 12)
+    sky_lit = sky + path("M" + " L".join("%s %s" % (f(x * iw), f(y * ih)) for x, y in PAINT_PTS), None, "#fff3b0", 2,
+                         ' stroke-dasharray="4 3"') + "".join(circ(x * iw, y * ih, 3.2, "#fff8d0", LINE, 1) for x, y in PAINT_PTS)
+
+    def sign(col, dark, inner):
+        return rect(0, 0, sw_, sh_, col, LINE, 2.5, rx=3) + rect(bd - 3, bd - 3, iw + 6, ih + 6, dark, None) + g(inner, bd, bd) + \
+            rect(bd, bd, iw, ih, None, LINE, 1.5)
+    art("l1_s3z6_sky_1", sw_, sh_, sign("#8a8f95", "#5d6168", sky + rect(0, 0, iw, ih, "#000000", None, extra=' opacity="0.5"')))
+    art("l1_s3z6_sky_2", sw_, sh_, glow(sw_ / 2, sh_ / 2, sw_ * 0.6, "#fff3b0", 0.8, "sk") + sign(BRASS, BRASS_D, sky_lit))
+    clip("L1_SkySign", 2, children=[A("l1_s3z6_sky_1", frames=1), A("l1_s3z6_sky_2", frames=2)])
+    dial_zoom(3, 6, o, (300, 70), (565, 190), "l1_s3z6_lock", pads + [C("L1_SkySign", "sky", 450 - sw_ / 2, 300)], 7, (150, 226),
+              click_area=(12, 12, w - 24, 176))
 
     # 3.7: the exit door; the big key opens it, and it swings open in the room.
     dw, dh = 140, 340
@@ -1687,8 +1747,8 @@ def make_pages():
     # Page 4 (in_4): the blank note; rubbed with the pencil, four die faces come through.
     note = poly([(58, 24), (358, 24), (358, 272), (88, 272), (58, 242)], PAPER, LINE, 3) + path("M58 242 L88 242 L88 272", PAPER_D, LINE, 2)
     art("l1_page4_note", PW, PH, note + "".join(line(96, 70 + i * 28, 330, 70 + i * 28, "#e2d6b6", 2) for i in range(6)))
-    rubbed = rect(82, 110, 252, 92, "#8d8d8d", None, extra=' opacity="0.9"') + \
-        "".join(die_face(120 + i * 60, 156, 50, d, "#b5b5b5", "#f4f4f4", 1.5) for i, d in enumerate(DICE_3_1))
+    rubbed = rect(82, 110, 252, 92, RUB_GROUND, None, extra=' opacity="0.9"') + \
+        "".join(line(86 + i * 12, 198, 100 + i * 12, 114, "#8a8a8a", 3) for i in range(20)) + rubbed_dice(120, 156, 52, 60, DICE_3_1)
     art("l1_page4_rubbed", PW, PH, rubbed)
     substates("L1_Page4", [
         St("a1", 1, [A("l1_page4_note"), hit("hitMc", 58, 24, 300, 248)]),
@@ -1773,6 +1833,9 @@ def check_layout():
             for k2, _, pos2, size2 in zs:
                 if k2 > k and overlaps(r, (pos2[0], pos2[1], size2[0], size2[1])):
                     faults.append("scene %d spots %d and %d overlap" % (s, k, k2))
+    for (s, k), (b, area) in BADGES.items():
+        if not (area[0] <= b[0] and area[1] <= b[1] and b[0] + b[2] <= area[0] + area[2] and b[1] + b[3] <= area[1] + area[3]):
+            faults.append("%d.%d: the look-closer badge lies outside its press area: %s" % (s, k, b))
     for name in ("L1_Page4", "L1_Page5"):
         for name2, r in pressables(CLIPS_ALL[name]["children"], 237, 116):
             if r[2] < 40 or r[3] < 40:

@@ -124,6 +124,14 @@ SceneDesc level1Scene3() {
     pads.correctGlowStays = true;
     pads.successDelay = 700;
     pads.removeItem = 6;
+    // The small painting set in the plaque under the pads shows whether both prerequisites
+    // hold: dark (frame 1) until the star card is read and 2.1 looked at closely, then lit.
+    std::vector<State> plaque = lock(pads, 12, {7});
+    plaque[1] = withHook(
+        plaque[1], Hook{"Z_6_CLIP3_SUB_FUN_2", [](LevelBase& L, Clip& sub) {
+                            if (Clip* sky = sub.childClip("sky"))
+                                sky->gotoAndStop(L.state().hit(10) && L.state().hit(11) ? 2 : 1);
+                        }});
 
     // 3.3: the projector's hatch opens a sub-view, where the slide (item 3) goes in.
     ZoomShot projector = shot(3, 5, {}, {});
@@ -152,7 +160,7 @@ SceneDesc level1Scene3() {
         shot(4, 15, {9}, itemTarget(15, 8, {9})),
         shot(5, 24, {13},
              lock(dials(12, 3, {2, 1, 2, 2, 2, 2, 1, 2, 1, 2, 2, 1}, 23, 24, 300), 24, {13})),
-        shot(6, 12, {7}, lock(pads, 12, {7})),
+        shot(6, 12, {7}, std::move(plaque)),
         exit,
     };
     return s;

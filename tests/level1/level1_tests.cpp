@@ -3,6 +3,7 @@
 // and continuing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -417,6 +418,27 @@ void playSteps(Player& p, int first, int last) {
         }
 }
 
+// Plays the steps in the order given (a player's own order), with a dump after each.
+void playOrder(Player& p, const std::vector<int>& order) {
+    for (int n : order)
+        for (const Step& s : chain())
+            if (s.n == n) {
+                s.act(p);
+                p.dump("step " + std::to_string(n));
+            }
+}
+
+// The flags set and the items taken by the given steps, in any order.
+std::pair<std::set<int>, std::set<int>> outcome(const std::vector<int>& steps) {
+    std::set<int> flags, taken;
+    for (const Step& s : chain())
+        if (std::find(steps.begin(), steps.end(), s.n) != steps.end()) {
+            flags.insert(s.flags.begin(), s.flags.end());
+            taken.insert(s.gives.begin(), s.gives.end());
+        }
+    return {flags, taken};
+}
+
 // After each step of first..last: exactly the flags of the steps so far are set, the items
 // given so far are taken, and the panel holds those not used up.
 void expectSteps(const DriverRun& r, int first, int last) {
@@ -619,6 +641,156 @@ TEST_F(Level1Test, PlacedPiecesTravelBentAndSurviveARestart) {
     EXPECT_EQ(ones(solved["Z_6_CLIP4_HIT_ARR"]).size(), 10u);
     EXPECT_EQ(ones(solved["HIT_ARR"]).count(38), 1u);
     expectFinalPage(after, "end");
+}
+
+// The playtest's order up to the card: the drawer of 2.7 and the tin first, then the desk of
+// 3.2, the jar, the note, the dice, the projector, the safe, the stamp, the toolbox, the
+// vent and the star card read in the room of scene 1.
+const std::vector<int> kTesterOrder = {2, 3, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+std::string slotPicture(int item) {
+    return "level.PAN_MC.CONT_MC.md" + std::to_string(item) + ".hit1";
+}
+
+// The tester read the star card and walked past the glowing painting to the plaque of 3.6:
+// the pads wait for the card (flag 10) and for the painting's close-up (flag 11), so every
+// press glows red and the small painting under the pads stays dark. Looking at the painting
+// up close sets flag 11; back at the plaque the painting under the pads is lit and the five
+// symbols in the painting's order open the drawer with the music roll.
+TEST_F(Level1Test, TheTestersOrderOpensThePlaqueOnceThePaintingIsLookedAtClosely) {
+    const std::string plaque = Player::sub(3, 6);
+    struct Attempt {
+        const char* name;
+        bool looksAtPainting;  // opens the close-up of 2.1 on the way
+        const char* glow;      // the filter of a pad just pressed in order
+        int sky;               // the frame of the small painting under the pads
+    };
+    const std::vector<Attempt> attempts = {
+        {"walking past the painting", false, "glow:ff0000", 1},
+        {"after looking at the painting", true, "glow:00ff00", 2},
+    };
+    Player p;
+    p.toLevel1();
+    p.newGame();
+    playOrder(p, kTesterOrder);
+    for (const Attempt& a : attempts) {
+        const std::string n = a.name;
+        p.go(2);
+        p.dump(n + ": room view", "level.Clip2.m1.m1_2");
+        if (a.looksAtPainting) {
+            p.zoom(2, 1);
+            p.dump(n + ": painting", Player::sub(2, 1));
+            p.down();
+        }
+        p.zoom(3, 6);
+        p.press(3, 6, "clickmc", 100);
+        p.dump(n + ": sky", plaque + ".sky");
+        for (int pad = 1; pad <= 5; ++pad) {
+            p.press(3, 6, "c" + std::to_string(pad), 50);
+            p.dump(n + ": pad " + std::to_string(pad), plaque + ".c" + std::to_string(pad));
+            p.wait(300);  // a red glow goes after 200 ms
+        }
+        p.wait(1200);  // the success delay and the opening
+        p.dump(n + ": after the pads");
+        p.dump(n + ": card", slotPicture(6));
+        if (a.looksAtPainting)
+            p.take(3, 6, 7);
+        else
+            p.down();  // the pads' sub-view back to the closed plaque
+        p.down();
+    }
+    p.dump("end");
+    DriverRun r = play(p, dir_);
+    expectClean(r);
+
+    auto [flags, taken] = outcome(kTesterOrder);
+    const Json& read = r.dump("step 12")["level"];
+    EXPECT_EQ(ones(read["HIT_ARR"]), flags);
+    EXPECT_EQ(takenItems(read), taken);
+    for (const Attempt& a : attempts) {
+        const std::string n = a.name;
+        SCOPED_TRACE(n);
+        EXPECT_EQ(r.dump(n + ": room view")["label"], "a2");  // it glows
+        EXPECT_EQ(r.dump(n + ": card")["frame"], 2);          // the card, not the envelope
+        EXPECT_EQ(r.dump(n + ": sky")["frame"], a.sky);
+        for (int pad = 1; pad <= 5; ++pad)
+            EXPECT_EQ(r.dump(n + ": pad " + std::to_string(pad))["filters"], Json::array({a.glow}))
+                << "pad " << pad;
+        const std::set<int> after = ones(r.dump(n + ": after the pads")["level"]["HIT_ARR"]);
+        EXPECT_EQ(after.count(11), a.looksAtPainting ? 1u : 0u);
+        EXPECT_EQ(after.count(12), a.looksAtPainting ? 1u : 0u);
+    }
+    EXPECT_EQ(r.dump("after looking at the painting: painting")["label"], "a2");
+    const Json& end = r.dump("end")["level"];
+    EXPECT_EQ(takenItems(end).count(7), 1u);
+    EXPECT_EQ(carried(end).count(6), 0u);  // the card went into the plaque
+    EXPECT_EQ(carried(end).count(7), 1u);
+}
+
+// Wherever the star card is read, the painting and the card's picture follow flag 10 from
+// then on: the room view glows, the close-up opened afterwards shows the numbered path, and
+// the slot shows the card, across leaving the close-up and changing scenes. A close-up open
+// while the card is read keeps its look until it is opened again.
+TEST_F(Level1Test, ThePaintingAndTheCardsPictureFollowTheReadCard) {
+    // Each case starts at the vent of 1.3 with the screwdriver (item 5) in hand.
+    auto openVent = [](Player& p) {
+        p.zoom(1, 3), p.use(1, 3, 5), p.take(1, 3, 6);
+        p.dump("envelope", slotPicture(6));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Player&)> read;
+        const char* closeUpWhileOpen;  // the painting's close-up just after reading, or ""
+    };
+    const std::vector<Case> cases = {
+        {"in the room", [&](Player& p) { openVent(p), p.down(), p.examine(6), p.closeWindow(); },
+         ""},
+        {"in the vent's close-up",
+         [&](Player& p) { openVent(p), p.examine(6), p.closeWindow(), p.down(); }, ""},
+        {"in the painting's close-up",
+         [&](Player& p) {
+             openVent(p), p.down();
+             p.zoom(2, 1);
+             p.examine(6);
+             p.closeWindow();
+             p.dump("painting while open", Player::sub(2, 1));
+             p.down();
+         },
+         "a1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player p;
+        p.toLevel1();
+        p.newGame();
+        playSteps(p, 1, 10);
+        c.read(p);
+        p.dump("card read", slotPicture(6));
+        p.go(1);
+        p.go(2);
+        p.dump("room view", "level.Clip2.m1.m1_2");
+        p.dump("card in scene 2", slotPicture(6));
+        p.zoom(2, 1);
+        p.dump("painting", Player::sub(2, 1));
+        p.dump("looked");
+        p.down();
+        p.dump("card after", slotPicture(6));
+        DriverRun r = play(p, dir_ / "run");
+        expectClean(r);
+
+        EXPECT_EQ(r.dump("envelope")["frame"], 1);
+        for (const char* d : {"card read", "card in scene 2", "card after"})
+            EXPECT_EQ(r.dump(d)["frame"], 2) << d;
+        EXPECT_EQ(r.dump("room view")["label"], "a2");
+        EXPECT_EQ(r.dump("painting")["label"], "a2");
+        const std::set<int> looked = ones(r.dump("looked")["level"]["HIT_ARR"]);
+        EXPECT_EQ(looked.count(10), 1u);
+        EXPECT_EQ(looked.count(11), 1u);
+        if (*c.closeUpWhileOpen) {
+            EXPECT_EQ(r.dump("painting while open")["label"], c.closeUpWhileOpen);
+        }
+        fs::remove_all(dir_ / "run");
+    }
 }
 
 }  // namespace
