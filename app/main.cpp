@@ -20,7 +20,8 @@ namespace {
 
 std::string defaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/quorvel";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/quorvel";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/share/quorvel";
     return ".quorvel";
 }
 
@@ -33,19 +34,27 @@ int main(int argc, char** argv) {
     std::string ads, network = "up";
     cli.add_flag("--headless", headless, "run without a window, driven by commands");
     cli.add_flag("--demo", demo, "show the runtime demo instead of the game");
-    cli.add_option("--script", script, "read driver commands from FILE (headless)")->check(CLI::ExistingFile);
+    cli.add_option("--script", script, "read driver commands from FILE (headless)")
+        ->check(CLI::ExistingFile);
     cli.add_option("--data-dir", dataDir, "folder of the save stores");
     cli.add_option("--config", configFile, "settings file (TOML)")->check(CLI::ExistingFile);
     cli.add_option("--assets", assets, "asset folder (default: the built-in one)");
     cli.add_option("--ads", ads, "simulated ad platform: unsupported, nofill or fill (headless)")
         ->check(CLI::IsMember({"unsupported", "nofill", "fill"}));
-    cli.add_option("--network", network, "whether a network interface is active at start (headless)")
+    cli.add_option("--network", network,
+                   "whether a network interface is active at start (headless)")
         ->check(CLI::IsMember({"up", "down"}));
     cli.add_flag("--strict", strict, "end the run at the first error (headless)");
     try {
         cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // A bad command line is refused with one line and status 2.
+        std::cerr << "quorvel: " << e.what() << " (see --help)\n";
+        return 2;
     }
 
     std::string configError;
