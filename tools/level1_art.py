@@ -1175,18 +1175,22 @@ def make_scene2():
     socket = rect(84, 168, 32, 34, "#2b2118", LINE, 2, rx=3) + "".join(line(86, 174 + i * 8, 114, 174 + i * 8, IRON_L, 1.5) for i in range(4))
     bulb = g(item_body(16), 68, 160, s=1.0)
     lit_body = glow(100, 205, 98, "#fff3b0", 0.7, "sc") + plate + bulb + path("M40 250 L60 160 L140 160 L160 250 Z", "#fff3c8", LINE, 3, ' opacity="0.85"')
-    chalk = rect(0, 0, 400, 170, "#ffffff", None, extra=' opacity="0.06"') + lever_row(LEVERS_1_1, 20, 30, 31, 0.62).replace(GREEN, "#e8f4e0").replace(RED, "#c0c0c0")
-    art("l1_s2z2_chalk", 400, 170, chalk)
+    chalk = rect(0, 0, 440, 150, "#ffffff", None, extra=' opacity="0.06"') + \
+        lever_row(LEVERS_1_1, 8, 20, 36, 0.9).replace(GREEN, "#ffffff").replace(RED, "#6f7a76")
+    art("l1_s2z2_chalk", 440, 150, chalk)
     o = Looks("s2z2", w, h, plate + socket, lit_body, 0.36, base=plate + socket)
-    dark = R(800, 480, fill="#000000aa")
+    ghost = path("M32 6 C46 6 52 18 47 28 C44 34 40 36 40 42 L24 42 C24 36 20 34 17 28 C12 18 18 6 32 6 Z", None, "#fff6c0", 2.5,
+                 ' stroke-dasharray="5 4"')
+    art("l1_s2z2_ghost", w, h, glow(100, 185, 60, "#fff3b0", 0.22, "sg") + g(ghost, 68, 198))
+    dark = R(800, 480, fill="#00000055")
     states = [
-        St("a1", 1, [o.closed(160, 60), dark, hit("hitMc", 160 + 70, 60 + 150, 60, 70)]),
-        St("a2", 12, [o.closed(160, 60), A("l1_s2z2_chalk", keys=[K(6, 360, 150, alpha=0), K(12, 360, 150, False)], frames=(6, 12)),
+        St("a1", 1, [o.closed(160, 60), dark, A("l1_s2z2_ghost", 160, 60), hit("hitMc", 160 + 40, 60 + 140, 120, 112)]),
+        St("a2", 12, [o.closed(160, 60), A("l1_s2z2_chalk", keys=[K(6, 345, 140, alpha=0), K(12, 345, 140, False)], frames=(6, 12)),
                       A("l1_item16", keys=[K(1, 260, 420), K(6, 260, 60 + 200, False)], frames=(1, 6)),
                       A("l1_s2z2_open", 160, 60, frames=(7, 12)),
-                      R(800, 480, fill="#000000aa", keys=[K(1, 0, 0, alpha=1), K(6, 0, 0, alpha=1), K(12, 0, 0, False, alpha=0)])],
+                      R(800, 480, fill="#00000055", keys=[K(1, 0, 0, alpha=1), K(6, 0, 0, alpha=1), K(12, 0, 0, False, alpha=0)])],
            stop=False),
-        St("a3", 1, [o.open(160, 60), A("l1_s2z2_chalk", 360, 150)]),
+        St("a3", 1, [o.open(160, 60), A("l1_s2z2_chalk", 345, 140)]),
     ]
     zoom(2, 2, (170, 56), (w * 0.36, h * 0.36), [[o.view("closed")], [o.view("open")]], states,
          "l1_cu_wall")
@@ -1238,12 +1242,14 @@ def make_scene2():
     oil_rise = A("l1_s2z5_oil", keys=[K(1, 230, 44 + 232, scale=[1, 0.05]), K(10, 230, 44 + 232, False, scale=[1, 1])])
     art("l1_s2z5_oil", w, 50, g(oil, 0, -184), (0, 48))
     x, y = 230, 44
+    # While it waits for the oil can and for the matches, the whole lamp takes the item.
+    whole = (x + 8, y + 36, 154, 258)
     states = [
-        St("a1", 1, [A("l1_s2z5_empty", x, y), hit("hitMc", x + 20, y + 140, 130, 96)]),
+        St("a1", 1, [A("l1_s2z5_empty", x, y), hit("hitMc", *whole)]),
         St("a2", 10, [A("l1_s2z5_empty", x, y), oil_rise,
                       A("l1_item9", keys=[K(1, x + 190, y + 110, scale=1.6, rotation=0), K(5, x + 170, y + 110, scale=1.6, rotation=-50),
                                           K(10, x + 200, y + 90, False, scale=1.6, rotation=0, alpha=0)])], stop=False),
-        St("a3", 1, [A("l1_s2z5_filled", x, y), hit("hitMc", x + 45, y + 30, 80, 120)]),
+        St("a3", 1, [A("l1_s2z5_filled", x, y), hit("hitMc", *whole)]),
         St("a4", 10, [A("l1_s2z5_filled", x, y),
                       A("l1_item11", keys=[K(1, x + 200, y + 120, scale=1.4), K(6, x + 110, y + 90, scale=1.4), K(10, x + 150, y + 130, False, scale=1.4, alpha=0)]),
                       A("l1_s2z5_lit", x, y, keys=[K(6, x, y, alpha=0), K(10, x, y, False)], frames=(6, 10))], stop=False),
@@ -1290,7 +1296,10 @@ def make_scene2():
         rect(44, 12, 212, 56, "#0e1412", LINE, 2, rx=4) + \
         "".join(g(gauge_face(1), 44 + i * 56, 100, s=0.36) for i in range(4)) + \
         "".join(circ(55 + i * 56, 190, 13, RED, LINE, 2) for i in range(4))
-    lamps = "".join(circ(64 + (i % 6) * 34, 28 + (i // 6) * 26, 9, "#ffe27a" if v == 2 else "#2e3430", LINE, 1.5) for i, v in enumerate(LIGHTS_3_5))
+    # Big enough to read each lamp on or off at 800 x 480: lit ones glow, unlit ones are grey rings.
+    lamps = "".join((circ(cx, cy, 13, "#ffe27a", "#fff8d0", 2.5) + circ(cx - 4, cy - 4, 4, "#fffbe8", None)) if v == 2 else
+                    circ(cx, cy, 12, "#1e2420", "#5a6660", 2.5)
+                    for i, v in enumerate(LIGHTS_3_5) for cx, cy in [(62 + (i % 6) * 35.2, 27 + (i // 6) * 27)])
     on = shell.replace('"#0e1412"', '"#14201a"') + lamps
     o = Looks("s2z8", w, h, shell, on, 0.36)
     art("l1_s2z8_lock", 800, 480, rect(230, 60, 440, 370, IRON, LINE, 4, rx=14) + rect(250, 80, 400, 160, IRON_D, LINE, 2, rx=8))
