@@ -62,21 +62,16 @@ State animation(int setFlag, bool leaveSubView) {
     return s;
 }
 
+// The second step waits like the first: the same fields, another shape.
 State intermediate(int done, int item, std::string skipTo) {
-    State s;
+    State s = waitItem(done, item, std::move(skipTo));
     s.shape = State::Shape::Intermediate;
-    s.done = done;
-    s.item = item;
-    s.skipTo = std::move(skipTo);
     return s;
 }
 
 State intermediate(int done, PressAction press, std::string skipTo) {
-    State s;
+    State s = waitPress(done, std::move(press), std::move(skipTo));
     s.shape = State::Shape::Intermediate;
-    s.done = done;
-    s.press = std::move(press);
-    s.skipTo = std::move(skipTo);
     return s;
 }
 

@@ -823,7 +823,20 @@ def shelf(x, y, w):
 # with a pivot; its closed and open looks are the part at rest and at the end of its move.
 
 
-class Obj:
+class Placed:
+    """Placements of an object's closed and open looks, in a close-up or in the room view."""
+
+    def closed(self, x, y):
+        return A("l1_%s_closed" % self.prefix, x, y)
+
+    def open(self, x, y):
+        return A("l1_%s_open" % self.prefix, x, y)
+
+    def view(self, key):
+        return A("l1_%s_%s_v" % (self.prefix, key))
+
+
+class Obj(Placed):
     def __init__(self, prefix, w, h, base, part, pivot, rest, moved, vs, closed_extra="", open_extra="",
                  base_extra="", closed_base=None):
         """rest/moved: (x, y, sx, sy) of the part's pivot in the object."""
@@ -843,15 +856,6 @@ class Obj:
         for key in ("closed", "open"):
             art("l1_%s_%s_v" % (prefix, key), w * vs, h * vs, g(looks[key], s=vs))
 
-    def closed(self, x, y):
-        return A("l1_%s_closed" % self.prefix, x, y)
-
-    def open(self, x, y):
-        return A("l1_%s_open" % self.prefix, x, y)
-
-    def view(self, key):
-        return A("l1_%s_%s_v" % (self.prefix, key))
-
     def anim(self, x, y, n, delay=1):
         """Frames 1..n: the base, and the part moving from rest (still until `delay`) to moved."""
         (rx, ry, rsx, rsy), (mx, my, msx, msy) = self.rest, self.moved
@@ -862,7 +866,7 @@ class Obj:
                 A("l1_%s_part" % self.prefix, keys=keys + [K(n, x + mx, y + my, False, scale=[msx, msy])])]
 
 
-class Looks:
+class Looks(Placed):
     """An object without a moving part: a closed and an open look; its animation is given
     by the zoom shot."""
 
@@ -873,14 +877,6 @@ class Looks:
         for key, body in (("closed", closed), ("open", opened)):
             art("l1_%s_%s_v" % (prefix, key), w * vs, h * vs, g(body, s=vs))
 
-    def closed(self, x, y):
-        return A("l1_%s_closed" % self.prefix, x, y)
-
-    def open(self, x, y):
-        return A("l1_%s_open" % self.prefix, x, y)
-
-    def view(self, key):
-        return A("l1_%s_%s_v" % (self.prefix, key))
 
     def anim(self, x, y, n, delay=1):
         return [A("l1_%s_base" % self.prefix, x, y)]
