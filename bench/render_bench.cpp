@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/render/renderer.h"
+#include "platform/render/cairo_renderer.h"
 
 namespace qv {
 namespace {
@@ -45,7 +45,7 @@ std::shared_ptr<const Library> treeLibrary() {
 struct Tree {
     std::shared_ptr<const Library> library = treeLibrary();
     Runtime rt{library, {}};
-    Renderer renderer;
+    CairoRenderer renderer;
     Tree(int w, int h) : renderer(w, h) {
         rt.start();
         // Captions on every tenth clip only.
@@ -115,7 +115,7 @@ void BM_DemoStartup(benchmark::State& state) {
         }
         Runtime rt(loaded.library, {});
         rt.start();
-        Renderer renderer(800, 480);
+        CairoRenderer renderer(800, 480);
         benchmark::DoNotOptimize(renderer.render(rt));
         state.counters["painted"] = renderer.lastPaintCount();
     }

@@ -6,12 +6,13 @@
 #include <iostream>
 
 #include "platform/common/file_store.h"
+#include "platform/common/host.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/external_browser.h"
 #include "platform/desktop/mixer_sound.h"
 #include "platform/desktop/system_network.h"
 #include "platform/desktop/test_ads.h"
-#include "platform/render/renderer.h"
+#include "platform/render/cairo_renderer.h"
 #include "runtime/runtime.h"
 
 namespace qv {
@@ -79,7 +80,7 @@ class Window {
         return true;
     }
     // Copies the redrawn rectangles of the stage image into the texture.
-    void upload(const Renderer& r, const std::vector<PixelRect>& rects) {
+    void upload(const CairoRenderer& r, const std::vector<PixelRect>& rects) {
         for (const PixelRect& p : rects) {
             SDL_Rect dst{p.x, p.y, p.w, p.h};
             SDL_UpdateTexture(texture_, &dst, r.pixels() + p.y * r.stride() + p.x * 4, r.stride());
@@ -173,28 +174,26 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
     services.platform = &control;
     const bool simulatedAds = options.ads == "simulated";
 
-    Runtime rt(library, services);
-    SimulatedAds sim(rt.clock(), SimulatedAds::Mode::Fill);
-    // The simulated network runs on the runtime's clock.
-    if (simulatedAds) rt.setAds(&sim);
+    Host host(library, services,
+              simulatedAds ? std::optional(SimulatedAds::Mode::Fill) : std::nullopt);
+    Runtime& rt = host.runtime();
     TestAdState adState;
     TestAdView adView;
     bool present = false;  // something other than the stage changed on screen
-    sim.onShown([&](const std::string& kind) {
-        adState.shown(kind, rt.now());
-        present = true;
-    });
-    sim.onBannerVisible([&](bool on) {
-        adState.bannerVisible(on);
-        present = true;
-    });
+    if (SimulatedAds* sim = host.ads()) {
+        sim->onShown([&](const std::string& kind) {
+            adState.shown(kind, rt.now());
+            present = true;
+        });
+        sim->onBannerVisible([&](bool on) {
+            adState.bannerVisible(on);
+            present = true;
+        });
+    }
 
-    Renderer renderer(window.pixelW(), window.pixelH());
-    bool renderWanted = true;
-    rt.onRender([&] { renderWanted = true; });
-
-    std::unique_ptr<Game> game = factory ? factory(rt) : nullptr;
-    if (!rt.mainClip()) rt.start();
+    CairoRenderer renderer(window.pixelW(), window.pixelH());
+    bool resized = false;
+    host.start(factory);
     // Time counts from here, so the content's own set-up time is not caught up in frames.
     const Uint64 start = SDL_GetTicks64() - Uint64(rt.now());
     auto realNow = [start] { return Millis(SDL_GetTicks64() - start); };
@@ -285,7 +284,7 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
                 }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window.resize()) {
                     renderer.resize(window.pixelW(), window.pixelH());
-                    renderWanted = true;
+                    resized = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                     present = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
@@ -300,9 +299,7 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
     };
 
     while (!control.quitRequested()) {
-        Millis t = realNow();
-        if (!rt.busy()) rt.skipIdleFrames(t);
-        rt.advanceTo(t);
+        host.step(realNow());
         if (adState.update(rt.now())) present = true;
 
         SDL_Event e;
@@ -310,8 +307,9 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
         if (control.quitRequested()) break;
         const bool launching = browser.reap() > 0;
 
-        if (renderWanted) {
-            renderWanted = false;
+        // A resize has the renderer draw everything without the runtime asking.
+        if (host.takeRenderWanted() || resized) {
+            resized = false;
             auto rects = renderer.render(rt);
             if (!rects.empty()) {
                 window.upload(renderer, rects);
@@ -327,7 +325,7 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
 
         // Sleep until something is due or input comes. While nothing is busy the display
         // frames are skipped, so an idle window does not wake for them.
-        std::optional<Millis> due = rt.busy() ? rt.clock().nextDue() : rt.nextWorkDue();
+        std::optional<Millis> due = host.nextDue();
         if (auto d = adState.deadline()) due = due ? std::min(*due, *d) : *d;
         int timeout = waitTimeout(realNow(), due);
         // A launcher that has ended is collected within a second even on an idle screen.
@@ -340,8 +338,6 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
 
     sound.stopAll();
     browser.reap();
-    // The content goes before the runtime and the services it uses.
-    game.reset();
     return 0;
 }
 

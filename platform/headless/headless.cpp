@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "platform/common/file_store.h"
-#include "platform/render/renderer.h"
+#include "platform/common/host.h"
+#include "platform/render/cairo_renderer.h"
 #include "runtime/runtime.h"
 
 namespace qv {
@@ -197,24 +198,16 @@ class Driver {
         s.network = &network_;
         s.browser = &browser_;
         s.platform = &platform_;
-        rt_ = std::make_unique<Runtime>(std::move(library), s);
         SimulatedAds::Mode mode = options.ads == "unsupported" ? SimulatedAds::Mode::Unsupported
                                   : options.ads == "nofill"    ? SimulatedAds::Mode::NoFill
                                                                : SimulatedAds::Mode::Fill;
-        // The simulated network runs on the runtime's clock.
-        ads_ = std::make_unique<SimulatedAds>(rt_->clock(), mode);
+        host_.emplace(std::move(library), s, mode);
+        rt_ = &host_->runtime();
+        ads_ = host_->ads();
         ads_->onShown([this](const std::string& kind) { out_.line("ad " + kind); });
-        rt_->setAds(ads_.get());
-        if (factory) game_ = factory(*rt_);
-        if (!game_) game_ = std::make_unique<Game>();
-        if (!rt_->mainClip()) rt_->start();
+        host_->start(factory);
+        game_ = &host_->game();
         settle();
-    }
-
-    ~Driver() {
-        // The content goes before the runtime it lives on.
-        game_.reset();
-        rt_.reset();
     }
 
     int run(std::istream& in, bool strict) {
@@ -453,7 +446,7 @@ class Driver {
 
     Result screenshot(const std::string& file) {
         if (!renderer_)
-            renderer_ = std::make_unique<Renderer>(rt_->stageWidth(), rt_->stageHeight());
+            renderer_ = std::make_unique<CairoRenderer>(rt_->stageWidth(), rt_->stageHeight());
         renderer_->renderAll(*rt_);
         if (!renderer_->writePng(file)) return fail("cannot write " + file);
         return {};
@@ -467,11 +460,11 @@ class Driver {
     HeadlessPlatform platform_;
     std::optional<FileStores> fileStores_;
     MemoryStores memoryStores_;
-    // Outlives the runtime: the display tree may hold ads until it is torn down.
-    std::unique_ptr<SimulatedAds> ads_;
-    std::unique_ptr<Runtime> rt_;
-    std::unique_ptr<Game> game_;
-    std::unique_ptr<Renderer> renderer_;
+    std::optional<Host> host_;
+    SimulatedAds* ads_ = nullptr;
+    Runtime* rt_ = nullptr;
+    Game* game_ = nullptr;
+    std::unique_ptr<CairoRenderer> renderer_;
     bool quit_ = false;
 };
 

@@ -1,9 +1,9 @@
-// Draws the display tree with cairo, librsvg and pango into an ARGB image. Shared by the
-// headless and desktop front ends.
+// What a front end draws the display tree with. The cairo renderer (cairo_renderer.h) draws
+// into an image for the desktop window and the headless screenshots; the browser build
+// draws through the page's canvas. Both redraw only what the damage tracking (damage.h)
+// says changed.
 #pragma once
 
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "runtime/runtime.h"
@@ -16,38 +16,23 @@ struct PixelRect {
 
 class Renderer {
   public:
-    // The image has this pixel size; the stage (design size) is stretched to fill it in
-    // both directions (exact fit).
-    Renderer(int pixelWidth, int pixelHeight);
-    ~Renderer();
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
+    virtual ~Renderer() = default;
 
-    // A new size; the next render draws everything.
-    void resize(int pixelWidth, int pixelHeight);
+    // A new pixel size; the stage (design size) is stretched to fill it in both directions
+    // (exact fit). The next render draws everything.
+    virtual void resize(int pixelWidth, int pixelHeight) = 0;
     // Draws what changed since the last call (everything the first time) and returns the
     // pixel rectangles redrawn; empty when nothing changed, and then nothing is drawn.
-    std::vector<PixelRect> render(Runtime& rt);
+    virtual std::vector<PixelRect> render(Runtime& rt) = 0;
     // Draws everything.
-    void renderAll(Runtime& rt);
+    virtual void renderAll(Runtime& rt) = 0;
 
-    // Cairo's ARGB32 (premultiplied, native endian) pixels.
-    const unsigned char* pixels() const;
-    // The same pixels, writable (an overlay drawn by the front end); the next render
-    // redraws only what changed, so whatever is written elsewhere stays.
-    unsigned char* pixels();
-    int stride() const;
-    int width() const;
-    int height() const;
-    bool writePng(const std::string& path) const;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
     // Display objects painted by the last render (for benchmarks and tests).
-    int lastPaintCount() const;
+    virtual int lastPaintCount() const = 0;
     // Art rasters made so far: one per art and display scale, however often it is drawn.
-    int artRasterCount() const;
-
-  private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    virtual int artRasterCount() const = 0;
 };
 
 }  // namespace qv

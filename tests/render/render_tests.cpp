@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/render/renderer.h"
+#include "platform/render/cairo_renderer.h"
 
 namespace qv {
 namespace {
@@ -39,7 +39,7 @@ struct Scene {
     Lines trace;
     std::shared_ptr<const Library> library;
     std::unique_ptr<Runtime> rt;
-    Renderer renderer;
+    CairoRenderer renderer;
 
     explicit Scene(const std::string& children, int w = 800, int h = 480,
                    const std::string& clips = "")
@@ -412,7 +412,7 @@ TEST(RenderDamage, PartialRedrawMatchesAFullOne) {
         auto rects = s.render();
         EXPECT_FALSE(covers(rects, 0, 0, c.w, c.h));
 
-        Renderer full(c.w, c.h);
+        CairoRenderer full(c.w, c.h);
         full.renderAll(*s.rt);
         int diff = 0;
         for (int y = 0; y < c.h; ++y)

@@ -1,4 +1,4 @@
-#include "platform/render/renderer.h"
+#include "platform/render/cairo_renderer.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -8,14 +8,13 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/render/damage.h"
 #include "platform/render/glow.h"
 
 namespace qv {
 
 namespace {
 
-// Past this many separate damaged areas one union is cheaper than many clips.
-constexpr size_t kMaxDamageRects = 8;
 // Cached art rasters, in bytes, before the least recently used go.
 constexpr size_t kArtBudget = size_t(96) << 20;
 // Cairo refuses larger images; a bigger art is rasterised smaller and scaled up.
@@ -24,41 +23,6 @@ constexpr int kMaxRasterSide = 4096;
 // scale was seen first; an 800-unit art is then off by at most a tenth of a pixel.
 constexpr double kScaleStep = 1.0 / 4096;
 constexpr size_t kMaxLayouts = 512;
-
-// A pixel box [x0, x1) x [y0, y1).
-struct Box {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    Box united(const Box& o) const {
-        if (empty()) return o;
-        if (o.empty()) return *this;
-        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-    }
-    Box intersected(const Box& o) const {
-        Box r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-        return r.empty() ? Box{} : r;
-    }
-    Box grown(int dx, int dy) const {
-        return empty() ? Box{} : Box{x0 - dx, y0 - dy, x1 + dx, y1 + dy};
-    }
-    long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
-};
-
-// Rounds outward; huge values are kept within int range first.
-Box outward(const Rect& r) {
-    if (r.empty()) return {};
-    auto lo = [](double v) { return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9))); };
-    auto hi = [](double v) { return static_cast<int>(std::ceil(std::clamp(v, -1e9, 1e9))); };
-    return {lo(r.x), lo(r.y), hi(r.x + r.w), hi(r.y + r.h)};
-}
-
-Matrix scaling(double sx, double sy) {
-    return {sx, 0, 0, sy, 0, 0};
-}
-Matrix translation(double x, double y) {
-    return {1, 0, 0, 1, x, y};
-}
 
 void setMatrix(cairo_t* cr, const Matrix& m) {
     cairo_matrix_t cm;
@@ -69,28 +33,6 @@ void setMatrix(cairo_t* cr, const Matrix& m) {
 void setColor(cairo_t* cr, unsigned rgb, double alpha) {
     cairo_set_source_rgba(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0,
                           (rgb & 0xff) / 255.0, alpha);
-}
-
-bool drawn(const DisplayObject& o) {
-    return o.visible() && o.alpha() > 0;
-}
-
-// The measuring pass runs over the whole tree at every redraw; most objects are not
-// turned, and those need no trigonometry.
-Matrix local(const DisplayObject& o) {
-    if (o.rotation() == 0) return {o.scaleX(), 0, 0, o.scaleY(), o.x(), o.y()};
-    return o.localMatrix();
-}
-
-Box deviceBox(const Matrix& m, const Rect& r) {
-    if (r.empty()) return {};
-    if (m.b == 0 && m.c == 0) {
-        double x0 = m.a * r.x + m.tx, x1 = m.a * (r.x + r.w) + m.tx;
-        double y0 = m.d * r.y + m.ty, y1 = m.d * (r.y + r.h) + m.ty;
-        return outward(
-            {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)});
-    }
-    return outward(m.mapRect(r));
 }
 
 struct Raster {
@@ -112,32 +54,21 @@ struct Layout {
     double height = 0;  // logical height in design units
 };
 
-// What the measuring pass learnt of one drawn object, in paint order.
-struct NodeInfo {
-    Box bounds;  // device pixels covered by the object and its subtree, glows included
-    int size;    // nodes in its subtree, itself included
-    Matrix m;    // local -> device pixels
-};
-
 // Where the painting goes: the target and the device pixel its (0, 0) stands for.
 struct Target {
     cairo_t* cr;
     int offX, offY;
     const std::vector<Box>* clip;
     Matrix place(const Matrix& m) const { return translation(-offX, -offY) * m; }
-    bool wants(const Box& b) const {
-        for (const Box& c : *clip)
-            if (c.overlaps(b)) return true;
-        return false;
-    }
+    bool wants(const Box& b) const { return wanted(*clip, b); }
 };
 
 }  // namespace
 
-struct Renderer::Impl {
+struct CairoRenderer::Impl {
     int w = 0, h = 0;
     cairo_surface_t* surface = nullptr;
-    bool fullNext = true;
+    DamageTracker damage;
     int paintCount = 0;
     int rasterCount = 0;
     std::uint64_t serial = 0;
@@ -162,7 +93,7 @@ struct Renderer::Impl {
         h = std::max(1, ph);
         if (surface) cairo_surface_destroy(surface);
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        fullNext = true;
+        damage.resize(w, h);
     }
 
     void dropCaches() {
@@ -186,14 +117,13 @@ struct Renderer::Impl {
         if (library != &r.library()) {
             dropCaches();
             library = &r.library();
-            fullNext = true;
+            damage.invalidate();
         }
-        sx = double(w) / std::max(1, r.stageWidth());
-        sy = double(h) / std::max(1, r.stageHeight());
+        sx = damage.scaleX(r);
+        sy = damage.scaleY(r);
     }
 
     std::vector<PixelRect> draw(std::vector<Box> clip);
-    int measure(const DisplayObject& o, const Matrix& parent);
     void paint(const Target& t, const DisplayObject& o, size_t& idx);
     void paintContent(const Target& t, const DisplayObject& o, size_t& idx, const Matrix& m);
     void paintFiltered(const Target& t, const DisplayObject& o, size_t& idx, const NodeInfo& n);
@@ -203,49 +133,11 @@ struct Renderer::Impl {
     const Raster* raster(const ArtDef& def, double scaleX, double scaleY);
     void evictArt();
     Layout& layout(const TextStyle& s);
-    int glowReach(const DisplayObject& o, bool outerOnly, bool vertical) const;
 };
-
-// ---------------------------------------------------------------- measuring
-
-int Renderer::Impl::glowReach(const DisplayObject& o, bool outerOnly, bool vertical) const {
-    int reach = 0;
-    for (const GlowFilter& g : o.filters()) {
-        if (outerOnly && g.inner) continue;
-        int r = vertical ? glow::radiusFor(g.blurY, sy) : glow::radiusFor(g.blurX, sx);
-        reach = std::max(reach, glow::passes(g) * r + 2);
-    }
-    return reach;
-}
-
-// Records the object and its drawn subtree in paint order; returns the subtree's size.
-int Renderer::Impl::measure(const DisplayObject& o, const Matrix& parent) {
-    size_t at = nodes.size();
-    Matrix m = parent * local(o);
-    nodes.push_back({{}, 1, m});
-    Box b;
-    bool paints =
-        o.type() != DisplayObject::Type::Rect || static_cast<const RectNode&>(o).fillAlpha() > 0;
-    // A pixel of slack for anti-aliased edges and art snapped to whole pixels.
-    if (paints) b = deviceBox(m, o.ownBounds()).grown(1, 1);
-    int size = 1;
-    if (o.type() == DisplayObject::Type::Clip) {
-        for (const auto& c : static_cast<const Clip&>(o).children()) {
-            if (!drawn(*c)) continue;
-            size_t child = nodes.size();
-            size += measure(*c, m);
-            b = b.united(nodes[child].bounds);
-        }
-    }
-    if (!o.filters().empty()) b = b.grown(glowReach(o, true, false), glowReach(o, true, true));
-    nodes[at].bounds = b;
-    nodes[at].size = size;
-    return size;
-}
 
 // ---------------------------------------------------------------- painting
 
-std::vector<PixelRect> Renderer::Impl::draw(std::vector<Box> clip) {
+std::vector<PixelRect> CairoRenderer::Impl::draw(std::vector<Box> clip) {
     ++serial;
     paintCount = 0;
     cairo_surface_mark_dirty(surface);
@@ -257,9 +149,8 @@ std::vector<PixelRect> Renderer::Impl::draw(std::vector<Box> clip) {
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 
-    nodes.clear();
     const Clip& root = rt->root();
-    measure(root, scaling(sx, sy));
+    measureTree(root, scaling(sx, sy), sx, sy, nodes);
     Target t{cr, 0, 0, &clip};
     size_t idx = 0;
     paint(t, root, idx);
@@ -272,7 +163,7 @@ std::vector<PixelRect> Renderer::Impl::draw(std::vector<Box> clip) {
     return out;
 }
 
-void Renderer::Impl::paint(const Target& t, const DisplayObject& o, size_t& idx) {
+void CairoRenderer::Impl::paint(const Target& t, const DisplayObject& o, size_t& idx) {
     size_t at = idx;
     const NodeInfo n = nodes[at];
     idx = at + size_t(n.size);
@@ -291,7 +182,7 @@ void Renderer::Impl::paint(const Target& t, const DisplayObject& o, size_t& idx)
     }
 }
 
-void Renderer::Impl::paintContent(const Target& t, const DisplayObject& o, size_t& idx,
+void CairoRenderer::Impl::paintContent(const Target& t, const DisplayObject& o, size_t& idx,
                                   const Matrix& m) {
     ++paintCount;
     switch (o.type()) {
@@ -313,9 +204,9 @@ void Renderer::Impl::paintContent(const Target& t, const DisplayObject& o, size_
 
 // The subtree goes to its own image, big enough for the blur to see past the clip; the
 // glows work on its pixels and the result is composited with the object's alpha.
-void Renderer::Impl::paintFiltered(const Target& t, const DisplayObject& o, size_t& idx,
+void CairoRenderer::Impl::paintFiltered(const Target& t, const DisplayObject& o, size_t& idx,
                                    const NodeInfo& n) {
-    int mx = glowReach(o, false, false), my = glowReach(o, false, true);
+    int mx = glowReach(o, false, false, sx, sy), my = glowReach(o, false, true, sx, sy);
     Box reach;
     for (const Box& c : *t.clip) reach = reach.united(c.grown(mx, my));
     Box region = n.bounds.intersected(reach);
@@ -343,7 +234,7 @@ void Renderer::Impl::paintFiltered(const Target& t, const DisplayObject& o, size
     cairo_surface_destroy(img);
 }
 
-void Renderer::Impl::paintArt(const Target& t, const ArtNode& a, const Matrix& m) {
+void CairoRenderer::Impl::paintArt(const Target& t, const ArtNode& a, const Matrix& m) {
     const ArtDef* def = a.def();
     if (!def) return;
     // The raster is made at the scale the art really has on the device.
@@ -372,7 +263,7 @@ void Renderer::Impl::paintArt(const Target& t, const ArtNode& a, const Matrix& m
     cairo_paint(t.cr);
 }
 
-void Renderer::Impl::paintRect(const Target& t, const RectNode& n, const Matrix& m) {
+void CairoRenderer::Impl::paintRect(const Target& t, const RectNode& n, const Matrix& m) {
     if (n.fillAlpha() <= 0 || n.width() <= 0 || n.height() <= 0) return;
     setMatrix(t.cr, t.place(m));
     double w = n.width(), h = n.height();
@@ -394,7 +285,7 @@ void Renderer::Impl::paintRect(const Target& t, const RectNode& n, const Matrix&
 
 // Text is centred vertically in its box; text taller than the box starts at the top. It
 // never paints outside the box, which is what its bounds promise.
-void Renderer::Impl::paintText(const Target& t, const TextField& f, const Matrix& m) {
+void CairoRenderer::Impl::paintText(const Target& t, const TextField& f, const Matrix& m) {
     const TextStyle& s = f.style();
     if (s.text.empty() || s.width <= 0 || s.height <= 0) return;
     setMatrix(t.cr, t.place(m));
@@ -409,7 +300,7 @@ void Renderer::Impl::paintText(const Target& t, const TextField& f, const Matrix
     cairo_restore(t.cr);
 }
 
-Layout& Renderer::Impl::layout(const TextStyle& s) {
+Layout& CairoRenderer::Impl::layout(const TextStyle& s) {
     std::string key = s.font + '\x1f' + std::to_string(s.size) + '\x1f' + (s.bold ? "b" : "") +
                       '\x1f' + s.align + '\x1f' + std::to_string(s.width) + '\x1f' + s.text;
     auto it = layouts.find(key);
@@ -447,7 +338,7 @@ Layout& Renderer::Impl::layout(const TextStyle& s) {
 
 // ---------------------------------------------------------------- art cache
 
-const Raster* Renderer::Impl::raster(const ArtDef& def, double scaleX, double scaleY) {
+const Raster* CairoRenderer::Impl::raster(const ArtDef& def, double scaleX, double scaleY) {
     ArtEntry& e = arts[&def];
     if (e.failed) return nullptr;
     if (!e.handle) {
@@ -498,7 +389,7 @@ const Raster* Renderer::Impl::raster(const ArtDef& def, double scaleX, double sc
 }
 
 // Keeps the cache in budget, never dropping what this render used.
-void Renderer::Impl::evictArt() {
+void CairoRenderer::Impl::evictArt() {
     while (artBytes > kArtBudget) {
         Raster* oldest = nullptr;
         ArtEntry* owner = nullptr;
@@ -517,95 +408,58 @@ void Renderer::Impl::evictArt() {
 
 // ---------------------------------------------------------------- Renderer
 
-Renderer::Renderer(int pixelWidth, int pixelHeight)
+CairoRenderer::CairoRenderer(int pixelWidth, int pixelHeight)
     : impl_(std::make_unique<Impl>(pixelWidth, pixelHeight)) {}
 
-Renderer::~Renderer() = default;
+CairoRenderer::~CairoRenderer() = default;
 
-void Renderer::resize(int pixelWidth, int pixelHeight) {
+void CairoRenderer::resize(int pixelWidth, int pixelHeight) {
     impl_->allocate(pixelWidth, pixelHeight);
 }
 
-std::vector<PixelRect> Renderer::render(Runtime& rt) {
+std::vector<PixelRect> CairoRenderer::render(Runtime& rt) {
     Impl& im = *impl_;
     im.attach(rt);
-    bool all = false;
-    std::vector<Rect> damage = rt.takeDamage(all);
-    Box whole{0, 0, im.w, im.h};
-    if (all || im.fullNext) {
-        im.fullNext = false;
-        return im.draw({whole});
-    }
-    std::vector<Box> boxes;
-    for (const Rect& r : damage) {
-        Rect px{r.x * im.sx, r.y * im.sy, r.w * im.sx, r.h * im.sy};
-        Box b = outward(px).intersected(whole);
-        if (!b.empty()) boxes.push_back(b);
-    }
+    std::vector<Box> boxes = im.damage.take(rt);
     im.paintCount = 0;
     if (boxes.empty()) return {};
-    // Overlapping areas merge until none overlap; too many become their union.
-    if (boxes.size() > 4 * kMaxDamageRects) {
-        Box u;
-        for (const Box& b : boxes) u = u.united(b);
-        boxes = {u};
-    }
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < boxes.size() && !merged; ++i)
-            for (size_t j = i + 1; j < boxes.size(); ++j)
-                if (boxes[i].overlaps(boxes[j])) {
-                    boxes[i] = boxes[i].united(boxes[j]);
-                    boxes.erase(boxes.begin() + long(j));
-                    merged = true;
-                    break;
-                }
-    }
-    if (boxes.size() > kMaxDamageRects) {
-        Box u;
-        for (const Box& b : boxes) u = u.united(b);
-        boxes = {u};
-    }
     return im.draw(std::move(boxes));
 }
 
-void Renderer::renderAll(Runtime& rt) {
+void CairoRenderer::renderAll(Runtime& rt) {
     Impl& im = *impl_;
     im.attach(rt);
-    bool all = false;
-    rt.takeDamage(all);  // all of it is drawn now
-    im.fullNext = false;
-    im.draw({Box{0, 0, im.w, im.h}});
+    im.draw({im.damage.takeAll(rt)});
 }
 
-const unsigned char* Renderer::pixels() const {
+const unsigned char* CairoRenderer::pixels() const {
     return cairo_image_surface_get_data(impl_->surface);
 }
 
-unsigned char* Renderer::pixels() {
+unsigned char* CairoRenderer::pixels() {
     cairo_surface_flush(impl_->surface);
     return cairo_image_surface_get_data(impl_->surface);
 }
 
-int Renderer::stride() const {
+int CairoRenderer::stride() const {
     return cairo_image_surface_get_stride(impl_->surface);
 }
-int Renderer::width() const {
+int CairoRenderer::width() const {
     return impl_->w;
 }
-int Renderer::height() const {
+int CairoRenderer::height() const {
     return impl_->h;
 }
 
-bool Renderer::writePng(const std::string& path) const {
+bool CairoRenderer::writePng(const std::string& path) const {
     return cairo_surface_write_to_png(impl_->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-int Renderer::lastPaintCount() const {
+int CairoRenderer::lastPaintCount() const {
     return impl_->paintCount;
 }
 
-int Renderer::artRasterCount() const {
+int CairoRenderer::artRasterCount() const {
     return impl_->rasterCount;
 }
 
