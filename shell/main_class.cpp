@@ -476,7 +476,13 @@ void MainClass::ExitAdFun() {
         // A refused request leaves ExitAdShow set for the next accepted one.
         flags.ExitAdShow = true;
         rt_.trace("here");
-        showPendingInterstitial();
+        if (!showPendingInterstitial() && !platformSupported() && !flags.isBackground &&
+            !flags.GAME_DEACTIVE) {
+            // Without an ad network no request is ever accepted, so nothing would open the
+            // dialog: go on as the continuation would, only at once.
+            exitAdContinued();
+            ETween1();
+        }
     } else {
         disposeInterstitial();
         ETween1();
@@ -704,10 +710,14 @@ void MainClass::PlayGoFun() {
         });
     }
     if (on("a5") && flags.ExitAdShow) {
-        flags.ExitAdShow = false;
-        flags.OnAdComplete = false;
+        exitAdContinued();
         timers_.after(kAdContinuationDelay, [this] { ETween1(); });
     }
+}
+
+void MainClass::exitAdContinued() {
+    flags.ExitAdShow = false;
+    flags.OnAdComplete = false;
 }
 
 // ---------------------------------------------------------------- the level-complete interlude

@@ -119,6 +119,8 @@ class MainClass : public ShellApi, public Game {
     bool interludeRunning() const;   // nMc is in its "a2" stretch
     void freezeInterlude();
     void resumeInterlude();
+    // The flags an accepted exit interstitial request leaves once it has been taken up.
+    void exitAdContinued();
     void placeDialog(const char* name, bool shown);
     void arm(DisplayObject* o, const char* key, std::function<void()> fn);
     void disarm(const char* path, const char* key);

@@ -51,10 +51,12 @@ const std::vector<Case>& cases() {
         {"back_while_loader_plays", {}},
         // Back, menu and search on the menu pages.
         {"keys_on_menu_pages", {}},
-        // The back key on the game screen, with and without ads.
+        // The back key on the game screen, with and without ads: without an ad network the
+        // dialog opens at once.
         {"back_on_game_screen", {}},
         {"back_on_game_screen_without_fill", {"--ads", "nofill"}},
         {"back_on_game_screen_without_ads", {"--ads", "unsupported"}},
+        {"back_on_game_screen_with_ads_off", {"--config", "@ads_none.toml"}},
         {"back_on_game_screen_then_background", {}},
         {"back_twice_on_game_screen", {}},
         // Background and foreground, on the loader, the level select screen, under the exit
@@ -201,12 +203,15 @@ INSTANTIATE_TEST_SUITE_P(Golden, GoldenRun, ::testing::ValuesIn(params()),
 
 // An expected file is only checked when a case names it; a forgotten one would pass unseen.
 TEST(GoldenFiles, EveryFileBelongsToACase) {
-    std::set<std::string> used{"privacy.toml"};
-    for (const Case& c : cases())
+    std::set<std::string> used;
+    for (const Case& c : cases()) {
+        for (const std::string& a : c.args)
+            if (a.rfind('@', 0) == 0) used.insert(a.substr(1));
         for (int start = 1; start <= c.starts; ++start) {
             used.insert(stemOf(c, start) + ".script");
             used.insert(stemOf(c, start) + ".expected");
         }
+    }
     for (const auto& entry : fs::directory_iterator(QV_GOLDEN_DIR))
         EXPECT_TRUE(used.count(entry.path().filename().string()))
             << entry.path() << " is not part of any case";

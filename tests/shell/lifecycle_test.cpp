@@ -204,18 +204,90 @@ TEST_F(LifecycleTest, ASecondBackWhileTheDialogIsUpChangesNothingVisible) {
     EXPECT_EQ(rt().clock().pendingDelays(), 0);
 }
 
-TEST_F(LifecycleTest, ARefusedExitRequestLeavesTheAppAsItWasAndTheKeyWorksAgain) {
-    start(SimulatedAds::Mode::Unsupported);
+// The exit flow during a level with each kind of ad network: with one, the dialog follows
+// the accepted interstitial request; without one, no request is ever accepted, so the
+// dialog opens at once. Either way the flags end alike, and a key while the dialog is up
+// or the app is away still changes nothing.
+struct NetworkCase {
+    const char* name;
+    SimulatedAds::Mode mode;
+    const char* network;  // the ads.network setting, or another platform's name
+    Millis delay;         // from the key to the dialog
+};
+
+class ExitWithoutNetworkTest : public LifecycleTest,
+                               public ::testing::WithParamInterface<NetworkCase> {
+  protected:
+    // Back on the game screen opens the dialog after the case's delay, saving the level.
+    void backOpensTheDialog() {
+        const NetworkCase& c = GetParam();
+        int saves = record(0)->saves;
+        size_t m = log_.mark();
+        key(Key::Back);
+        EXPECT_EQ(log_.countSince(m, "trace here"), 1u);
+        if (c.delay > 0) {
+            EXPECT_FALSE(dialogShown("ext_level"));
+            wait(c.delay);
+        }
+        ASSERT_TRUE(dialogShown("ext_level"));
+        EXPECT_EQ(record(0)->saves, saves + 1);
+        EXPECT_TRUE(shell().flags.BackPressed);
+        EXPECT_FALSE(shell().flags.ExitAdShow);
+        EXPECT_FALSE(shell().flags.OnAdComplete);
+        EXPECT_TRUE(shell().flags.isBackground);
+        EXPECT_TRUE(shell().flags.GAME_DEACTIVE);
+        EXPECT_EQ(rt().clock().pendingDelays(), 0);
+    }
+};
+
+TEST_P(ExitWithoutNetworkTest, BackOpensTheDialogAndNoAndYesAnswerAsWithANetwork) {
+    const NetworkCase& c = GetParam();
+    Settings s;
+    s.adNetwork = c.network;
+    start(c.mode, s);
     goTo("a5");
+    wait(300);
+    backOpensTheDialog();
+
+    // A second key while the dialog is up: refused, nothing visible changes.
+    int saves = record(0)->saves;
+    key(Key::Back);
+    EXPECT_TRUE(shell().flags.ExitAdShow);
+    wait(2000);
+    EXPECT_TRUE(dialogShown("ext_level"));
+    EXPECT_EQ(record(0)->saves, saves);
+
+    size_t m = log_.mark();
+    ASSERT_TRUE(tap("ext_level.exNo"));
+    EXPECT_FALSE(dialogShown("ext_level"));
+    EXPECT_FALSE(shell().flags.BackPressed);
+    EXPECT_FALSE(shell().flags.GAME_DEACTIVE);
+    EXPECT_EQ(log_.countSince(m, "trace baneer"), 1u);  // the banner is asked for again
+
+    // In the background the key is refused too.
+    rt().deactivate();
+    saves = record(0)->saves;
     key(Key::Back);
     wait(2000);
     EXPECT_FALSE(dialogShown("ext_level"));
-    EXPECT_TRUE(shell().flags.ExitAdShow);
-    EXPECT_EQ(record(0)->saves, 0);
-    key(Key::Back);
-    EXPECT_EQ(log_.count("trace here"), 2u);
-    EXPECT_EQ(services_->quits, 0);
+    EXPECT_EQ(record(0)->saves, saves);
+    rt().activate();
+
+    backOpensTheDialog();
+    saves = record(0)->saves;
+    ASSERT_TRUE(tap("ext_level.exYes"));
+    EXPECT_EQ(record(0)->saves, saves + 1);
+    EXPECT_EQ(services_->quits, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, ExitWithoutNetworkTest,
+    ::testing::Values(NetworkCase{"fill", SimulatedAds::Mode::Fill, "simulated", 700},
+                      NetworkCase{"nofill", SimulatedAds::Mode::NoFill, "simulated", 700},
+                      NetworkCase{"unsupported", SimulatedAds::Mode::Unsupported, "simulated", 0},
+                      NetworkCase{"setting_none", SimulatedAds::Mode::Fill, "none", 0},
+                      NetworkCase{"other_platform", SimulatedAds::Mode::Fill, "elsewhere", 0}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 struct BackgroundCase {
     const char* name;
