@@ -16,295 +16,34 @@ import json
 import math
 import os
 import random
-import shutil
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from artkit.checks import check_layout  # noqa: E402
+from artkit.layout import PAGE_H as PH, PAGE_W as PW  # noqa: E402
+from artkit.levelclip import build as build_levelclip  # noqa: E402
+from artkit.library import ROOT, SCENES, SIZES, art, begin, clip, doc, write_library  # noqa: E402
+from artkit.palette import (BLUE, BRASS, BRASS_D, BRASS_L, CYAN, GLASS, GREEN, INK, IRON, IRON_D,  # noqa: E402
+                            IRON_L, LINE, ORANGE, PAPER, PAPER_D, PINK, PURPLE, RED, WOOD, WOOD_D,
+                            WOOD_L, YELLOW)
+from artkit.pieces import (Looks, Obj, box_obj, die_face, digit_face, dial_clip, door_obj,  # noqa: E402
+                           drawer_obj, frame_kit, gauge_face, lever_face, look_badge, make_look_badge,
+                           padlock, peg_face, punch_grid, shelf, switch_face, table)
+from artkit.preview import preview_items, preview_pages, preview_scene, write_preview  # noqa: E402
+from artkit.svg import circ, ell, f, g, glow, line, path, poly, rect, reg_pts, rivet, screw, star_pts, text  # noqa: E402
+from artkit.timeline import A, C, K, R  # noqa: E402
+from artkit.zoom import St, dial_zoom, hit, make_item_clips, obj, scene, substates, target_zoom, zoom  # noqa: E402
+
 OUT = os.path.join(ROOT, "assets", "game", "level1")
-ART = os.path.join(OUT, "art")
 
 # ----------------------------------------------------------------------------- palette
+# The room's own theme: a teal attic wall; the materials are the kit's (artkit.palette).
 
 WALL, WALL_D, WALL_L = "#35605c", "#284a47", "#43736d"
-WOOD, WOOD_D, WOOD_L = "#8a5a32", "#5a3a1e", "#b07a4a"
-BRASS, BRASS_D, BRASS_L = "#c9a24a", "#8a6a26", "#f0d890"
-IRON, IRON_D, IRON_L = "#5f666d", "#3a4046", "#98a1a8"
-PAPER, PAPER_D, INK = "#f1e5c6", "#d2c29a", "#2b2118"
-LINE = "#22180f"
-RED, GREEN, BLUE, YELLOW = "#c8392b", "#3aa655", "#2f6fb8", "#e9c43f"
-PURPLE, ORANGE, PINK, CYAN = "#8e5aa8", "#e07b2a", "#d9669a", "#3bb3c0"
-GLASS = "#bfe3ea"
-FONT = "DejaVu Sans"
-
-# ----------------------------------------------------------------------------- svg bits
-
-
-def f(v):
-    """A number for SVG text: no trailing zeros."""
-    if isinstance(v, float):
-        s = ("%.2f" % v).rstrip("0").rstrip(".")
-        return s if s != "-0" else "0"
-    return str(v)
-
-
-def attrs(fill=None, stroke=LINE, sw=2, extra=""):
-    a = ' fill="%s"' % (fill if fill else "none")
-    if stroke:
-        a += ' stroke="%s" stroke-width="%s" stroke-linejoin="round"' % (stroke, f(sw))
-    return a + extra
-
-
-def rect(x, y, w, h, fill=None, stroke=LINE, sw=2, rx=0, extra=""):
-    r = ' rx="%s"' % f(rx) if rx else ""
-    return '<rect x="%s" y="%s" width="%s" height="%s"%s%s/>' % (
-        f(x), f(y), f(w), f(h), r, attrs(fill, stroke, sw, extra))
-
-
-def circ(cx, cy, r, fill=None, stroke=LINE, sw=2, extra=""):
-    return '<circle cx="%s" cy="%s" r="%s"%s/>' % (f(cx), f(cy), f(r), attrs(fill, stroke, sw, extra))
-
-
-def ell(cx, cy, rx, ry, fill=None, stroke=LINE, sw=2, extra=""):
-    return '<ellipse cx="%s" cy="%s" rx="%s" ry="%s"%s/>' % (
-        f(cx), f(cy), f(rx), f(ry), attrs(fill, stroke, sw, extra))
-
-
-def path(d, fill=None, stroke=LINE, sw=2, extra=""):
-    return '<path d="%s"%s/>' % (d, attrs(fill, stroke, sw, extra))
-
-
-def poly(pts, fill=None, stroke=LINE, sw=2, extra=""):
-    p = " ".join("%s,%s" % (f(x), f(y)) for x, y in pts)
-    return '<polygon points="%s"%s/>' % (p, attrs(fill, stroke, sw, extra))
-
-
-def line(x1, y1, x2, y2, stroke=LINE, sw=2, extra=""):
-    return '<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s" stroke-linecap="round"%s/>' % (
-        f(x1), f(y1), f(x2), f(y2), stroke, f(sw), extra)
-
-
-def text(x, y, s, size=20, fill=INK, anchor="middle", bold=True, extra=""):
-    w = ' font-weight="bold"' if bold else ""
-    return '<text x="%s" y="%s" font-family="%s" font-size="%s"%s fill="%s" text-anchor="%s"%s>%s</text>' % (
-        f(x), f(y), FONT, f(size), w, fill, anchor, extra, s)
-
-
-def g(body, tx=0, ty=0, s=1, rot=0, extra=""):
-    t = []
-    if tx or ty:
-        t.append("translate(%s %s)" % (f(tx), f(ty)))
-    if rot:
-        t.append("rotate(%s)" % f(rot))
-    if s != 1:
-        t.append("scale(%s)" % (f(s) if not isinstance(s, tuple) else "%s %s" % (f(s[0]), f(s[1]))))
-    tr = ' transform="%s"' % " ".join(t) if t else ""
-    return "<g%s%s>%s</g>" % (tr, extra, body if isinstance(body, str) else "".join(body))
-
-
-def star_pts(cx, cy, r1, r2, n=5, rot=-90):
-    pts = []
-    for i in range(2 * n):
-        r = r1 if i % 2 == 0 else r2
-        a = math.radians(rot + i * 180.0 / n)
-        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    return pts
-
-
-def reg_pts(cx, cy, r, n, rot=-90):
-    return [(cx + r * math.cos(math.radians(rot + i * 360.0 / n)),
-             cy + r * math.sin(math.radians(rot + i * 360.0 / n))) for i in range(n)]
-
-
-def screw(cx, cy, r=6):
-    return circ(cx, cy, r, IRON_L, LINE, 1.5) + line(cx - r * 0.6, cy, cx + r * 0.6, cy, LINE, 1.5) + \
-        line(cx, cy - r * 0.6, cx, cy + r * 0.6, LINE, 1.5)
-
-
-def rivet(cx, cy, r=3):
-    return circ(cx, cy, r, BRASS_L, BRASS_D, 1)
-
-
-def glow(cx, cy, r, color="#fff3b0", alpha=0.55, gid="gl"):
-    return ('<defs><radialGradient id="%s"><stop offset="0" stop-color="%s" stop-opacity="%s"/>'
-            '<stop offset="1" stop-color="%s" stop-opacity="0"/></radialGradient></defs>'
-            % (gid, color, f(alpha), color)) + circ(cx, cy, r, "url(#%s)" % gid, None)
-
-
-def lingrad(gid, c1, c2, vertical=True):
-    xy = 'x1="0" y1="0" x2="0" y2="1"' if vertical else 'x1="0" y1="0" x2="1" y2="0"'
-    return '<defs><linearGradient id="%s" %s><stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient></defs>' % (
-        gid, xy, c1, c2)
-
-
-# ----------------------------------------------------------------------------- library
-
-DOCS = {}   # document name -> {"arts": {...}, "clips": {...}}
-SVGS = {}   # art name -> svg text
-DOC = ["kit"]  # the document new arts and clips go to
-
-
-def doc(name):
-    DOC[0] = name
-    DOCS.setdefault(name, {"arts": {}, "clips": {}})
-
-
-def art(name, w, h, body, origin=None):
-    """Registers the SVG art `name` of size w x h; origin is the point placed at x, y."""
-    assert name not in SVGS, name
-    svg = '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">%s</svg>\n' % (
-        f(w), f(h), f(w), f(h), body if isinstance(body, str) else "".join(body))
-    SVGS[name] = svg
-    entry = "art/%s.svg" % name
-    if origin:
-        entry = {"file": entry, "origin": [origin[0], origin[1]]}
-    DOCS[DOC[0]]["arts"][name] = entry
-    return name
-
-
-def clip(name, frames=1, labels=None, children=(), stops=None, autoplay=False):
-    assert name not in CLIPS_ALL, name
-    d = {"frames": frames}
-    if labels:
-        d["labels"] = labels
-    if stops:
-        d["stops"] = stops
-    if frames > 1:
-        d["autoplay"] = autoplay
-    d["children"] = [c for c in children if c]
-    DOCS[DOC[0]]["clips"][name] = d
-    CLIPS_ALL[name] = d
-    return name
-
-
-CLIPS_ALL = {}
-
-
-def span(frames):
-    if frames is None:
-        return {}
-    if isinstance(frames, int):
-        return {"frames": frames}
-    a, b = frames
-    return {"frames": a if a == b else [a, b]}
-
-
-def A(name, x=0, y=0, frames=None, keys=None, scale=None, alpha=None, rotation=None, n=None):
-    c = {"art": name}
-    if n:
-        c["name"] = n
-    c.update(span(frames))
-    return place(c, x, y, keys, scale, alpha, rotation)
-
-
-def C(sym, name, x=0, y=0, frames=None, keys=None, scale=None, alpha=None, rotation=None,
-      start=None, visible=None, hand=None):
-    c = {"clip": sym, "name": name}
-    c.update(span(frames))
-    if start:
-        c["start"] = start
-    if visible is not None:
-        c["visible"] = visible
-    if hand:
-        c["hand"] = True
-    return place(c, x, y, keys, scale, alpha, rotation)
-
-
-def R(w, h, name=None, x=0, y=0, frames=None, fill=None, keys=None):
-    c = {"rect": [w, h]}
-    if name:
-        c["name"] = name
-    if fill:
-        c["fill"] = fill
-    c.update(span(frames))
-    return place(c, x, y, keys, None, None, None)
-
-
-def T(s, x, y, w, h, size=18, color="#ffffff", frames=None, align="center", name=None, bold=True):
-    c = {"text": s, "x": x, "y": y, "w": w, "h": h, "size": size, "color": color, "align": align, "bold": bold}
-    if name:
-        c["name"] = name
-    c.update(span(frames))
-    return c
-
-
-def place(c, x, y, keys, scale, alpha, rotation):
-    if keys:
-        c["keys"] = keys
-        return c
-    if x:
-        c["x"] = round(x, 2)
-    if y:
-        c["y"] = round(y, 2)
-    if scale is not None and scale != 1:
-        c["scale"] = scale
-    if alpha is not None and alpha != 1:
-        c["alpha"] = alpha
-    if rotation:
-        c["rotation"] = rotation
-    return c
-
-
-def K(fr, x=0, y=0, tween=True, **kw):
-    k = {"f": fr, "x": round(x, 2), "y": round(y, 2)}
-    for key in ("scale", "alpha", "rotation"):
-        if key in kw and kw[key] is not None:
-            k[key] = kw[key]
-    if tween:
-        k["tween"] = True
-    return k
-
-
-def write_all():
-    """Writes the library beside the old one and swaps it in, so a game started meanwhile
-    never loads half of it."""
-    # beside the repository's assets, not inside them: the game loads every folder there
-    tmp = os.path.join(ROOT, ".level1_art.new")
-    if os.path.isdir(tmp):
-        shutil.rmtree(tmp)
-    os.makedirs(os.path.join(tmp, "art"))
-    for name, svg in SVGS.items():
-        with open(os.path.join(tmp, "art", name + ".svg"), "w") as fh:
-            fh.write(svg)
-    for dn, d in DOCS.items():
-        out = {k: v for k, v in d.items() if v}
-        with open(os.path.join(tmp, dn + ".json"), "w") as fh:
-            json.dump(out, fh, indent=1)
-            fh.write("\n")
-    # The level clip around the scenes: the engine's standard children, by tools/levelkit.py.
-    sys.path.insert(0, os.path.join(ROOT, "tools"))
-    import levelkit
-    with open(os.path.join(ROOT, "levels", "level1", "levelclip.json")) as fh:
-        level = levelkit.build(json.load(fh))
-    with open(os.path.join(tmp, "levelclip.json"), "w") as fh:
-        json.dump(level, fh, indent=1)
-        fh.write("\n")
-    old = os.path.join(ROOT, ".level1_art.old")
-    if os.path.isdir(old):
-        shutil.rmtree(old)
-    if os.path.isdir(OUT):
-        os.rename(OUT, old)
-    os.rename(tmp, OUT)
-    if os.path.isdir(old):
-        shutil.rmtree(old)
-
 
 # ----------------------------------------------------------------------------- item icons
 # Each item is drawn in a 64 x 64 box; its art has its origin at the centre. Items whose
 # picture changes once examined also get "<name>_b".
-
-DIE_PIPS = {1: [(0, 0)], 2: [(-1, -1), (1, 1)], 3: [(-1, -1), (0, 0), (1, 1)],
-            4: [(-1, -1), (1, -1), (-1, 1), (1, 1)],
-            5: [(-1, -1), (1, -1), (0, 0), (-1, 1), (1, 1)],
-            6: [(-1, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (1, 1)]}
-
-
-def die_face(cx, cy, s, n, fill="#fbf6e9", pip=INK, sw=2, pip_r=0.09):
-    """A die showing n, s wide, centred; pips of radius pip_r * s."""
-    b = rect(cx - s / 2, cy - s / 2, s, s, fill, LINE, sw, rx=s * 0.18)
-    for px, py in DIE_PIPS[n]:
-        b += circ(cx + px * s * 0.27, cy + py * s * 0.27, s * pip_r, pip, None)
-    return b
-
 
 # A pencil rubbing of the dice: the raised faces take the graphite, the sunk pips stay
 # paper-white and wide enough to read on every face.
@@ -313,20 +52,6 @@ RUB_GROUND, RUB_FACE, RUB_PIP = "#9a9a9a", "#3c3c3c", "#fbf6e9"
 
 def rubbed_dice(cx, cy, s, step, ds, sw=1.5):
     return "".join(die_face(cx + i * step, cy, s, d, RUB_FACE, RUB_PIP, sw, 0.12) for i, d in enumerate(ds))
-
-
-def punch_grid(x, y, w, h, holes, cols=4, rows=3, hole_fill=INK, paper=PAPER):
-    """The punch card of window page 2 and the peg board of 1.4 share this grid."""
-    b = rect(x, y, w, h, paper, LINE, 2, rx=3)
-    cw, ch = w / cols, h / rows
-    for i in range(cols * rows):
-        cx, cy = x + cw * (i % cols + 0.5), y + ch * (i // cols + 0.5)
-        r = min(cw, ch) * 0.26
-        if holes[i]:
-            b += circ(cx, cy, r, hole_fill, LINE, 1.5)
-        else:
-            b += circ(cx, cy, r, "none", PAPER_D, 1.5, ' stroke-dasharray="3 2"')
-    return b
 
 
 def item_body(n, changed=False):
@@ -521,74 +246,17 @@ def moon_knob(r):
                                                                f(r * 0.2), f(r * 0.74), f(-r * 0.74)), "#f6efcf", None))
 
 
+CHANGED_ITEMS = (2, 6, 10, 13)  # items whose picture changes once examined
+
+
 def make_items():
     doc("items")
     for n in range(1, 24):
         art("l1_item%d" % n, 64, 64, item_body(n), origin=(32, 32))
-        if n in (2, 6, 10, 13):
+        if n in CHANGED_ITEMS:
             art("l1_item%d_b" % n, 64, 64, item_body(n, True), origin=(32, 32))
-        # The picture of an item lying somewhere; pressing it takes the item.
-        clip("L1_Obj%d" % n, 1, children=[A("l1_item%d" % n)])
-        SIZES["L1_Obj%d" % n] = (64, 64, 32, 32)
-
-
-
-# ----------------------------------------------------------------------------- dials and pads
-# A dial is a clip with one frame per symbol; frame W (the wrap frame) repeats frame 1
-# because a dial passes through it on the press after its last symbol.
-
-
-def digit_face(d, w=60, h=84):
-    return (rect(2, 2, w - 4, h - 4, "#1d1a17", LINE, 3, rx=8) + rect(8, 10, w - 16, h - 20, "#f4ecd6", LINE, 2, rx=5) +
-            line(8, h / 2, w - 8, h / 2, "#d8ccae", 1) + text(w / 2, h / 2 + 14, str(d), 40, INK))
-
-
-def gauge_face(level, w=60, h=130, lit=True):
-    """A bar display of eight cells; `level` cells are lit from the bottom."""
-    b = rect(2, 2, w - 4, h - 4, "#1d1a17", LINE, 3, rx=6)
-    for i in range(8):
-        on = lit and i < level
-        col = (GREEN if i < 5 else (YELLOW if i < 7 else RED)) if on else "#3b3f3a"
-        b += rect(10, h - 18 - (i + 1) * 13.2, w - 20, 10.5, col, None, 0, rx=2)
-    return b
-
-
-SIZES = {}  # clip -> (w, h, origin x, origin y): what a press can land on
-
-
-def dial_clip(name, wrap, face, w, h, art_prefix):
-    """One frame per symbol 1..wrap-1, frame `wrap` showing symbol 1 again."""
-    SIZES[name] = (w, h, 0, 0)
-    ch = []
-    for sym in range(1, wrap):
-        art("%s_%d" % (art_prefix, sym), w, h, face(sym))
-    for fr in range(1, wrap + 1):
-        sym = fr if fr < wrap else 1
-        ch.append(A("%s_%d" % (art_prefix, sym), frames=fr))
-    return clip(name, wrap, children=ch)
-
-
-def lever_face(up):
-    b = rect(8, 4, 28, 92, "#2b241d", LINE, 2, rx=10) + rect(17, 12, 10, 76, "#120e0a", None, 0, rx=4)
-    y = 22 if up else 78
-    b += line(22, 50, 22, y, IRON_L, 6) + circ(22, y, 11, GREEN if up else RED, LINE, 2) + circ(22, 50, 5, IRON, LINE, 1.5)
-    return b
-
-
-def peg_face(filled):
-    b = circ(30, 30, 26, WOOD_D, LINE, 2) + circ(30, 30, 15, "#1a120b", LINE, 2)
-    if filled:
-        b += circ(30, 30, 17, BRASS, LINE, 2) + circ(26, 26, 6, BRASS_L, None)
-    return b
-
-
-def switch_face(on):
-    b = circ(27, 14, 11, "#ffe27a" if on else "#4a4538", LINE, 2)
-    if on:
-        b += circ(27, 14, 5, "#fffbe0", None)
-    b += rect(9, 30, 36, 56, "#2c2a27", LINE, 2, rx=5)
-    b += rect(17, 36 if on else 58, 20, 22, IRON_L if on else IRON, LINE, 2, rx=3)
-    return b
+    # The picture of an item lying somewhere; pressing it takes the item.
+    make_item_clips(23, CHANGED_ITEMS)
 
 
 def make_dials():
@@ -644,104 +312,6 @@ def bell_body(k, done):
     return b
 
 
-# ----------------------------------------------------------------------------- zoom shots
-# A zoom clip m<k> sits at (0, 0) of its scene clip: frame 1 ("a1") holds the scene-view
-# sub-clip m<k>_2 at the spot, frame 2 ("a2") the close-up m<k>_1, which covers the stage.
-
-
-class St:
-    """One labelled state of a close-up or page sub-clip: `n` frames, children placed in
-    frames relative to the state. A passing state does not stop the clip."""
-
-    def __init__(self, label, n=1, ch=(), stop=True):
-        self.label, self.n, self.ch, self.stop = label, n, [c for c in ch if c], stop
-
-
-def until(c, label):
-    c = dict(c)
-    c["_until"] = label
-    return c
-
-
-def build_states(states):
-    frame, by = 1, {}
-    for st in states:
-        st.start, st.end = frame, frame + st.n - 1
-        by[st.label] = st
-        frame += st.n
-    labels, stops, children = {}, [], []
-    for st in states:
-        labels[st.label] = st.start
-        if st.stop:
-            stops.append(st.start)
-        for c in st.ch:
-            c = dict(c)
-            end_label = c.pop("_until", None)
-            a, b = 1, st.n
-            if "frames" in c:
-                fr = c["frames"]
-                a, b = (fr, fr) if isinstance(fr, int) else fr
-            a, b = st.start + a - 1, st.start + b - 1
-            if end_label:
-                b = by[end_label].end
-            c["frames"] = a if a == b else [a, b]
-            if "keys" in c:
-                c["keys"] = [dict(k, f=k["f"] + st.start - 1) for k in c["keys"]]
-            children.append(c)
-    return frame - 1, labels, stops, children
-
-
-def substates(name, states, base=()):
-    """A sub-clip from states; `base` children span every frame."""
-    n, labels, stops, ch = build_states(states)
-    return clip(name, n, labels, list(base) + ch, stops)
-
-
-def zoom(s, k, pos, size, views, states, backdrop):
-    """Zoom shot s.k: scene-view sub-clip m<k>_2 at `pos` (its labels' children in `views`,
-    local to `pos`; an invisible press area of `size` covers the spot), close-up m<k>_1."""
-    vx, vy = pos
-    vw, vh = size
-    vname = "L1_S%dZ%d_View" % (s, k)
-    vch = [R(vw, vh)]
-    for i, chs in enumerate(views):
-        for c in chs:
-            if not c:
-                continue
-            c = dict(c)
-            c["frames"] = i + 1
-            vch.append(c)
-    clip(vname, len(views), {"a%d" % (i + 1): i + 1 for i in range(len(views))}, vch,
-         list(range(1, len(views) + 1)))
-    cname = substates("L1_S%dZ%d_Close" % (s, k), states)
-    zname = clip("L1_S%dZ%d" % (s, k), 2, {"a1": 1, "a2": 2},
-                 [C(vname, "m%d_2" % k, vx, vy, frames=1), A(backdrop, frames=2), C(cname, "m%d_1" % k, 0, CU_DY, frames=2)],
-                 [1, 2])
-    SCENES.setdefault(s, []).append((k, zname, pos, size))
-    VIEWS[(s, k)] = (vname, len(views), pos)
-    CLOSES[(s, k)] = (cname, states, backdrop)
-    return zname
-
-
-SCENES, VIEWS, CLOSES = {}, {}, {}
-BADGES = {}  # (s, k) -> the badge's rectangle and the press area it must lie in
-CU_DY = 22  # close-ups sit this much lower than drawn, clear of the HUD bar
-
-
-def obj(name, x, y, scale=1):
-    """Item N lying at (x, y), as obj<N>_0."""
-    return C("L1_Obj%d" % name, "obj%d_0" % name, x, y, scale=scale)
-
-
-def two_looks(prefix, w, h, bodies, vs, origin=None):
-    """Arts of one object in close-up size and, scaled by vs, in scene-view size."""
-    for key, body in bodies.items():
-        art("l1_%s_%s" % (prefix, key), w, h, body, origin)
-        vo = (origin[0] * vs, origin[1] * vs) if origin else None
-        art("l1_%s_%s_v" % (prefix, key), w * vs, h * vs, g(body, s=vs), vo)
-
-
-
 # ----------------------------------------------------------------------------- the room
 # One attic workshop: teal striped wallpaper, a dark beam, plank floor. The close-ups use
 # the same wall seen nearer.
@@ -784,21 +354,9 @@ def room(decor=""):
     return b
 
 
-# "Look closer": a small magnifier with a warm halo, drawn on a thing that opens into a
-# nearer view at the first tap (and on the glowing painting of 2.1 in the room).
-LOOK_R = 15
-
-
-def look_badge(r=LOOK_R, gid="lk"):
-    c = r * 2
-    return (glow(c, c, r * 2, "#fff3b0", 0.8, gid) + circ(c, c, r, "#fffaf0", LINE, 2) +
-            circ(c - r * 0.16, c - r * 0.16, r * 0.42, "#cfeaf0", LINE, 2.2) +
-            line(c + r * 0.16, c + r * 0.16, c + r * 0.56, c + r * 0.56, LINE, r * 0.24))
-
-
 def make_backdrops():
     doc("kit")
-    art("l1_look", LOOK_R * 4, LOOK_R * 4, look_badge(), (LOOK_R * 2, LOOK_R * 2))
+    make_look_badge()
     vig = ('<defs><radialGradient id="cv" cx="0.55" cy="0.45" r="0.7"><stop offset="0.55" stop-color="#000" stop-opacity="0"/>'
            '<stop offset="1" stop-color="#000" stop-opacity="0.55"/></radialGradient></defs>') + rect(0, 0, 800, 480, "url(#cv)", None)
     wall = wallpaper(800, 480, 90, 24)
@@ -806,180 +364,6 @@ def make_backdrops():
     art("l1_cu_table", 800, 480, wall + rect(0, 330, 800, 150, WOOD, None) + rect(0, 330, 800, 14, WOOD_L, LINE, 2) +
         line(0, 400, 800, 400, WOOD_D, 2) + line(0, 440, 800, 440, WOOD_D, 2) + vig)
     art("l1_cu_floor", 800, 480, wall + rect(0, 372, 800, 16, WOOD_D, LINE, 2) + planks(388, 800, 480, 160) + vig)
-
-
-def table(x, y, w, legs_to=FLOOR_Y):
-    return (rect(x + 8, y + 12, 10, legs_to - y - 12, WOOD_D, LINE, 2) + rect(x + w - 18, y + 12, 10, legs_to - y - 12, WOOD_D, LINE, 2) +
-            rect(x, y, w, 14, WOOD_L, LINE, 2) + rect(x + 4, y + 14, w - 8, 8, WOOD, LINE, 1.5))
-
-
-def shelf(x, y, w):
-    return (rect(x, y, w, 10, WOOD_L, LINE, 2) + poly([(x + 10, y + 10), (x + 26, y + 10), (x + 10, y + 30)], WOOD_D, LINE, 1.5) +
-            poly([(x + w - 10, y + 10), (x + w - 26, y + 10), (x + w - 10, y + 30)], WOOD_D, LINE, 1.5))
-
-
-# ----------------------------------------------------------------------------- containers
-# Every container is a base (what stays) and one moving part (lid, door or drawer front)
-# with a pivot; its closed and open looks are the part at rest and at the end of its move.
-
-
-class Placed:
-    """Placements of an object's closed and open looks, in a close-up or in the room view."""
-
-    def closed(self, x, y):
-        return A("l1_%s_closed" % self.prefix, x, y)
-
-    def open(self, x, y):
-        return A("l1_%s_open" % self.prefix, x, y)
-
-    def view(self, key):
-        return A("l1_%s_%s_v" % (self.prefix, key))
-
-
-class Obj(Placed):
-    def __init__(self, prefix, w, h, base, part, pivot, rest, moved, vs, closed_extra="", open_extra="",
-                 base_extra="", closed_base=None):
-        """rest/moved: (x, y, sx, sy) of the part's pivot in the object."""
-        self.prefix, self.w, self.h, self.vs = prefix, w, h, vs
-        self.pivot, self.rest, self.moved = pivot, rest, moved
-        pw, ph, pbody = part
-        art("l1_%s_part" % prefix, pw, ph, pbody, pivot)
-
-        def placed(pos):
-            x, y, sx, sy = pos
-            return g(g(pbody, -pivot[0], -pivot[1]), x, y, s=(sx, sy))
-        looks = {"closed": (base if closed_base is None else closed_base) + closed_extra + placed(rest),
-                 "base": base + base_extra + open_extra,
-                 "open": base + base_extra + placed(moved) + open_extra}
-        for key, body in looks.items():
-            art("l1_%s_%s" % (prefix, key), w, h, body)
-        for key in ("closed", "open"):
-            art("l1_%s_%s_v" % (prefix, key), w * vs, h * vs, g(looks[key], s=vs))
-
-    def anim(self, x, y, n, delay=1):
-        """Frames 1..n: the base, and the part moving from rest (still until `delay`) to moved."""
-        (rx, ry, rsx, rsy), (mx, my, msx, msy) = self.rest, self.moved
-        keys = [K(1, x + rx, y + ry, scale=[rsx, rsy])]
-        if delay > 1:
-            keys = [K(1, x + rx, y + ry, False, scale=[rsx, rsy]), K(delay, x + rx, y + ry, scale=[rsx, rsy])]
-        return [A("l1_%s_base" % self.prefix, x, y),
-                A("l1_%s_part" % self.prefix, keys=keys + [K(n, x + mx, y + my, False, scale=[msx, msy])])]
-
-
-class Looks(Placed):
-    """An object without a moving part: a closed and an open look; its animation is given
-    by the zoom shot."""
-
-    def __init__(self, prefix, w, h, closed, opened, vs, base=None):
-        self.prefix, self.w, self.h, self.vs = prefix, w, h, vs
-        for key, body in (("closed", closed), ("open", opened), ("base", base or closed)):
-            art("l1_%s_%s" % (prefix, key), w, h, body)
-        for key, body in (("closed", closed), ("open", opened)):
-            art("l1_%s_%s_v" % (prefix, key), w * vs, h * vs, g(body, s=vs))
-
-
-    def anim(self, x, y, n, delay=1):
-        return [A("l1_%s_base" % self.prefix, x, y)]
-
-
-def box_obj(prefix, w, h, col, dark, lid_h=70, front_extra="", vs=0.35, inside="", closed_extra="", open_extra=""):
-    """A chest: the lid stands up when open."""
-    top = lid_h
-    front = (rect(4, top, w - 8, h - top - 4, col, LINE, 3, rx=6) + rect(4, h - 22, w - 8, 18, dark, LINE, 2, rx=4) +
-             rect(4, top, 16, h - top - 4, BRASS, LINE, 2) + rect(w - 20, top, 16, h - top - 4, BRASS, LINE, 2))
-    for yy in (top + 10, h - 14):
-        front += rivet(12, yy) + rivet(w - 12, yy)
-    front += front_extra
-    interior = rect(12, top - 8, w - 24, 16, "#1a120b", LINE, 2, rx=3) + inside
-    lid = rect(0, 0, w, lid_h, col, LINE, 3, rx=6) + rect(10, 8, w - 20, lid_h - 16, dark, None, 0, rx=4) + \
-        rect(0, lid_h - 12, w, 12, BRASS, LINE, 2)
-    ratio = 18.0 / lid_h
-    return Obj(prefix, w, h, front, (w, lid_h, lid), (w / 2, lid_h), (w / 2, top + 6, 1, ratio), (w / 2, top - 6, 0.96, 1),
-               vs, base_extra=interior, closed_extra=closed_extra, open_extra=open_extra)
-
-
-def door_obj(prefix, w, h, body, door_body, dw, dh, dx, dy, inside="", vs=0.35, closed_extra="", open_extra=""):
-    """A cabinet or safe: a door on a left hinge swings out towards the viewer."""
-    base = body + rect(dx, dy, dw, dh, "#17110c", LINE, 2, rx=4) + inside
-    return Obj(prefix, w, h, base, (dw, dh, door_body), (0, dh / 2), (dx, dy + dh / 2, 1, 1), (dx, dy + dh / 2, -0.28, 1.04), vs,
-               closed_extra=closed_extra, open_extra=open_extra)
-
-
-def drawer_obj(prefix, w, h, furniture, ox, oy, ow, oh, front, drop=40, vs=0.35, open_extra=""):
-    """A drawer in an opening (ox, oy, ow, oh) of `furniture`; the front drops towards the viewer."""
-    tray = rect(ox, oy, ow, oh + drop, "#6b4a2a", LINE, 2) + rect(ox + 6, oy + 6, ow - 12, oh + drop - 6, "#c89a66", LINE, 1.5) + \
-        rect(ox + 6, oy + 6, ow - 12, 10, "#7d5634", None)
-    base = furniture + tray
-    return Obj(prefix, w, h, base, (ow + 8, oh + 4, front(ow + 8, oh + 4)), ((ow + 8) / 2, 0), (ox + ow / 2, oy - 2, 1, 1),
-               (ox + ow / 2, oy + drop, 1.06, 1.06), vs, closed_base=furniture, open_extra=open_extra)
-
-
-def lock_plate(w, h):
-    return rect(0, 0, w, h, BRASS, LINE, 2.5, rx=8) + rect(6, 6, w - 12, h - 12, None, BRASS_D, 1.5, rx=5)
-
-
-def padlock(w, digits, wheels=True):
-    """A padlock with `digits` small wheels (or one dark window for real dials), w wide."""
-    h = w * 1.1
-    b = path("M%s %s L%s %s A%s %s 0 0 1 %s %s L%s %s" % (f(w * 0.22), f(h * 0.45), f(w * 0.22), f(h * 0.25), f(w * 0.28), f(w * 0.28),
-                                                       f(w * 0.78), f(h * 0.25), f(w * 0.78), f(h * 0.45)), None, IRON_L, w * 0.09)
-    b += rect(0, h * 0.42, w, h * 0.58, BRASS, LINE, 2, rx=w * 0.08)
-    cw = w * 0.8 / digits
-    if not wheels:
-        return b + rect(w * 0.08, h * 0.52, w * 0.84, h * 0.36, "#2a2118", LINE, 2, rx=6)
-    for i in range(digits):
-        b += rect(w * 0.1 + i * cw + 1, h * 0.58, cw - 2, h * 0.24, "#f4ecd6", LINE, 1.2, rx=2)
-    return b
-
-
-# ----------------------------------------------------------------------------- zoom builders
-
-def hit(name, x, y, w, h):
-    """An invisible press area; at least 40 x 40 so a fingertip finds it."""
-    assert w >= 40 and h >= 40, (name, w, h)
-    return R(w, h, name, x, y)
-
-
-def dial_zoom(s, k, o, at, vpos, lock_art, dials, item, item_at, n_anim=8, view_item_scale=0.5, backdrop="l1_cu_wall",
-              click_area=None, extra_open=(), extra_closed=(), lock_at=(0, 0), extra_anim=(), badge_left=False):
-    """Waiting for a press (a1) -> dial sub-view (a2) -> opening (a3, passing) -> open with the
-    item (a4). The waiting state carries the look-closer badge on the top right (or left)
-    corner of its press area, which grows to take it in; the badge lies under `clickmc`, so
-    the first tap reads as "look closer"."""
-    x, y = at
-    vs = o.vs
-    cx, cy, cw, ch = click_area or (0, 0, o.w, o.h)
-    ix, iy = item_at
-    bx, by = (x + cx - 6 if badge_left else x + cx + cw + 6), y + cy - 6
-    badge_rect = (bx - LOOK_R, by - LOOK_R, 2 * LOOK_R, 2 * LOOK_R)
-    left, right = min(x + cx, bx - LOOK_R), max(x + cx + cw, bx + LOOK_R)
-    press = (left, by - LOOK_R, right - left, y + cy + ch - (by - LOOK_R))
-    BADGES[(s, k)] = (badge_rect, press)
-    states = [
-        St("a1", 1, [o.closed(x, y)] + list(extra_closed) + [A("l1_look", bx, by), hit("clickmc", *press)]),
-        St("a2", 1, [A(lock_art, lock_at[0], lock_at[1])] + dials),
-        St("a3", n_anim, o.anim(x, y, n_anim) + list(extra_open) + list(extra_anim), stop=False),
-        St("a4", 1, [o.open(x, y)] + list(extra_open) + ([obj(item, x + ix, y + iy)] if item else [])),
-    ]
-    views = [[o.view("closed")], [o.view("open")] + ([obj(item, ix * vs, iy * vs, view_item_scale)] if item else [])]
-    return zoom(s, k, vpos, (o.w * vs, o.h * vs), views, states, backdrop)
-
-
-def target_zoom(s, k, o, at, vpos, hit_area, anim_extra, item=None, item_at=(0, 0), n_anim=10, view_item_scale=0.5,
-                backdrop="l1_cu_wall", final_extra=(), view_open_extra=(), waiting_extra=()):
-    """Waiting for an item on hitMc (a1) -> animation (a2, passing) -> final (a3)."""
-    x, y = at
-    vs = o.vs
-    hx, hy, hw, hh = hit_area
-    ix, iy = item_at
-    states = [
-        St("a1", 1, [o.closed(x, y)] + list(waiting_extra) + [hit("hitMc", x + hx, y + hy, hw, hh)]),
-        St("a2", n_anim, o.anim(x, y, n_anim) + list(anim_extra), stop=False),
-        St("a3", 1, [o.open(x, y)] + list(final_extra) + ([obj(item, x + ix, y + iy)] if item else [])),
-    ]
-    views = [[o.view("closed")], [o.view("open")] + list(view_open_extra) +
-             ([obj(item, ix * vs, iy * vs, view_item_scale)] if item else [])]
-    return zoom(s, k, vpos, (o.w * vs, o.h * vs), views, states, backdrop)
 
 
 # ----------------------------------------------------------------------------- scene 1
@@ -1107,12 +491,6 @@ DIGITS_1_5 = [7, 5, 3, 9]                  # shown by the stamp of 2.4 under the
 MOONS_2_10 = [3, 2]                        # shown by the lit oil lamp of 2.5
 
 
-def frame_kit(w, h, inner, col=BRASS, dark=BRASS_D):
-    """A picture frame around `inner` (drawn in w x h)."""
-    return (rect(0, 0, w, h, col, LINE, 3, rx=4) + rect(10, 10, w - 20, h - 20, dark, LINE, 2) +
-            g(inner, 16, 16) + rect(16, 16, w - 32, h - 32, None, LINE, 2))
-
-
 def night(w, h, seed=3, margin=10, stars=28):
     """A night sky w x h; its stars keep `margin` clear of the edges, where a frame sits."""
     b = rect(0, 0, w, h, "#16213f", None)
@@ -1139,10 +517,6 @@ def painting_inner(w, h, lit, r=16):
             b += glow(x, y, r * 2.2, "#fff3b0", 0.5, "pg%d" % i) + g(pad_symbol(PAD_ORDER_3_6[i], r), x, y)
             b += circ(x + r * 1.3, y + r * 1.2, r * 0.62, "#fff3b0", LINE, 1.5) + text(x + r * 1.3, y + r * 1.2 + r * 0.36, str(i + 1), r * 0.95, INK)
     return b
-
-
-def digits_row(ds, x, y, step=64, s=1.0):
-    return "".join(g(digit_face(d), x + i * step, y, s=s) for i, d in enumerate(ds))
 
 
 def make_scene2():
@@ -1725,8 +1099,6 @@ def make_scene4():
 # ----------------------------------------------------------------------------- window pages
 # A page fills the window's page area, 416 x 296.
 
-PW, PH = 416, 296
-
 
 def make_pages():
     doc("pages")
@@ -1771,164 +1143,15 @@ def make_pages():
     ])
 
 
-def preview_pages():
-    win = [A("kit_window", 225, 60), A("kit_close", 609, 64)]
-    for k in (1, 2, 3):
-        preview("page %d" % k, [A("l1_cu_wall")] + HUD_MOCK[:3] + win + [C("L1_Page%d" % k, "p", 237, 116)])
-    for k, n in ((4, 3), (5, 2)):
-        _, labels, _, _ = None, None, None, None
-        d = CLIPS_ALL["L1_Page%d" % k]
-        for lab, fr in sorted(d["labels"].items()):
-            nxt = [v for v in d["labels"].values() if v > fr]
-            mid = fr + ((min(nxt) - fr) // 2 if nxt and min(nxt) - fr > 1 else 0)
-            preview("page %d %s" % (k, lab), [A("l1_cu_wall")] + HUD_MOCK[:3] + win + [C("L1_Page%d" % k, "p", 237, 116, start=mid)])
-
-
-# ----------------------------------------------------------------------------- checks
-# What the level clip draws over scenes and close-ups (tools/levelkit.py's layout); a
-# press meant for the room must not land on it.
-PANEL, HUD_BAR, TAG = (0, 0, 90, 480), (90, 0, 710, 48), (594, 54, 132, 28)
-DOWN_BTN = (379, 424, 132, 52)
-ARROWS = [(100, 212, 56, 58), (736, 212, 56, 58)]
-
-
-def overlaps(a, b):
-    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
-
-
-def pressables(children, dx, dy):
-    """Stage rectangles of the named children a press can reach: (name, rect)."""
-    out = []
-    for c in children:
-        name = c.get("name", "")
-        if not (name in ("clickmc", "hitMc") or name.startswith("obj") or
-                (name.startswith("c") and name[1:].isdigit())):
-            continue
-        if "rect" in c:
-            w, h = c["rect"]
-            ox = oy = 0
-        else:
-            w, h, ox, oy = SIZES[c["clip"]]
-        sc = c.get("scale", 1)
-        sx, sy = (sc, sc) if not isinstance(sc, list) else sc
-        x, y = c.get("x", 0), c.get("y", 0)
-        out.append((name, (dx + x - ox * sx, dy + y - oy * sy, w * sx, h * sy)))
-    return out
-
-
-def check_layout():
-    faults = []
-    for (s, k), (cname, states, _) in CLOSES.items():
-        for st in states:
-            for name, r in pressables(st.ch, 0, CU_DY):
-                where = "%d.%d %s %s" % (s, k, st.label, name)
-                if r[2] < 40 or r[3] < 40:
-                    faults.append("%s is smaller than 40 x 40: %s" % (where, r))
-                for block, what in ((PANEL, "panel"), (HUD_BAR, "HUD"), (TAG, "hint tag"), (DOWN_BTN, "down button")):
-                    if overlaps(r, block):
-                        faults.append("%s lies under the %s: %s" % (where, what, r))
-    for s, zs in SCENES.items():
-        for k, _, pos, size in zs:
-            r = (pos[0], pos[1], size[0], size[1])
-            if r[2] < 40 or r[3] < 40:
-                faults.append("scene %d spot %d is smaller than 40 x 40" % (s, k))
-            for block, what in [(PANEL, "panel"), (HUD_BAR, "HUD"), (TAG, "hint tag")] + [(a, "arrow") for a in ARROWS]:
-                if overlaps(r, block):
-                    faults.append("scene %d spot %d lies under the %s: %s" % (s, k, what, r))
-            for k2, _, pos2, size2 in zs:
-                if k2 > k and overlaps(r, (pos2[0], pos2[1], size2[0], size2[1])):
-                    faults.append("scene %d spots %d and %d overlap" % (s, k, k2))
-    for (s, k), (b, area) in BADGES.items():
-        if not (area[0] <= b[0] and area[1] <= b[1] and b[0] + b[2] <= area[0] + area[2] and b[1] + b[3] <= area[1] + area[3]):
-            faults.append("%d.%d: the look-closer badge lies outside its press area: %s" % (s, k, b))
-    for name in ("L1_Page4", "L1_Page5"):
-        for name2, r in pressables(CLIPS_ALL[name]["children"], 237, 116):
-            if r[2] < 40 or r[3] < 40:
-                faults.append("%s %s is smaller than 40 x 40" % (name, name2))
-    return faults
-
-# ----------------------------------------------------------------------------- preview
-
-PREVIEW = []  # (caption, children) per preview frame
-# What the level clip draws over a scene or a close-up (the engine's kit), so previews show
-# what stays visible.
-_HUD = [A("kit_panel_bg"), A("kit_hud_bar", 90, 0), A("kit_tag", 594, 54)]
-HUD_MOCK = _HUD + [A("kit_back_pill", 379, 424)]
-SCENE_MOCK = _HUD + [A("kit_arrow_left", 100, 212), A("kit_arrow_right", 736, 212)]
-
-
-def preview(caption, children):
-    PREVIEW.append((caption, [c for c in children if c]))
-
-
-def write_preview(folder):
-    """A library whose main clip shows one preview per frame, 1 frame apart."""
-    if os.path.isdir(folder):
-        shutil.rmtree(folder)
-    shutil.copytree(OUT, os.path.join(folder, "level1"))
-    shutil.copytree(os.path.join(ROOT, "assets", "game", "engine"), os.path.join(folder, "engine"))
-    n = len(PREVIEW)
-    children = []
-    for i, (cap, ch) in enumerate(PREVIEW):
-        for c in ch:
-            c = dict(c)
-            c["frames"] = i + 1
-            children.append(c)
-        children.append({"rect": [800, 22], "fill": "#000000aa", "y": 458, "frames": i + 1})
-        children.append(T("%d: %s" % (i + 1, cap), 4, 458, 792, 22, 14, "#ffffff", frames=i + 1, align="left"))
-    pv = {"library": {"fps": 25, "width": 800, "height": 480, "main": "L1_Preview"},
-          "clips": {"L1_Preview": {"frames": n, "autoplay": True, "children": children}}}
-    with open(os.path.join(folder, "preview.json"), "w") as fh:
-        json.dump(pv, fh, indent=1)
-    with open(os.path.join(folder, "shots.txt"), "w") as fh:
-        for i in range(n):
-            fh.write("screenshot %s/shot%03d.png\nwait 40\n" % (folder, i + 1))
-        fh.write("quit\n")
-    return n
-
-
-def preview_items():
-    ch = [R(800, 480, fill="#3a3f44")]
-    names = []
-    for n in range(1, 24):
-        names.append(("l1_item%d" % n, str(n)))
-        if n in (2, 6, 10, 13):
-            names.append(("l1_item%d_b" % n, "%d'" % n))
-    for i, (a, cap) in enumerate(names):
-        x, y = 60 + (i % 9) * 84, 50 + (i // 9) * 130
-        ch.append(R(72, 72, x=x - 36, y=y - 36, fill="#f0e8d8"))
-        ch.append(A(a, x, y))
-        ch.append(T(cap, x - 36, y + 40, 72, 24, 16))
-    preview("items", ch)
-
-
-def scene(s, body):
-    """The scene clip Clip<s>: the room and zoom clips m1..m<K> in order."""
-    art("l1_room%d" % s, 800, 480, body)
-    ch = [A("l1_room%d" % s)]
-    for k, zname, pos, size in sorted(SCENES[s]):
-        ch.append(C(zname, "m%d" % k))
-    clip("L1_Clip%d" % s, 1, children=ch)
-
-
-def preview_scene(s, body_art):
-    """The scene at each step of progress, then every close-up state."""
-    depth = max(VIEWS[(s, k)][1] for k, _, _, _ in SCENES[s])
-    for p in range(depth):
-        ch = [A(body_art)]
-        for k, _, pos, _ in sorted(SCENES[s]):
-            vname, n, pos = VIEWS[(s, k)]
-            ch.append(C(vname, "v%d" % k, pos[0], pos[1], start=min(p + 1, n)))
-        preview("scene %d, looks a%d" % (s, p + 1), ch + SCENE_MOCK)
-    for k, _, _, _ in sorted(SCENES[s]):
-        cname, states, backdrop = CLOSES[(s, k)]
-        for st in states:
-            fr = st.start + (st.n // 2 if st.n > 1 else 0)
-            preview("%d.%d %s%s" % (s, k, st.label, " (frame %d of %d)" % (fr - st.start + 1, st.n) if st.n > 1 else ""),
-                    [A(backdrop), C(cname, "p", 0, CU_DY, start=fr)] + HUD_MOCK)
+def write_all():
+    """The library, with the level clip around the scenes: the engine's standard children."""
+    with open(os.path.join(ROOT, "levels", "level1", "levelclip.json")) as fh:
+        level = build_levelclip(json.load(fh))
+    write_library(OUT, {"levelclip": level})
 
 
 def main(argv):
+    begin("l1", "L1")
     make_backdrops()
     make_dials()
     make_items()
@@ -1937,16 +1160,16 @@ def main(argv):
     make_scene3()
     make_scene4()
     make_pages()
-    preview_items()
-    preview_pages()
+    preview_items(23, CHANGED_ITEMS)
+    preview_pages(["L1_Page%d" % k for k in range(1, 6)])
     for sc in sorted(SCENES):
-        preview_scene(sc, "l1_room%d" % sc)
-    faults = check_layout()
+        preview_scene(sc)
+    faults = check_layout(pages=["L1_Page4", "L1_Page5"])
     for fl in faults:
         print("layout: " + fl, file=sys.stderr)
     write_all()
     if len(argv) > 2 and argv[1] == "--preview":
-        n = write_preview(argv[2])
+        n = write_preview(argv[2], OUT, "level1")
         print("preview: %d frames in %s" % (n, argv[2]))
 
 

@@ -7,152 +7,23 @@ The output is committed; run this again after changing it:
     python3 tools/make_shell_assets.py
 """
 
-import json
+import math
 import os
+import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from artkit.library import ROOT, add_clips, art, begin, write_json, write_library  # noqa: E402
+from artkit.svg import star_path  # noqa: E402
+from artkit.timeline import place_art, place_clip, place_text, stops  # noqa: E402
+from artkit.ui import (AMBER, AMBER_DARK, CORAL, CORAL_DARK, CREAM, CREAM_DARK, INK, MIST,  # noqa: E402
+                       NIGHT, SLATE, SLATE_DARK, TEAL, TEAL_DARK, WOOD, WOOD_DARK, door_shape,
+                       key_body, keyhole, padlock_icon, pill)
+
 SHELL = os.path.join(ROOT, "assets", "game", "shell")
-ART = os.path.join(SHELL, "art")
 PLACEHOLDERS = os.path.join(ROOT, "assets", "game", "placeholders")
-
-W, H = 800, 480
-
-# One palette for every screen.
-INK = "#1b2238"
-NIGHT = "#232c4a"
-SLATE = "#34406a"
-SLATE_DARK = "#283359"
-MIST = "#9aa6c7"
-TEAL = "#2fb5a6"
-TEAL_DARK = "#1f8c80"
-AMBER = "#f4b942"
-AMBER_DARK = "#cf9424"
-CORAL = "#e8685a"
-CORAL_DARK = "#c04c40"
-CREAM = "#f6efe2"
-CREAM_DARK = "#e2d6c0"
-WOOD = "#b07a4f"
-WOOD_DARK = "#8a5a36"
-
-FONT = "DejaVu Sans"
-
-arts = {}
-
-
-def svg(name, w, h, body, origin=None):
-    text = ('<svg xmlns="http://www.w3.org/2000/svg" width="%g" height="%g" '
-            'viewBox="0 0 %g %g">%s</svg>\n' % (w, h, w, h, body))
-    with open(os.path.join(ART, name + ".svg"), "w") as f:
-        f.write(text)
-    entry = "art/%s.svg" % name
-    arts[name] = {"file": entry, "origin": origin} if origin else entry
-
-
-def text(t, x, y, w, h, size, color=CREAM, bold=False, align="center", name=None, frames=None,
-         **extra):
-    c = {"text": t, "x": x, "y": y, "w": w, "h": h, "size": size, "color": color,
-         "align": align, "font": FONT}
-    if bold:
-        c["bold"] = True
-    if name:
-        c["name"] = name
-    if frames is not None:
-        c["frames"] = frames
-    c.update(extra)
-    return c
-
-
-def art(a, x=0, y=0, frames=None, **extra):
-    c = {"art": a, "x": x, "y": y}
-    if frames is not None:
-        c["frames"] = frames
-    c.update(extra)
-    return c
-
-
-def clip(symbol, name, x=0, y=0, frames=None, **extra):
-    c = {"clip": symbol, "name": name, "x": x, "y": y}
-    if frames is not None:
-        c["frames"] = frames
-    c.update(extra)
-    return c
-
-
-# ------------------------------------------------------------------ art pieces
-
-def pill(w, h, fill, dark, extra=""):
-    r = h / 2
-    return ('<rect x="0" y="4" width="%g" height="%g" rx="%g" fill="%s"/>'
-            '<rect x="0" y="0" width="%g" height="%g" rx="%g" fill="%s"/>%s'
-            % (w, h - 4, r - 2, dark, w, h - 4, r - 2, fill, extra))
-
-
-def door_shape(x, y, w, h, body, frame_col, knob=True):
-    """An arched door with a frame; (x, y) is the top-left of its frame."""
-    r = w / 2
-    inner = ('M%g,%g V%g A%g,%g 0 0 1 %g,%g V%g Z'
-             % (x + 8, y + h, y + r + 8, r - 8, r - 8, x + w - 8, y + r + 8, y + h))
-    outer = ('M%g,%g V%g A%g,%g 0 0 1 %g,%g V%g Z'
-             % (x, y + h, y + r, r, r, x + w, y + r, y + h))
-    s = '<path d="%s" fill="%s"/><path d="%s" fill="%s"/>' % (outer, frame_col, inner, body)
-    # two recessed panels
-    pw = (w - 16) * 0.62
-    px = x + (w - pw) / 2
-    s += ('<rect x="%g" y="%g" width="%g" height="%g" rx="6" fill="#000" opacity="0.13"/>'
-          % (px, y + r + 14, pw, (h - r) * 0.36))
-    s += ('<rect x="%g" y="%g" width="%g" height="%g" rx="6" fill="#000" opacity="0.13"/>'
-          % (px, y + r + 22 + (h - r) * 0.36, pw, (h - r) * 0.36))
-    if knob:
-        s += '<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (x + w - 22, y + h * 0.62, w * 0.05,
-                                                            AMBER)
-    return s
-
-
-def keyhole(cx, cy, s, col):
-    return ('<circle cx="%g" cy="%g" r="%g" fill="%s"/>'
-            '<path d="M%g,%g L%g,%g L%g,%g L%g,%g Z" fill="%s"/>'
-            % (cx, cy, 5 * s, col, cx - 3 * s, cy + 2 * s, cx + 3 * s, cy + 2 * s, cx + 5 * s,
-               cy + 14 * s, cx - 5 * s, cy + 14 * s, col))
-
-
-def key_body(cx, cy, s, col, hole=INK):
-    """A key lying flat, its bow centred at (cx, cy)."""
-    return ('<circle cx="%g" cy="%g" r="%g" fill="%s"/>'
-            '<circle cx="%g" cy="%g" r="%g" fill="%s"/>'
-            '<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s"/>'
-            '<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>'
-            '<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>'
-            % (cx, cy, 11 * s, col, cx, cy, 4.5 * s, hole,
-               cx + 8 * s, cy - 3 * s, 32 * s, 6 * s, 2 * s, col,
-               cx + 30 * s, cy + 2 * s, 5 * s, 8 * s, col,
-               cx + 21 * s, cy + 2 * s, 5 * s, 6 * s, col))
-
-
-def star_path(cx, cy, r_out, r_in, n=5):
-    import math
-    pts = []
-    for i in range(n * 2):
-        r = r_out if i % 2 == 0 else r_in
-        a = -math.pi / 2 + i * math.pi / n
-        pts.append("%.2f,%.2f" % (cx + r * math.cos(a), cy + r * math.sin(a)))
-    return "M" + " L".join(pts) + " Z"
-
-
-def padlock(x, y, s, body=AMBER, dark=AMBER_DARK):
-    return ('<path d="M%g,%g V%g A%g,%g 0 0 1 %g,%g V%g" fill="none" stroke="%s" '
-            'stroke-width="%g" stroke-linecap="round"/>'
-            '<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s"/>'
-            '<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s" opacity="0.5"/>'
-            % (x + 14 * s, y + 30 * s, y + 22 * s, 16 * s, 16 * s, x + 46 * s, y + 22 * s,
-               y + 30 * s, MIST, 8 * s,
-               x, y + 30 * s, 60 * s, 48 * s, 8 * s, body,
-               x, y + 66 * s, 60 * s, 12 * s, 6 * s, dark)
-            + keyhole(x + 30 * s, y + 46 * s, 1.1 * s, INK))
 
 
 def make_art():
-    os.makedirs(ART, exist_ok=True)
-
     # The room every screen stands in: a back wall with wainscot, a floor, two faint frames.
     body = '<rect width="800" height="480" fill="%s"/>' % NIGHT
     body += '<rect y="0" width="800" height="300" fill="%s"/>' % "#273152"
@@ -165,42 +36,42 @@ def make_art():
                  'stroke="#2b3659" stroke-width="4"/>' % i)
     body += '<rect y="420" width="800" height="60" fill="%s"/>' % INK
     body += '<rect y="420" width="800" height="4" fill="#161c30"/>'
-    svg("bg_room", 800, 480, body)
+    art("bg_room", 800, 480, body)
 
     # The title door: the emblem of the game.
     body = door_shape(6, 6, 120, 170, TEAL, CREAM)
     body += keyhole(66, 110, 1.4, INK)
     body += '<rect x="0" y="172" width="132" height="10" rx="4" fill="%s"/>' % CREAM_DARK
-    svg("door_big", 132, 182, body)
+    art("door_big", 132, 182, body)
 
     body = ('<circle cx="28" cy="28" r="27" fill="%s"/>' % SLATE
             + key_body(16, 28, 0.72, AMBER, SLATE))
-    svg("key_icon", 56, 56, body, origin=[28, 28])
+    art("key_icon", 56, 56, body, origin=[28, 28])
 
-    svg("bar_track", 406, 26,
+    art("bar_track", 406, 26,
         '<rect width="406" height="26" rx="13" fill="%s"/>'
         '<rect x="3" y="3" width="400" height="20" rx="10" fill="%s"/>' % (CREAM_DARK, INK))
-    svg("bar_fill", 394, 14, '<rect width="394" height="14" rx="7" fill="%s"/>' % AMBER)
+    art("bar_fill", 394, 14, '<rect width="394" height="14" rx="7" fill="%s"/>' % AMBER)
 
     # Buttons.
     body = ('<circle cx="70" cy="74" r="64" fill="%s"/>'
             '<circle cx="70" cy="68" r="64" fill="%s"/>'
             '<circle cx="70" cy="68" r="52" fill="none" stroke="%s" stroke-width="5"/>'
             '<path d="M56,40 L98,68 L56,96 Z" fill="%s"/>' % (AMBER_DARK, AMBER, CREAM, INK))
-    svg("play_button", 140, 140, body)
+    art("play_button", 140, 140, body)
 
     star = '<path d="%s" fill="%s"/>' % (star_path(30, 24, 14, 6), AMBER)
-    svg("rate_pill", 150, 52, pill(150, 52, SLATE, SLATE_DARK, star))
+    art("rate_pill", 150, 52, pill(150, 52, SLATE, SLATE_DARK, star))
     arrow = '<path d="M132,16 L150,26 L132,36 Z" fill="%s"/>' % INK
-    svg("next_pill", 172, 56, pill(172, 56, AMBER, AMBER_DARK, arrow))
-    svg("yes_pill", 150, 56, pill(150, 56, TEAL, TEAL_DARK))
-    svg("no_pill", 150, 56, pill(150, 56, CORAL, CORAL_DARK))
-    svg("back_pill", 160, 56, pill(160, 56, SLATE, SLATE_DARK,
+    art("next_pill", 172, 56, pill(172, 56, AMBER, AMBER_DARK, arrow))
+    art("yes_pill", 150, 56, pill(150, 56, TEAL, TEAL_DARK))
+    art("no_pill", 150, 56, pill(150, 56, CORAL, CORAL_DARK))
+    art("back_pill", 160, 56, pill(160, 56, SLATE, SLATE_DARK,
                                    '<path d="M34,14 L16,26 L34,38 Z" fill="%s"/>' % CREAM))
-    svg("underline", 150, 3, '<rect width="150" height="3" rx="1.5" fill="%s"/>' % MIST)
+    art("underline", 150, 3, '<rect width="150" height="3" rx="1.5" fill="%s"/>' % MIST)
 
     # How-to cards and their pictures.
-    svg("how_card", 172, 246,
+    art("how_card", 172, 246,
         '<rect x="0" y="6" width="172" height="240" rx="16" fill="#151b2e"/>'
         '<rect x="0" y="0" width="172" height="240" rx="16" fill="%s"/>'
         '<rect x="10" y="10" width="152" height="116" rx="10" fill="%s"/>' % (CREAM, SLATE))
@@ -216,7 +87,7 @@ def make_art():
             '<rect x="119" y="37" width="8" height="22" rx="3" fill="%s" '
             'transform="rotate(-45 123 48)"/>'
             % (WOOD, WOOD_DARK, WOOD_DARK, AMBER, AMBER, AMBER, CREAM, CREAM))
-    svg("pic_tap", 152, 116, body)
+    art("pic_tap", 152, 116, body)
 
     # 2. take an item: a key flies along an arc into an inventory slot.
     body = (key_body(30, 78, 0.9, AMBER, SLATE)
@@ -225,7 +96,7 @@ def make_art():
             + '<path d="M104,30 L118,44 L100,46 Z" fill="%s"/>' % CREAM
             + '<rect x="96" y="56" width="46" height="46" rx="8" fill="%s" stroke="%s" '
               'stroke-width="3"/>' % (INK, MIST))
-    svg("pic_take", 152, 116, body)
+    art("pic_take", 152, 116, body)
 
     # 3. use an item: the selected slot glows, then the key goes to the keyhole.
     body = ('<rect x="10" y="34" width="50" height="50" rx="8" fill="%s" stroke="%s" '
@@ -235,7 +106,7 @@ def make_art():
               '<path d="M86,51 L98,59 L86,67 Z" fill="%s"/>' % (CREAM, CREAM)
             + '<rect x="104" y="14" width="40" height="92" rx="4" fill="%s"/>' % WOOD
             + keyhole(124, 54, 1.2, INK))
-    svg("pic_use", 152, 116, body)
+    art("pic_use", 152, 116, body)
 
     # 4. locks: a three-wheel dial lock.
     body = ('<path d="M46,52 V36 A30,30 0 0 1 106,36 V52" fill="none" stroke="%s" '
@@ -245,18 +116,18 @@ def make_art():
                       '<text x="%d" y="86" font-family="DejaVu Sans" font-weight="bold" '
                       'font-size="22" text-anchor="middle" fill="%s">%s</text>'
                       % (36 + i * 28, CREAM, 48 + i * 28, INK, d) for i, d in enumerate("371")))
-    svg("pic_lock", 152, 116, body)
+    art("pic_lock", 152, 116, body)
 
-    svg("arrows_lr", 84, 40,
+    art("arrows_lr", 84, 40,
         '<circle cx="20" cy="20" r="20" fill="%s"/><path d="M25,10 L11,20 L25,30 Z" fill="%s"/>'
         '<circle cx="64" cy="20" r="20" fill="%s"/><path d="M59,10 L73,20 L59,30 Z" fill="%s"/>'
         % (TEAL, INK, TEAL, INK))
-    svg("arrow_down", 40, 40,
+    art("arrow_down", 40, 40,
         '<circle cx="20" cy="20" r="20" fill="%s"/><path d="M10,15 L30,15 L20,29 Z" fill="%s"/>'
         % (TEAL, INK))
 
     # Level cards: a card, a picture per room, the locked veil and the padlock.
-    svg("level_card", 204, 268,
+    art("level_card", 204, 268,
         '<rect x="0" y="8" width="204" height="260" rx="20" fill="#141a2c"/>'
         '<rect x="0" y="0" width="204" height="260" rx="20" fill="%s"/>' % CREAM)
     rooms = [(TEAL, "#6fd3c7"), (CORAL, "#f29b90"), (AMBER, "#f8d98a")]
@@ -284,33 +155,32 @@ def make_art():
             body += ''.join('<rect x="%d" y="%d" width="14" height="14" rx="2" fill="%s"/>'
                             % (134 + (i % 2) * 18, 40 + (i // 2) * 18, light if i % 3 else CREAM)
                             for i in range(6))
-        svg("room%d" % n, 180, 150, body)
-    svg("card_veil", 204, 260,
+        art("room%d" % n, 180, 150, body)
+    art("card_veil", 204, 260,
         '<rect width="204" height="260" rx="20" fill="%s" opacity="0.72"/>' % INK)
-    svg("padlock", 64, 80, padlock(2, 0, 1.0))
-    svg("open_badge", 110, 34,
+    art("padlock", 64, 80, padlock_icon(2, 0, 1.0))
+    art("open_badge", 110, 34,
         '<rect width="110" height="34" rx="17" fill="%s"/>'
         '<path d="M22,9 L36,17 L22,25 Z" fill="%s"/>' % (TEAL, CREAM))
 
     # Dialogs.
-    svg("dialog_panel", 460, 270,
+    art("dialog_panel", 460, 270,
         '<rect x="0" y="8" width="460" height="262" rx="24" fill="#0c1020"/>'
         '<rect x="0" y="0" width="460" height="262" rx="24" fill="%s"/>'
         '<rect x="0" y="0" width="460" height="62" rx="24" fill="%s"/>'
         '<rect x="0" y="36" width="460" height="26" fill="%s"/>' % (CREAM, SLATE, SLATE))
-    svg("video_icon", 84, 64,
+    art("video_icon", 84, 64,
         '<rect x="0" y="6" width="60" height="52" rx="10" fill="%s"/>'
         '<path d="M60,24 L84,10 L84,54 L60,40 Z" fill="%s"/>'
         '<path d="M22,20 L42,32 L22,44 Z" fill="%s"/>' % (CORAL, CORAL, CREAM)
-        + padlock(56, 30, 0.36, AMBER, AMBER_DARK))
+        + padlock_icon(56, 30, 0.36, AMBER, AMBER_DARK))
     body = door_shape(4, 2, 52, 70, INK, CREAM, knob=False)
     body += '<path d="M12,72 L12,30 L32,38 L32,72 Z" fill="%s"/>' % TEAL
     body += ('<path d="M42,46 L76,46" stroke="%s" stroke-width="8" stroke-linecap="round"/>'
              '<path d="M72,33 L92,46 L72,59 Z" fill="%s"/>' % (CORAL, CORAL))
-    svg("exit_icon", 96, 74, body)
+    art("exit_icon", 96, 74, body)
 
     # The level-complete interlude.
-    import math
     rays = ""
     for i in range(12):
         a0 = i * 2 * math.pi / 12
@@ -318,13 +188,13 @@ def make_art():
         rays += ('<path d="M300,300 L%.1f,%.1f L%.1f,%.1f Z" fill="%s" opacity="0.16"/>'
                  % (300 + 300 * math.cos(a0), 300 + 300 * math.sin(a0),
                     300 + 300 * math.cos(a1), 300 + 300 * math.sin(a1), TEAL))
-    svg("rays", 600, 600, rays, origin=[300, 300])
-    svg("complete_panel", 440, 150,
+    art("rays", 600, 600, rays, origin=[300, 300])
+    art("complete_panel", 440, 150,
         '<rect x="0" y="8" width="440" height="142" rx="26" fill="#0c1020"/>'
         '<rect x="0" y="0" width="440" height="142" rx="26" fill="%s"/>'
         '<rect x="14" y="14" width="412" height="114" rx="18" fill="none" stroke="%s" '
         'stroke-width="4"/>' % (TEAL, CREAM), origin=[220, 71])
-    svg("big_star", 72, 72,
+    art("big_star", 72, 72,
         '<path d="%s" fill="%s"/><path d="%s" fill="%s"/>'
         % (star_path(36, 38, 34, 15), AMBER_DARK, star_path(36, 35, 34, 15), AMBER),
         origin=[36, 36])
@@ -332,38 +202,34 @@ def make_art():
     body = door_shape(0, 0, 110, 160, "#f8d98a", CREAM, knob=False)
     body += '<path d="M14,160 L14,58 L62,76 L62,160 Z" fill="%s"/>' % TEAL_DARK
     body += '<path d="M14,58 L62,76" stroke="%s" stroke-width="3"/>' % CREAM_DARK
-    svg("open_door", 110, 160, body, origin=[55, 80])
+    art("open_door", 110, 160, body, origin=[55, 80])
 
-    svg("load_panel", 320, 120,
+    art("load_panel", 320, 120,
         '<rect width="320" height="120" rx="20" fill="%s"/>' % SLATE)
 
 
 # ------------------------------------------------------------------ timelines
 
-def stops(n):
-    return list(range(1, n + 1))
-
-
 def button(symbol, pill_art, label, w, h, size=22, color=INK):
-    return {"frames": 1, "children": [art(pill_art), text(label, 0, 0, w, h - 4, size, color,
+    return {"frames": 1, "children": [place_art(pill_art), place_text(label, 0, 0, w, h - 4, size, color,
                                                             bold=True)]}
 
 
 def main_clip():
-    ch = [art("bg_room")]
+    ch = [place_art("bg_room")]
     # a1: the loader screen
-    ch += [art("door_big", 334, 60, frames=1),
-           text("QUORVEL", 150, 252, 500, 60, 52, bold=True, frames=1),
-           clip("MainLoader", "mainloadmc", frames=1)]
+    ch += [place_art("door_big", 334, 60, frames=1),
+           place_text("QUORVEL", 150, 252, 500, 60, 52, bold=True, frames=1),
+           place_clip("MainLoader", "mainloadmc", frames=1)]
     # a2: the play page
-    ch += [art("door_big", 170, 52, frames=2, scale=0.75),
-           text("QUORVEL", 300, 64, 420, 76, 64, bold=True, align="left", frames=2),
-           text("Find the clues. Open the locks. Get out.", 302, 142, 440, 30, 19, MIST,
+    ch += [place_art("door_big", 170, 52, frames=2, scale=0.75),
+           place_text("QUORVEL", 300, 64, 420, 76, 64, bold=True, align="left", frames=2),
+           place_text("Find the clues. Open the locks. Get out.", 302, 142, 440, 30, 19, MIST,
                 align="left", frames=2),
-           clip("PlayButton", "play_btn", 330, 214, frames=2, hand=True),
-           text("Play", 330, 358, 140, 30, 22, bold=True, frames=2)]
+           place_clip("PlayButton", "play_btn", 330, 214, frames=2, hand=True),
+           place_text("Play", 330, 358, 140, 30, 22, bold=True, frames=2)]
     # a3: the instruction page
-    ch += [text("How to play", 0, 14, 800, 48, 34, bold=True, frames=3)]
+    ch += [place_text("How to play", 0, 14, 800, 48, 34, bold=True, frames=3)]
     lines = ["Tap a spot to look closer.",
              "Tap an item to take it.",
              "Select an item, then tap where to use it.",
@@ -371,45 +237,45 @@ def main_clip():
     pics = ["pic_tap", "pic_take", "pic_use", "pic_lock"]
     for i in range(4):
         x = 34 + i * 186
-        ch += [art("how_card", x, 68, frames=3),
-               art(pics[i], x + 10, 78, frames=3),
-               text(str(i + 1), x + 14, 80, 28, 28, 18, AMBER, bold=True, frames=3),
-               text(lines[i], x + 10, 200, 152, 100, 18, INK, bold=True, frames=3)]
-    ch += [art("arrows_lr", 176, 326, frames=3),
-           text("move between views", 268, 326, 200, 40, 18, CREAM, align="left", frames=3),
-           art("arrow_down", 476, 326, frames=3),
-           text("goes back", 524, 326, 140, 40, 18, CREAM, align="left", frames=3),
-           clip("NextButton", "next_btns", 604, 400, frames=3, hand=True),
-           clip("PrivacyLink", "PrivacyClip", 300, 406, frames=3, hand=True)]
+        ch += [place_art("how_card", x, 68, frames=3),
+               place_art(pics[i], x + 10, 78, frames=3),
+               place_text(str(i + 1), x + 14, 80, 28, 28, 18, AMBER, bold=True, frames=3),
+               place_text(lines[i], x + 10, 200, 152, 100, 18, INK, bold=True, frames=3)]
+    ch += [place_art("arrows_lr", 176, 326, frames=3),
+           place_text("move between views", 268, 326, 200, 40, 18, CREAM, align="left", frames=3),
+           place_art("arrow_down", 476, 326, frames=3),
+           place_text("goes back", 524, 326, 140, 40, 18, CREAM, align="left", frames=3),
+           place_clip("NextButton", "next_btns", 604, 400, frames=3, hand=True),
+           place_clip("PrivacyLink", "PrivacyClip", 300, 406, frames=3, hand=True)]
     # a2 and a3 share the rate button
-    ch += [clip("RateButton", "rateBtn", 24, 402, frames=[2, 3], hand=True)]
+    ch += [place_clip("RateButton", "rateBtn", 24, 402, frames=[2, 3], hand=True)]
     # a4: the level select screen; the bottom strip stays free for the banner
-    ch += [text("Choose a room", 0, 16, 800, 50, 36, bold=True, frames=4)]
+    ch += [place_text("Choose a room", 0, 16, 800, 50, 36, bold=True, frames=4)]
     for n in range(1, 4):
-        ch += [clip("LevelCard%d" % n, "L%d" % n, 64 + (n - 1) * 236, 80, frames=4)]
-    ch += [text("Rooms 2 and 3 open after a short video.", 0, 368, 800, 30, 17, MIST,
+        ch += [place_clip("LevelCard%d" % n, "L%d" % n, 64 + (n - 1) * 236, 80, frames=4)]
+    ch += [place_text("Rooms 2 and 3 open after a short video.", 0, 368, 800, 30, 17, MIST,
                 frames=4)]
     # a5: the game screen
-    ch += [clip("LevelHost", "StartGameMc", frames=5),
-           clip("LoadPanel", "Loadpan_mc", frames=5),
-           clip("Interlude", "nMc", frames=5)]
+    ch += [place_clip("LevelHost", "StartGameMc", frames=5),
+           place_clip("LoadPanel", "Loadpan_mc", frames=5),
+           place_clip("Interlude", "nMc", frames=5)]
     # dialogs wait above the screen on every frame
-    ch += [clip("UnlockDialog", "level_ad", 0, -800),
-           clip("ExitDialog", "ext_level", 0, -800)]
+    ch += [place_clip("UnlockDialog", "level_ad", 0, -800),
+           place_clip("ExitDialog", "ext_level", 0, -800)]
     return {"frames": 5, "labels": {"a%d" % i: i for i in range(1, 6)}, "stops": stops(5),
             "autoplay": False, "children": ch}
 
 
 def loader_clip():
     n = 75  # a2 -> a3 runs 1.5 s, a3 -> a4 1.4 s: longer than the 700 ms continuation
-    ch = [text("Loading…", 200, 326, 400, 30, 20, MIST, frames=[1, 39]),
-          text("Almost there…", 200, 326, 400, 30, 20, MIST, frames=[40, n]),
-          art("bar_track", 197, 364),
-          art("bar_fill", 203, 370, keys=[{"f": 1, "scale": [0.02, 1]},
+    ch = [place_text("Loading…", 200, 326, 400, 30, 20, MIST, frames=[1, 39]),
+          place_text("Almost there…", 200, 326, 400, 30, 20, MIST, frames=[40, n]),
+          place_art("bar_track", 197, 364),
+          place_art("bar_fill", 203, 370, keys=[{"f": 1, "scale": [0.02, 1]},
                                           {"f": 2, "scale": [0.02, 1], "tween": True},
                                           {"f": 40, "scale": [0.7, 1], "tween": True},
                                           {"f": n, "scale": [1, 1]}]),
-          art("key_icon", 164, 377, keys=[{"f": 1, "rotation": 0},
+          place_art("key_icon", 164, 377, keys=[{"f": 1, "rotation": 0},
                                           {"f": 2, "rotation": 0, "tween": True},
                                           {"f": n, "rotation": 720}])]
     return {"frames": n, "labels": {"a1": 1, "a2": 2, "a3": 40, "a4": n}, "stops": [1],
@@ -418,48 +284,48 @@ def loader_clip():
 
 def level_card(n):
     return {"frames": 2, "stops": [1, 2], "autoplay": False, "children": [
-        art("level_card"),
-        art("room%d" % n, 12, 12),
-        text("Room %d" % n, 0, 170, 204, 40, 28, INK, bold=True, frames=1),
-        art("open_badge", 47, 214, frames=1),
-        text("Play", 72, 214, 84, 30, 18, CREAM, bold=True, frames=1),
-        art("card_veil", 0, 0, frames=2),
-        art("padlock", 70, 48, frames=2),
-        text("Room %d" % n, 0, 170, 204, 40, 28, CREAM, bold=True, frames=2),
-        text("Tap to unlock", 0, 212, 204, 30, 17, AMBER, bold=True, frames=2)]}
+        place_art("level_card"),
+        place_art("room%d" % n, 12, 12),
+        place_text("Room %d" % n, 0, 170, 204, 40, 28, INK, bold=True, frames=1),
+        place_art("open_badge", 47, 214, frames=1),
+        place_text("Play", 72, 214, 84, 30, 18, CREAM, bold=True, frames=1),
+        place_art("card_veil", 0, 0, frames=2),
+        place_art("padlock", 70, 48, frames=2),
+        place_text("Room %d" % n, 0, 170, 204, 40, 28, CREAM, bold=True, frames=2),
+        place_text("Tap to unlock", 0, 212, 204, 30, 17, AMBER, bold=True, frames=2)]}
 
 
 def dialog(title, question, icon, icon_pos, yes_name, no_name, yes_symbol, no_symbol):
     return {"frames": 1, "children": [
         {"rect": [800, 480], "fill": "#0b0f1fb8", "name": "shade"},
-        art("dialog_panel", 170, 100),
-        text(title, 170, 104, 460, 54, 26, CREAM, bold=True),
-        art(icon, *icon_pos),
-        text(question, 196, 244, 408, 50, 20, INK, bold=True),
-        clip(yes_symbol, yes_name, 222, 302, hand=True),
-        clip(no_symbol, no_name, 428, 302, hand=True)]}
+        place_art("dialog_panel", 170, 100),
+        place_text(title, 170, 104, 460, 54, 26, CREAM, bold=True),
+        place_art(icon, *icon_pos),
+        place_text(question, 196, 244, 408, 50, 20, INK, bold=True),
+        place_clip(yes_symbol, yes_name, 222, 302, hand=True),
+        place_clip(no_symbol, no_name, 428, 302, hand=True)]}
 
 
 def interlude_anim():
     n = 75  # a3 -> a4 lasts 1.4 s, so the 700 ms continuation comes first
     ch = [{"rect": [800, 480], "fill": "#0b0f1ff2", "name": "shade", "frames": [2, n]},
-          art("rays", 400, 210, frames=[2, n], keys=[{"f": 2, "rotation": 0, "tween": True},
+          place_art("rays", 400, 210, frames=[2, n], keys=[{"f": 2, "rotation": 0, "tween": True},
                                                      {"f": n, "rotation": 60}]),
-          art("open_door", 400, 150, frames=[2, n],
+          place_art("open_door", 400, 150, frames=[2, n],
               keys=[{"f": 2, "scale": 0.3, "alpha": 0, "tween": True},
                     {"f": 12, "scale": 1.05, "alpha": 1, "tween": True},
                     {"f": 16, "scale": 1}]),
-          art("complete_panel", 400, 330, frames=[2, n],
+          place_art("complete_panel", 400, 330, frames=[2, n],
               keys=[{"f": 2, "scale": 0.2, "alpha": 0, "tween": True},
                     {"f": 14, "scale": 1.06, "alpha": 1, "tween": True},
                     {"f": 18, "scale": 1}]),
-          text("Room complete!", 180, 276, 440, 50, 34, CREAM, bold=True, frames=[14, n]),
-          text("The door is open. Well done!", 180, 326, 440, 30, 19, INK, bold=True,
+          place_text("Room complete!", 180, 276, 440, 50, 34, CREAM, bold=True, frames=[14, n]),
+          place_text("The door is open. Well done!", 180, 326, 440, 30, 19, INK, bold=True,
                frames=[22, n], keys=[{"f": 22, "alpha": 0, "tween": True},
                                      {"f": 30, "alpha": 1}]),
-          text("Counting your score…", 180, 418, 440, 30, 17, MIST, frames=[40, n])]
+          place_text("Counting your score…", 180, 418, 440, 30, 17, MIST, frames=[40, n])]
     for i, (x, f) in enumerate([(270, 18), (530, 24)]):
-        ch.append(art("big_star", x, 150, frames=[f, n], name="star%d" % (i + 1),
+        ch.append(place_art("big_star", x, 150, frames=[f, n], name="star%d" % (i + 1),
                       keys=[{"f": f, "scale": 0.1, "tween": True},
                             {"f": f + 5, "scale": 1.25, "tween": True},
                             {"f": f + 8, "scale": 1}]))
@@ -471,16 +337,16 @@ def shell_document():
     clips = {
         "Main": main_clip(),
         "MainLoader": loader_clip(),
-        "PlayButton": {"frames": 1, "children": [art("play_button")]},
+        "PlayButton": {"frames": 1, "children": [place_art("play_button")]},
         "RateButton": {"frames": 1, "children": [
-            art("rate_pill"), text("Rate", 50, 0, 86, 48, 20, CREAM, bold=True,
+            place_art("rate_pill"), place_text("Rate", 50, 0, 86, 48, 20, CREAM, bold=True,
                                    align="left")]},
         "NextButton": {"frames": 1, "children": [
-            art("next_pill"), text("Next", 20, 0, 104, 52, 22, INK, bold=True)]},
+            place_art("next_pill"), place_text("Next", 20, 0, 104, 52, 22, INK, bold=True)]},
         "PrivacyLink": {"frames": 1, "children": [
             {"rect": [200, 48], "name": "hit"},
-            text("Privacy policy", 0, 4, 200, 34, 18, MIST),
-            art("underline", 25, 36)]},
+            place_text("Privacy policy", 0, 4, 200, 34, 18, MIST),
+            place_art("underline", 25, 36)]},
         "LevelCard1": level_card(1),
         "LevelCard2": level_card(2),
         "LevelCard3": level_card(3),
@@ -488,30 +354,30 @@ def shell_document():
                                "video_icon", (358, 176), "levelYes", "levelNo", "DialogYes", "DialogNo"),
         "ExitDialog": dialog("Leave the game?", "Your progress in a room is kept.",
                              "exit_icon", (352, 170), "exYes", "exNo", "DialogYesWarn", "DialogNoCalm"),
-        "DialogYes": {"frames": 1, "children": [art("yes_pill"),
-                                                text("Yes", 0, 0, 150, 52, 24, CREAM, True)]},
-        "DialogNo": {"frames": 1, "children": [art("no_pill"),
-                                               text("No", 0, 0, 150, 52, 24, CREAM, True)]},
+        "DialogYes": {"frames": 1, "children": [place_art("yes_pill"),
+                                                place_text("Yes", 0, 0, 150, 52, 24, CREAM, True)]},
+        "DialogNo": {"frames": 1, "children": [place_art("no_pill"),
+                                               place_text("No", 0, 0, 150, 52, 24, CREAM, True)]},
         # The exit dialog: leaving is the warning colour, staying the calm one.
         "DialogYesWarn": {"frames": 1, "children": [
-            art("no_pill"), text("Yes", 0, 0, 150, 52, 24, CREAM, True)]},
+            place_art("no_pill"), place_text("Yes", 0, 0, 150, 52, 24, CREAM, True)]},
         "DialogNoCalm": {"frames": 1, "children": [
-            art("yes_pill"), text("No", 0, 0, 150, 52, 24, CREAM, True)]},
+            place_art("yes_pill"), place_text("No", 0, 0, 150, 52, 24, CREAM, True)]},
         "LevelHost": {"frames": 3, "labels": {"a1": 1, "a2": 2, "a3": 3}, "stops": stops(3),
                       "autoplay": False,
-                      "children": [clip("Level%dMain" % n, "MainGameMc%d" % n, frames=n)
+                      "children": [place_clip("Level%dMain" % n, "MainGameMc%d" % n, frames=n)
                                    for n in range(1, 4)]},
         "LoadPanel": {"frames": 4, "labels": {"a1": 1, "a2": 2, "a3": 3, "a4": 4},
                       "stops": stops(4), "autoplay": False, "children": [
                           {"rect": [800, 480], "fill": "#0b0f1fb0", "name": "shade",
                            "frames": [2, 4]},
-                          art("load_panel", 240, 180, frames=[2, 4]),
-                          text("Loading…", 240, 180, 320, 120, 26, CREAM, True, frames=[2, 4])]},
+                          place_art("load_panel", 240, 180, frames=[2, 4]),
+                          place_text("Loading…", 240, 180, 320, 120, 26, CREAM, True, frames=[2, 4])]},
         "Interlude": {"frames": 2, "labels": {"a1": 1, "a2": 2}, "stops": [1, 2],
-                      "autoplay": False, "children": [clip("InterludeAnim", "ins", frames=2)]},
+                      "autoplay": False, "children": [place_clip("InterludeAnim", "ins", frames=2)]},
         "InterludeAnim": interlude_anim(),
     }
-    return {"arts": arts, "clips": clips}
+    return clips
 
 
 def placeholder(n):
@@ -520,24 +386,20 @@ def placeholder(n):
         "Level%dMain" % n: {"frames": 1, "labels": {"StartPage": 1}, "stops": [1],
                             "children": [
                                 {"rect": [800, 480], "fill": NIGHT},
-                                text("Room %d" % n, 0, 150, 800, 60, 40, CREAM, True),
-                                text("This room is still being built.", 0, 214, 800, 40, 22,
-                                     MIST),
-                                clip("Level%dBack" % n, "backBtn", 320, 290)]},
+                                place_text("Room %d" % n, 0, 150, 800, 60, 40, CREAM, True),
+                                place_text("This room is still being built.", 0, 214,
+                                           800, 40, 22, MIST),
+                                place_clip("Level%dBack" % n, "backBtn", 320, 290)]},
         "Level%dBack" % n: {"frames": 1, "children": [
             {"rect": [160, 56], "fill": SLATE, "radius": 26},
-            text("Back", 0, 0, 160, 56, 22, CREAM, True)]}}}
-
-
-def write_json(path, doc):
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+            place_text("Back", 0, 0, 160, 56, 22, CREAM, True)]}}}
 
 
 def main():
+    begin("shell", "Shell", "shell")
     make_art()
-    write_json(os.path.join(SHELL, "shell.json"), shell_document())
+    add_clips(shell_document())
+    write_library(SHELL)
     os.makedirs(PLACEHOLDERS, exist_ok=True)
     # Level 1 is built (assets/game/level1); the others keep their stand-ins.
     for n in range(2, 4):

@@ -1,0 +1,265 @@
+"""The kit's pieces: dial faces, containers that open (chests, doors, drawers), padlocks,
+frames, furniture and the look-closer badge.
+
+Containers are objects with a closed and an open look, in close-up size and (scaled by
+`vs`) in the room view; see Obj and Looks. Their art is named <level>_<prefix>_<look>
+(e.g. "l1_s1z5_closed", "l1_s1z5_open_v").
+"""
+from .library import SIZES, art, art_name, clip
+from .palette import BRASS, BRASS_D, BRASS_L, GREEN, INK, IRON, IRON_L, LINE, PAPER, PAPER_D, RED, WOOD, WOOD_D, WOOD_L, YELLOW
+from .svg import circ, f, g, glow, line, path, poly, rect, rivet, text
+from .timeline import A, K
+
+DIE_PIPS = {1: [(0, 0)], 2: [(-1, -1), (1, 1)], 3: [(-1, -1), (0, 0), (1, 1)],
+            4: [(-1, -1), (1, -1), (-1, 1), (1, 1)],
+            5: [(-1, -1), (1, -1), (0, 0), (-1, 1), (1, 1)],
+            6: [(-1, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (1, 1)]}
+
+
+def die_face(cx, cy, s, n, fill="#fbf6e9", pip=INK, sw=2, pip_r=0.09):
+    """A die showing n, s wide, centred; pips of radius pip_r * s."""
+    b = rect(cx - s / 2, cy - s / 2, s, s, fill, LINE, sw, rx=s * 0.18)
+    for px, py in DIE_PIPS[n]:
+        b += circ(cx + px * s * 0.27, cy + py * s * 0.27, s * pip_r, pip, None)
+    return b
+
+
+def punch_grid(x, y, w, h, holes, cols=4, rows=3, hole_fill=INK, paper=PAPER):
+    """A card of cols x rows holes in reading order: punched where holes[i] is true,
+    dashed rings elsewhere."""
+    b = rect(x, y, w, h, paper, LINE, 2, rx=3)
+    cw, ch = w / cols, h / rows
+    for i in range(cols * rows):
+        cx, cy = x + cw * (i % cols + 0.5), y + ch * (i // cols + 0.5)
+        r = min(cw, ch) * 0.26
+        if holes[i]:
+            b += circ(cx, cy, r, hole_fill, LINE, 1.5)
+        else:
+            b += circ(cx, cy, r, "none", PAPER_D, 1.5, ' stroke-dasharray="3 2"')
+    return b
+
+
+# ----------------------------------------------------------------------------- dials and pads
+# A dial is a clip with one frame per symbol; frame W (the wrap frame) repeats frame 1
+# because a dial passes through it on the press after its last symbol.
+
+
+def digit_face(d, w=60, h=84):
+    """A number wheel showing the digit d."""
+    return (rect(2, 2, w - 4, h - 4, "#1d1a17", LINE, 3, rx=8) + rect(8, 10, w - 16, h - 20, "#f4ecd6", LINE, 2, rx=5) +
+            line(8, h / 2, w - 8, h / 2, "#d8ccae", 1) + text(w / 2, h / 2 + 14, str(d), 40, INK))
+
+
+def gauge_face(level, w=60, h=130, lit=True):
+    """A bar display of eight cells; `level` cells are lit from the bottom."""
+    b = rect(2, 2, w - 4, h - 4, "#1d1a17", LINE, 3, rx=6)
+    for i in range(8):
+        on = lit and i < level
+        col = (GREEN if i < 5 else (YELLOW if i < 7 else RED)) if on else "#3b3f3a"
+        b += rect(10, h - 18 - (i + 1) * 13.2, w - 20, 10.5, col, None, 0, rx=2)
+    return b
+
+
+def dial_clip(name, wrap, face, w, h, art_prefix):
+    """The dial clip `name`, w x h: one frame per symbol 1..wrap-1 (its art
+    <art_prefix>_<symbol> drawn by face(symbol)), frame `wrap` showing symbol 1 again."""
+    SIZES[name] = (w, h, 0, 0)
+    ch = []
+    for sym in range(1, wrap):
+        art("%s_%d" % (art_prefix, sym), w, h, face(sym))
+    for fr in range(1, wrap + 1):
+        sym = fr if fr < wrap else 1
+        ch.append(A("%s_%d" % (art_prefix, sym), frames=fr))
+    return clip(name, wrap, children=ch)
+
+
+def lever_face(up):
+    """A lever 44 x 100 in its slot: up (green knob) or down (red)."""
+    b = rect(8, 4, 28, 92, "#2b241d", LINE, 2, rx=10) + rect(17, 12, 10, 76, "#120e0a", None, 0, rx=4)
+    y = 22 if up else 78
+    b += line(22, 50, 22, y, IRON_L, 6) + circ(22, y, 11, GREEN if up else RED, LINE, 2) + circ(22, 50, 5, IRON, LINE, 1.5)
+    return b
+
+
+def peg_face(filled):
+    """A peg hole 60 x 60, empty or with a brass peg in it."""
+    b = circ(30, 30, 26, WOOD_D, LINE, 2) + circ(30, 30, 15, "#1a120b", LINE, 2)
+    if filled:
+        b += circ(30, 30, 17, BRASS, LINE, 2) + circ(26, 26, 6, BRASS_L, None)
+    return b
+
+
+def switch_face(on):
+    """A toggle switch 54 x 90 under its lamp, on or off."""
+    b = circ(27, 14, 11, "#ffe27a" if on else "#4a4538", LINE, 2)
+    if on:
+        b += circ(27, 14, 5, "#fffbe0", None)
+    b += rect(9, 30, 36, 56, "#2c2a27", LINE, 2, rx=5)
+    b += rect(17, 36 if on else 58, 20, 22, IRON_L if on else IRON, LINE, 2, rx=3)
+    return b
+
+
+# "Look closer": a small magnifier with a warm halo, drawn on a thing that opens into a
+# nearer view at the first tap.
+LOOK_R = 15
+
+
+def look_badge(r=LOOK_R, gid="lk"):
+    """The badge's drawing, 4r x 4r, its centre at (2r, 2r); gid names its gradient."""
+    c = r * 2
+    return (glow(c, c, r * 2, "#fff3b0", 0.8, gid) + circ(c, c, r, "#fffaf0", LINE, 2) +
+            circ(c - r * 0.16, c - r * 0.16, r * 0.42, "#cfeaf0", LINE, 2.2) +
+            line(c + r * 0.16, c + r * 0.16, c + r * 0.56, c + r * 0.56, LINE, r * 0.24))
+
+
+def make_look_badge():
+    """Registers the badge art <level>_look (the zoom builders place it) in the current
+    document."""
+    return art(art_name("look"), LOOK_R * 4, LOOK_R * 4, look_badge(), (LOOK_R * 2, LOOK_R * 2))
+
+
+def table(x, y, w, legs_to=410):
+    """A table top at (x, y), w wide, its legs down to the floor line legs_to."""
+    return (rect(x + 8, y + 12, 10, legs_to - y - 12, WOOD_D, LINE, 2) + rect(x + w - 18, y + 12, 10, legs_to - y - 12, WOOD_D, LINE, 2) +
+            rect(x, y, w, 14, WOOD_L, LINE, 2) + rect(x + 4, y + 14, w - 8, 8, WOOD, LINE, 1.5))
+
+
+def shelf(x, y, w):
+    """A wall shelf on two brackets, its top at (x, y)."""
+    return (rect(x, y, w, 10, WOOD_L, LINE, 2) + poly([(x + 10, y + 10), (x + 26, y + 10), (x + 10, y + 30)], WOOD_D, LINE, 1.5) +
+            poly([(x + w - 10, y + 10), (x + w - 26, y + 10), (x + w - 10, y + 30)], WOOD_D, LINE, 1.5))
+
+
+# ----------------------------------------------------------------------------- containers
+# Every container is a base (what stays) and one moving part (lid, door or drawer front)
+# with a pivot; its closed and open looks are the part at rest and at the end of its move.
+
+
+class Placed:
+    """Placements of an object's closed and open looks, in a close-up or in the room view."""
+
+    def look(self, key):
+        """The art name of the look `key` ("closed", "open", "base", "part")."""
+        return art_name("%s_%s" % (self.prefix, key))
+
+    def closed(self, x, y):
+        return A(self.look("closed"), x, y)
+
+    def open(self, x, y):
+        return A(self.look("open"), x, y)
+
+    def view(self, key):
+        """The look `key` in room-view size."""
+        return A(self.look(key) + "_v")
+
+
+class Obj(Placed):
+    """An object w x h of a base and one moving part; vs scales its room-view looks."""
+
+    def __init__(self, prefix, w, h, base, part, pivot, rest, moved, vs, closed_extra="", open_extra="",
+                 base_extra="", closed_base=None):
+        """part: (w, h, body) with its pivot point `pivot`; rest/moved: (x, y, sx, sy) of the
+        part's pivot in the object. The closed look is (closed_base or base) + closed_extra +
+        the part at rest; the open look base + base_extra + the part moved + open_extra."""
+        self.prefix, self.w, self.h, self.vs = prefix, w, h, vs
+        self.pivot, self.rest, self.moved = pivot, rest, moved
+        pw, ph, pbody = part
+        art(self.look("part"), pw, ph, pbody, pivot)
+
+        def placed(pos):
+            x, y, sx, sy = pos
+            return g(g(pbody, -pivot[0], -pivot[1]), x, y, s=(sx, sy))
+        looks = {"closed": (base if closed_base is None else closed_base) + closed_extra + placed(rest),
+                 "base": base + base_extra + open_extra,
+                 "open": base + base_extra + placed(moved) + open_extra}
+        for key, body in looks.items():
+            art(self.look(key), w, h, body)
+        for key in ("closed", "open"):
+            art(self.look(key) + "_v", w * vs, h * vs, g(looks[key], s=vs))
+
+    def anim(self, x, y, n, delay=1):
+        """Frames 1..n: the base, and the part moving from rest (still until `delay`) to moved."""
+        (rx, ry, rsx, rsy), (mx, my, msx, msy) = self.rest, self.moved
+        keys = [K(1, x + rx, y + ry, scale=[rsx, rsy])]
+        if delay > 1:
+            keys = [K(1, x + rx, y + ry, False, scale=[rsx, rsy]), K(delay, x + rx, y + ry, scale=[rsx, rsy])]
+        return [A(self.look("base"), x, y),
+                A(self.look("part"), keys=keys + [K(n, x + mx, y + my, False, scale=[msx, msy])])]
+
+
+class Looks(Placed):
+    """An object without a moving part: a closed and an open look; its animation is given
+    by the zoom shot."""
+
+    def __init__(self, prefix, w, h, closed, opened, vs, base=None):
+        self.prefix, self.w, self.h, self.vs = prefix, w, h, vs
+        for key, body in (("closed", closed), ("open", opened), ("base", base or closed)):
+            art(self.look(key), w, h, body)
+        for key, body in (("closed", closed), ("open", opened)):
+            art(self.look(key) + "_v", w * vs, h * vs, g(body, s=vs))
+
+    def anim(self, x, y, n, delay=1):
+        """The base only: the zoom shot's own children animate."""
+        return [A(self.look("base"), x, y)]
+
+
+def box_obj(prefix, w, h, col, dark, lid_h=70, front_extra="", vs=0.35, inside="", closed_extra="", open_extra=""):
+    """A chest: the lid stands up when open."""
+    top = lid_h
+    front = (rect(4, top, w - 8, h - top - 4, col, LINE, 3, rx=6) + rect(4, h - 22, w - 8, 18, dark, LINE, 2, rx=4) +
+             rect(4, top, 16, h - top - 4, BRASS, LINE, 2) + rect(w - 20, top, 16, h - top - 4, BRASS, LINE, 2))
+    for yy in (top + 10, h - 14):
+        front += rivet(12, yy) + rivet(w - 12, yy)
+    front += front_extra
+    interior = rect(12, top - 8, w - 24, 16, "#1a120b", LINE, 2, rx=3) + inside
+    lid = rect(0, 0, w, lid_h, col, LINE, 3, rx=6) + rect(10, 8, w - 20, lid_h - 16, dark, None, 0, rx=4) + \
+        rect(0, lid_h - 12, w, 12, BRASS, LINE, 2)
+    ratio = 18.0 / lid_h
+    return Obj(prefix, w, h, front, (w, lid_h, lid), (w / 2, lid_h), (w / 2, top + 6, 1, ratio), (w / 2, top - 6, 0.96, 1),
+               vs, base_extra=interior, closed_extra=closed_extra, open_extra=open_extra)
+
+
+def door_obj(prefix, w, h, body, door_body, dw, dh, dx, dy, inside="", vs=0.35, closed_extra="", open_extra=""):
+    """A cabinet or safe: a door on a left hinge swings out towards the viewer."""
+    base = body + rect(dx, dy, dw, dh, "#17110c", LINE, 2, rx=4) + inside
+    return Obj(prefix, w, h, base, (dw, dh, door_body), (0, dh / 2), (dx, dy + dh / 2, 1, 1), (dx, dy + dh / 2, -0.28, 1.04), vs,
+               closed_extra=closed_extra, open_extra=open_extra)
+
+
+def drawer_obj(prefix, w, h, furniture, ox, oy, ow, oh, front, drop=40, vs=0.35, open_extra=""):
+    """A drawer in an opening (ox, oy, ow, oh) of `furniture`; the front drops towards the viewer."""
+    tray = rect(ox, oy, ow, oh + drop, "#6b4a2a", LINE, 2) + rect(ox + 6, oy + 6, ow - 12, oh + drop - 6, "#c89a66", LINE, 1.5) + \
+        rect(ox + 6, oy + 6, ow - 12, 10, "#7d5634", None)
+    base = furniture + tray
+    return Obj(prefix, w, h, base, (ow + 8, oh + 4, front(ow + 8, oh + 4)), ((ow + 8) / 2, 0), (ox + ow / 2, oy - 2, 1, 1),
+               (ox + ow / 2, oy + drop, 1.06, 1.06), vs, closed_base=furniture, open_extra=open_extra)
+
+
+def lock_plate(w, h):
+    """A brass plate w x h with an inner border."""
+    return rect(0, 0, w, h, BRASS, LINE, 2.5, rx=8) + rect(6, 6, w - 12, h - 12, None, BRASS_D, 1.5, rx=5)
+
+
+def padlock(w, digits, wheels=True):
+    """A padlock with `digits` small wheels (or one dark window for real dials), w wide."""
+    h = w * 1.1
+    b = path("M%s %s L%s %s A%s %s 0 0 1 %s %s L%s %s" % (f(w * 0.22), f(h * 0.45), f(w * 0.22), f(h * 0.25), f(w * 0.28), f(w * 0.28),
+                                                       f(w * 0.78), f(h * 0.25), f(w * 0.78), f(h * 0.45)), None, IRON_L, w * 0.09)
+    b += rect(0, h * 0.42, w, h * 0.58, BRASS, LINE, 2, rx=w * 0.08)
+    cw = w * 0.8 / digits
+    if not wheels:
+        return b + rect(w * 0.08, h * 0.52, w * 0.84, h * 0.36, "#2a2118", LINE, 2, rx=6)
+    for i in range(digits):
+        b += rect(w * 0.1 + i * cw + 1, h * 0.58, cw - 2, h * 0.24, "#f4ecd6", LINE, 1.2, rx=2)
+    return b
+
+
+def frame_kit(w, h, inner, col=BRASS, dark=BRASS_D):
+    """A picture frame around `inner` (drawn in w x h)."""
+    return (rect(0, 0, w, h, col, LINE, 3, rx=4) + rect(10, 10, w - 20, h - 20, dark, LINE, 2) +
+            g(inner, 16, 16) + rect(16, 16, w - 32, h - 32, None, LINE, 2))
+
+
+def digits_row(ds, x, y, step=64, s=1.0):
+    """Number wheels showing the digits ds, left to right from (x, y)."""
+    return "".join(g(digit_face(d), x + i * step, y, s=s) for i, d in enumerate(ds))

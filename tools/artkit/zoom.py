@@ -1,0 +1,182 @@
+"""Zoom shots: a spot of a scene that opens into a close-up, and the scene clips.
+
+A zoom clip m<k> sits at (0, 0) of its scene clip: frame 1 ("a1") holds the scene-view
+sub-clip m<k>_2 at the spot, frame 2 ("a2") the close-up m<k>_1, which covers the stage.
+The close-up's states are St objects; dial_zoom and target_zoom build the two common
+kinds (a lock with dials, a target waiting for an item) around a container of pieces.py.
+
+Names: zoom shot s.k is the clip <L>_S<s>Z<k>, its view <L>_S<s>Z<k>_View and its close-up
+<L>_S<s>Z<k>_Close; item N lying somewhere is <L>_Obj<N> (see make_item_clips); a
+close-up's backdrop defaults to the art <l>_cu_wall, which the level draws.
+"""
+from .layout import CU_DY
+from .library import BADGES, CLOSES, SCENES, SIZES, VIEWS, art, art_name, clip, clip_name
+from .pieces import LOOK_R
+from .svg import g
+from .timeline import A, C, R
+
+
+class St:
+    """One labelled state of a close-up or page sub-clip: `n` frames, children placed in
+    frames relative to the state. A passing state does not stop the clip."""
+
+    def __init__(self, label, n=1, ch=(), stop=True):
+        self.label, self.n, self.ch, self.stop = label, n, [c for c in ch if c], stop
+
+
+def until(c, label):
+    """Child c of a state, shown on until the end of the state `label`."""
+    c = dict(c)
+    c["_until"] = label
+    return c
+
+
+def build_states(states):
+    """Lays states end to end: (frames, labels, stops, children)."""
+    frame, by = 1, {}
+    for st in states:
+        st.start, st.end = frame, frame + st.n - 1
+        by[st.label] = st
+        frame += st.n
+    labels, stops, children = {}, [], []
+    for st in states:
+        labels[st.label] = st.start
+        if st.stop:
+            stops.append(st.start)
+        for c in st.ch:
+            c = dict(c)
+            end_label = c.pop("_until", None)
+            a, b = 1, st.n
+            if "frames" in c:
+                fr = c["frames"]
+                a, b = (fr, fr) if isinstance(fr, int) else fr
+            a, b = st.start + a - 1, st.start + b - 1
+            if end_label:
+                b = by[end_label].end
+            c["frames"] = a if a == b else [a, b]
+            if "keys" in c:
+                c["keys"] = [dict(k, f=k["f"] + st.start - 1) for k in c["keys"]]
+            children.append(c)
+    return frame - 1, labels, stops, children
+
+
+def substates(name, states, base=()):
+    """A sub-clip from states; `base` children span every frame."""
+    n, labels, stops, ch = build_states(states)
+    return clip(name, n, labels, list(base) + ch, stops)
+
+
+def zoom(s, k, pos, size, views, states, backdrop):
+    """Zoom shot s.k: scene-view sub-clip m<k>_2 at `pos` (its labels' children in `views`,
+    local to `pos`; an invisible press area of `size` covers the spot), close-up m<k>_1."""
+    vx, vy = pos
+    vw, vh = size
+    vname = clip_name("S%dZ%d_View" % (s, k))
+    vch = [R(vw, vh)]
+    for i, chs in enumerate(views):
+        for c in chs:
+            if not c:
+                continue
+            c = dict(c)
+            c["frames"] = i + 1
+            vch.append(c)
+    clip(vname, len(views), {"a%d" % (i + 1): i + 1 for i in range(len(views))}, vch,
+         list(range(1, len(views) + 1)))
+    cname = substates(clip_name("S%dZ%d_Close" % (s, k)), states)
+    zname = clip(clip_name("S%dZ%d" % (s, k)), 2, {"a1": 1, "a2": 2},
+                 [C(vname, "m%d_2" % k, vx, vy, frames=1), A(backdrop, frames=2), C(cname, "m%d_1" % k, 0, CU_DY, frames=2)],
+                 [1, 2])
+    SCENES.setdefault(s, []).append((k, zname, pos, size))
+    VIEWS[(s, k)] = (vname, len(views), pos)
+    CLOSES[(s, k)] = (cname, states, backdrop)
+    return zname
+
+
+def obj(name, x, y, scale=1):
+    """Item N lying at (x, y), as obj<N>_0."""
+    return C(clip_name("Obj%d" % name), "obj%d_0" % name, x, y, scale=scale)
+
+
+def make_item_clips(count, changed=()):
+    """Per item N of 1..count the clip <L>_Obj<N> showing its icon <l>_item<N> (64 x 64,
+    origin at its centre), which the level draws; `changed` are the items whose picture
+    changes and which also have <l>_item<N>_b."""
+    for n in range(1, count + 1):
+        name = clip(clip_name("Obj%d" % n), 1, children=[A(art_name("item%d" % n))])
+        SIZES[name] = (64, 64, 32, 32)
+
+
+def two_looks(prefix, w, h, bodies, vs, origin=None):
+    """Arts of one object in close-up size and, scaled by vs, in scene-view size."""
+    for key, body in bodies.items():
+        art(art_name("%s_%s" % (prefix, key)), w, h, body, origin)
+        vo = (origin[0] * vs, origin[1] * vs) if origin else None
+        art(art_name("%s_%s_v" % (prefix, key)), w * vs, h * vs, g(body, s=vs), vo)
+
+
+# ----------------------------------------------------------------------------- zoom builders
+
+def hit(name, x, y, w, h):
+    """An invisible press area; at least 40 x 40 so a fingertip finds it."""
+    assert w >= 40 and h >= 40, (name, w, h)
+    return R(w, h, name, x, y)
+
+
+def dial_zoom(s, k, o, at, vpos, lock_art, dials, item, item_at, n_anim=8, view_item_scale=0.5, backdrop=None,
+              click_area=None, extra_open=(), extra_closed=(), lock_at=(0, 0), extra_anim=(), badge_left=False):
+    """Waiting for a press (a1) -> dial sub-view (a2) -> opening (a3, passing) -> open with the
+    item (a4). The waiting state carries the look-closer badge on the top right (or left)
+    corner of its press area, which grows to take it in; the badge lies under `clickmc`, so
+    the first tap reads as "look closer".
+
+    o: the container (pieces.Obj or Looks) drawn with its top-left at `at` in the close-up
+    and at `vpos` in the room; lock_art: the dial sub-view's art at `lock_at`; dials: its
+    children (c1.., m1..); item: the item found inside (None: nothing) at item_at in the
+    object; click_area: (x, y, w, h) in the object, by default all of it."""
+    x, y = at
+    vs = o.vs
+    cx, cy, cw, ch = click_area or (0, 0, o.w, o.h)
+    ix, iy = item_at
+    bx, by = (x + cx - 6 if badge_left else x + cx + cw + 6), y + cy - 6
+    badge_rect = (bx - LOOK_R, by - LOOK_R, 2 * LOOK_R, 2 * LOOK_R)
+    left, right = min(x + cx, bx - LOOK_R), max(x + cx + cw, bx + LOOK_R)
+    press = (left, by - LOOK_R, right - left, y + cy + ch - (by - LOOK_R))
+    BADGES[(s, k)] = (badge_rect, press)
+    states = [
+        St("a1", 1, [o.closed(x, y)] + list(extra_closed) + [A(art_name("look"), bx, by), hit("clickmc", *press)]),
+        St("a2", 1, [A(lock_art, lock_at[0], lock_at[1])] + dials),
+        St("a3", n_anim, o.anim(x, y, n_anim) + list(extra_open) + list(extra_anim), stop=False),
+        St("a4", 1, [o.open(x, y)] + list(extra_open) + ([obj(item, x + ix, y + iy)] if item else [])),
+    ]
+    views = [[o.view("closed")], [o.view("open")] + ([obj(item, ix * vs, iy * vs, view_item_scale)] if item else [])]
+    return zoom(s, k, vpos, (o.w * vs, o.h * vs), views, states, backdrop or art_name("cu_wall"))
+
+
+def target_zoom(s, k, o, at, vpos, hit_area, anim_extra, item=None, item_at=(0, 0), n_anim=10, view_item_scale=0.5,
+                backdrop=None, final_extra=(), view_open_extra=(), waiting_extra=()):
+    """Waiting for an item on hitMc (a1) -> animation (a2, passing) -> final (a3).
+
+    hit_area: (x, y, w, h) in the object that takes the item; anim_extra: children of the
+    animation besides o.anim(); the rest as dial_zoom."""
+    x, y = at
+    vs = o.vs
+    hx, hy, hw, hh = hit_area
+    ix, iy = item_at
+    states = [
+        St("a1", 1, [o.closed(x, y)] + list(waiting_extra) + [hit("hitMc", x + hx, y + hy, hw, hh)]),
+        St("a2", n_anim, o.anim(x, y, n_anim) + list(anim_extra), stop=False),
+        St("a3", 1, [o.open(x, y)] + list(final_extra) + ([obj(item, x + ix, y + iy)] if item else [])),
+    ]
+    views = [[o.view("closed")], [o.view("open")] + list(view_open_extra) +
+             ([obj(item, ix * vs, iy * vs, view_item_scale)] if item else [])]
+    return zoom(s, k, vpos, (o.w * vs, o.h * vs), views, states, backdrop or art_name("cu_wall"))
+
+
+def scene(s, body):
+    """The scene clip <L>_Clip<s>: the room (art <l>_room<s>, drawn by `body`) and the zoom
+    clips m1..m<K> in order."""
+    art(art_name("room%d" % s), 800, 480, body)
+    ch = [A(art_name("room%d" % s))]
+    for k, zname, pos, size in sorted(SCENES[s]):
+        ch.append(C(zname, "m%d" % k))
+    return clip(clip_name("Clip%d" % s), 1, children=ch)
