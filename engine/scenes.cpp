@@ -1,5 +1,7 @@
 #include "engine/scenes.h"
 
+#include <algorithm>
+
 #include "engine/inventory.h"
 #include "engine/item_use.h"
 #include "engine/level_base.h"
@@ -255,7 +257,15 @@ void Scenes::ZOOM_SHOTS_FUN(int s) {
     const SceneDesc* sd = sceneDesc(s);
     Clip* scene = sceneClip();
     if (!sd || !scene) return;
-    for (int k = 1; k <= sd->zoomClips; ++k) Z_FUN(s, k);
+    // A zoom clip that is a scene animation (level 3's m9, m10) has only its animation's
+    // scripts, bound in the order of `anims`: that order is the order their "a1" runs.
+    auto isAnim = [sd](int k) {
+        return std::any_of(sd->anims.begin(), sd->anims.end(), [k](const SceneAnim& a) {
+            return a.path == "m" + std::to_string(k);
+        });
+    };
+    for (int k = 1; k <= sd->zoomClips; ++k)
+        if (!isAnim(k)) Z_FUN(s, k);
     for (const SceneAnim& a : sd->anims)
         if (Clip* c = scene->needClip(a.path)) L_.mechanisms().bindAnim(*c, a);
     // The selection and the pictures are settled before the overlays (LightsFun) choose.

@@ -401,8 +401,8 @@ def main():
     add_clips(shell_document())
     write_library(SHELL)
     os.makedirs(PLACEHOLDERS, exist_ok=True)
-    # Level 1 is built (assets/game/level1); the others keep their stand-ins.
-    for n in range(2, 4):
+    # Levels 1 and 3 are built (assets/game/level1, level3); level 2 keeps its stand-in.
+    for n in (2,):
         write_json(os.path.join(PLACEHOLDERS, "level%d.json" % n), placeholder(n))
 
 

@@ -37,8 +37,9 @@ std::shared_ptr<const Library> gameWithTestLevel(const fs::path& dir) {
     fs::path game = fs::path(QV_ASSET_DIR) / "game";
     fs::path fixture = fs::path(QV_TEST_DIR) / "engine" / "fixture";
     fs::copy_file(game / "library.json", dir / "library.json");
-    for (const char* sub : {"sounds", "shell", "placeholders", "engine"})
-        fs::copy(game / sub, dir / sub, fs::copy_options::recursive);
+    // The other levels' clips, built or stand-ins, whichever the game has.
+    for (const char* sub : {"sounds", "shell", "placeholders", "engine", "level2", "level3"})
+        if (fs::exists(game / sub)) fs::copy(game / sub, dir / sub, fs::copy_options::recursive);
     fs::create_directories(dir / "test");
     fs::copy_file(fixture / "scenes.json", dir / "test" / "scenes.json");
     Json level;

@@ -3,219 +3,27 @@
 // and continuing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "levels/levels.h"
-#include "platform/headless/headless.h"
-#include "runtime/library.h"
-#include "shell/main_class.h"
+#include "tests/levels/walkthrough.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<const Library> gameLibrary() {
-    static std::shared_ptr<const Library> lib = [] {
-        LoadResult r = loadLibrary(std::string(QV_ASSET_DIR) + "/game");
-        if (!r.library) throw std::runtime_error(r.error);
-        return r.library;
-    }();
-    return lib;
-}
-
-// What one run of the driver printed: the closing line of every command and the dumps by
-// the names the script gave them.
-struct DriverRun {
-    std::vector<std::string> commands;
-    std::vector<std::string> closings;  // per command: "ok" or "error ..."
-    std::vector<std::string> traces;
-    std::vector<std::pair<std::string, Json>> dumps;
-
-    const Json& dump(const std::string& name) const {
-        for (const auto& [n, j] : dumps)
-            if (n == name) return j;
-        throw std::runtime_error("no dump named " + name);
-    }
-};
-
-// A player's actions as driver commands. Zoom shot s.k is Clip<s>.m<k>; its close-up
-// sub-clip is m<k>_1.
-class Player {
-  public:
-    explicit Player(int scene = 1) : scene_(scene) {}
-
-    void cmd(const std::string& c) { cmds_.push_back(c); }
-    void tap(const std::string& path) { cmd("tap " + path); }
-    void wait(int ms) { cmd("wait " + std::to_string(ms)); }
-    void dump(const std::string& name, const std::string& path = "") {
-        cmd(path.empty() ? "dump" : "dump " + path);
-        names_.push_back(name);
-    }
-
-    // From the app's start to the level's start page.
-    void toLevel1() {
-        wait(4000);  // the loader, then the play page
-        tap("play_btn");
-        tap("next_btns");
-        wait(100);
-        tap("L1");
-        wait(500);
-    }
-    void newGame() {
-        tap("level.play_btn");
-        wait(500);
-        scene_ = 1;
-    }
-    void continueGame(int scene) {
-        tap("level.loadbtn");
-        wait(500);
-        scene_ = scene;
-    }
-    void homeYes() {
-        tap("level.HOME_BTN");
-        wait(100);
-        tap("level.HomeMc.hmeYesBtn");
-        wait(500);
-    }
-
-    void go(int s) {
-        for (; scene_ < s; ++scene_) tap("level.RightBtn"), wait(100);
-        for (; scene_ > s; --scene_) tap("level.LeftBtn"), wait(100);
-    }
-    static std::string sub(int s, int k) {
-        const std::string n = std::to_string(k);
-        return "level.Clip" + std::to_string(s) + ".m" + n + ".m" + n + "_1";
-    }
-    void zoom(int s, int k) {
-        go(s);
-        tap("level.Clip" + std::to_string(s) + ".m" + std::to_string(k));
-        wait(200);
-    }
-    void down() {
-        tap("level.DownBtn");
-        wait(200);
-    }
-    void press(int s, int k, const std::string& child, int ms = 1200) {
-        tap(sub(s, k) + "." + child);
-        wait(ms);
-    }
-    void select(int item) { tap("level.PAN_MC.CONT_MC.md" + std::to_string(item)); }
-    // Takes item n lying in the open close-up; the panel lays out when the flight lands.
-    void take(int s, int k, int n) { press(s, k, "obj" + std::to_string(n) + "_0", 600); }
-    // Selects item n and presses the close-up's hit area; the target plays to its end.
-    void use(int s, int k, int n) {
-        select(n);
-        press(s, k, "hitMc", 1200);
-    }
-    // Opens the dial sub-view and turns each dial to its symbol from frame 1.
-    void dials(int s, int k, const std::vector<int>& symbols) {
-        press(s, k, "clickmc", 100);
-        for (size_t i = 0; i < symbols.size(); ++i)
-            for (int f = 1; f < symbols[i]; ++f) press(s, k, "c" + std::to_string(i + 1), 0);
-        wait(1200);  // the success delay and the opening
-    }
-    void pads(int s, int k, const std::vector<int>& order) {
-        press(s, k, "clickmc", 100);
-        for (int p : order) press(s, k, "c" + std::to_string(p), 350);  // glows last 300 ms
-        wait(1200);
-    }
-    void examine(int item) {
-        select(item);
-        wait(100);
-    }
-    void closeWindow() {
-        tap("level.CloseBtn");
-        wait(100);
-    }
-
-    std::string script() const {
-        std::string s;
-        for (const auto& c : cmds_) s += c + "\n";
-        return s + "quit\n";
-    }
-    const std::vector<std::string>& commands() const { return cmds_; }
-    const std::vector<std::string>& dumpNames() const { return names_; }
-    int scene() const { return scene_; }
-
-  private:
-    int scene_;
-    std::vector<std::string> cmds_;
-    std::vector<std::string> names_;
-};
-
-DriverRun play(const Player& p, const fs::path& dataDir) {
-    HeadlessOptions o;
-    o.dataDir = dataDir.string();
-    GameFactory factory = [](Runtime& rt) -> std::unique_ptr<Game> {
-        return std::make_unique<MainClass>(rt, Settings{}, levelFactory());
-    };
-    std::istringstream in(p.script());
-    std::ostringstream out;
-    runHeadless(gameLibrary(), o, factory, in, out);
-    DriverRun r;
-    r.commands = p.commands();
-    std::istringstream lines(out.str());
-    size_t dumps = 0;
-    for (std::string l; std::getline(lines, l);) {
-        if (l == "ok" || l.rfind("error", 0) == 0) {
-            r.closings.push_back(l);
-        } else if (l.rfind("trace ", 0) == 0) {
-            r.traces.push_back(l.substr(6));
-        } else if (l.rfind("dump ", 0) == 0 && dumps < p.dumpNames().size()) {
-            r.dumps.emplace_back(p.dumpNames()[dumps++], Json::parse(l.substr(5)));
-        }
-    }
-    return r;
-}
-
-// Every command was carried out and no content fault was written.
-void expectClean(const DriverRun& r) {
-    for (size_t i = 0; i < r.closings.size() && i < r.commands.size(); ++i)
-        EXPECT_EQ(r.closings[i], "ok") << "command " << i << ": " << r.commands[i];
-    for (const auto& t : r.traces) {
-        EXPECT_EQ(t.find("missing "), std::string::npos) << t;
-        EXPECT_EQ(t.find("runaway "), std::string::npos) << t;
-    }
-}
-
-std::set<int> ones(const Json& list) {
-    std::set<int> s;
-    for (size_t i = 1; i < list.size(); ++i)
-        if (list[i] == 1) s.insert(static_cast<int>(i));
-    return s;
-}
-
-std::set<int> takenItems(const Json& level) {
-    std::set<int> s;
-    const Json& t = level["OBJECTTAKE_ARR"];
-    for (size_t i = 1; i < t.size(); ++i)
-        if (t[i][1] == 1) s.insert(static_cast<int>(i));
-    return s;
-}
-
-std::set<int> carried(const Json& level) {
-    std::set<int> s;
-    for (const Json& n : level["GAME_Arr"]) s.insert(n.get<int>());
-    return s;
-}
-
-// One step of the level's chain: what the player does, and the flags it sets, the items
-// it gives and the items it uses up.
-struct Step {
-    int n;
-    std::function<void(Player&)> act;
-    std::vector<int> flags;
-    std::vector<int> gives;
-    std::vector<int> usesUp;
-};
+using walk::carried;
+using walk::DriverRun;
+using walk::expectClean;
+using walk::ones;
+using walk::play;
+using walk::Player;
+using walk::Step;
+using walk::takenItems;
 
 const std::vector<int> kDice = {5, 2, 4, 6};
 
@@ -409,81 +217,31 @@ const std::vector<Step>& chain() {
     return steps;
 }
 
-// Plays steps first..last with a dump after each, named "step <n>".
 void playSteps(Player& p, int first, int last) {
-    for (const Step& s : chain())
-        if (s.n >= first && s.n <= last) {
-            s.act(p);
-            p.dump("step " + std::to_string(s.n));
-        }
+    walk::playSteps(chain(), p, first, last);
 }
 
-// Plays the steps in the order given (a player's own order), with a dump after each.
 void playOrder(Player& p, const std::vector<int>& order) {
-    for (int n : order)
-        for (const Step& s : chain())
-            if (s.n == n) {
-                s.act(p);
-                p.dump("step " + std::to_string(n));
-            }
+    walk::playOrder(chain(), p, order);
 }
 
-// The flags set and the items taken by the given steps, in any order.
 std::pair<std::set<int>, std::set<int>> outcome(const std::vector<int>& steps) {
-    std::set<int> flags, taken;
-    for (const Step& s : chain())
-        if (std::find(steps.begin(), steps.end(), s.n) != steps.end()) {
-            flags.insert(s.flags.begin(), s.flags.end());
-            taken.insert(s.gives.begin(), s.gives.end());
-        }
-    return {flags, taken};
+    return walk::outcome(chain(), steps);
 }
 
-// After each step of first..last: exactly the flags of the steps so far are set, the items
-// given so far are taken, and the panel holds those not used up.
 void expectSteps(const DriverRun& r, int first, int last) {
-    std::set<int> flags, taken, held;
-    for (const Step& s : chain()) {
-        if (s.n > last) break;
-        flags.insert(s.flags.begin(), s.flags.end());
-        for (int n : s.gives) taken.insert(n), held.insert(n);
-        for (int n : s.usesUp) held.erase(n);
-        if (s.n < first) continue;
-        SCOPED_TRACE("after step " + std::to_string(s.n));
-        const Json& level = r.dump("step " + std::to_string(s.n))["level"];
-        ASSERT_TRUE(level.is_object());
-        EXPECT_EQ(ones(level["HIT_ARR"]), flags);
-        EXPECT_EQ(takenItems(level), taken);
-        EXPECT_EQ(carried(level), held);
-        EXPECT_EQ(level["selected"], 0);
-        EXPECT_EQ(level["window"], "empty");
-    }
+    walk::expectSteps(chain(), r, first, last);
 }
 
 void expectFinalPage(const DriverRun& r, const std::string& name) {
-    const Json& d = r.dump(name);
-    EXPECT_EQ(d["level"]["view"], "FinalPage");
-    EXPECT_TRUE(d["input"]);
-    EXPECT_TRUE(d["shell"]["GAME_LEVEL1_END"]);
-    EXPECT_FALSE(d["stores"]["Quorvel_01"]);
+    walk::expectFinalPage(r, name, 1);
 }
 
-class Level1Test : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("qv-level1-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
-};
+class Level1Test : public walk::LevelTest {};
 
 TEST_F(Level1Test, ANewGameFollowsTheChainToTheFinalPage) {
     Player p;
-    p.toLevel1();
+    p.toLevel(1);
     p.newGame();
     p.dump("start");
     playSteps(p, 1, 36);
@@ -508,7 +266,7 @@ TEST_F(Level1Test, ANewGameFollowsTheChainToTheFinalPage) {
 
 TEST_F(Level1Test, ASaveMadeMidLevelContinuesAfterARestart) {
     Player first;
-    first.toLevel1();
+    first.toLevel(1);
     first.newGame();
     playSteps(first, 1, 18);
     first.zoom(2, 10);  // saved with a zoom shot open
@@ -521,7 +279,7 @@ TEST_F(Level1Test, ASaveMadeMidLevelContinuesAfterARestart) {
     EXPECT_TRUE(before.dump("home")["level"].is_null());
 
     Player second(2);
-    second.toLevel1();
+    second.toLevel(1);
     second.continueGame(2);
     second.dump("continued");
     second.down();
@@ -547,7 +305,7 @@ TEST_F(Level1Test, ASaveMadeMidLevelContinuesAfterARestart) {
 TEST_F(Level1Test, PlacedPiecesTravelBentAndSurviveARestart) {
     const std::string board = Player::sub(4, 6);
     Player first;
-    first.toLevel1();
+    first.toLevel(1);
     first.newGame();
     playSteps(first, 1, 34);
     first.zoom(4, 6);
@@ -603,7 +361,7 @@ TEST_F(Level1Test, PlacedPiecesTravelBentAndSurviveARestart) {
     EXPECT_EQ(ones(before.dump("piece 10 placed")["level"]["Z_6_CLIP4_HIT_ARR"]), three);
 
     Player second(4);
-    second.toLevel1();
+    second.toLevel(1);
     second.continueGame(4);
     second.dump("continued");
     const std::string view = "level.Clip4.m6.m6_2";
@@ -670,7 +428,7 @@ TEST_F(Level1Test, TheTestersOrderOpensThePlaqueOnceThePaintingIsLookedAtClosely
         {"after looking at the painting", true, "glow:00ff00", 2},
     };
     Player p;
-    p.toLevel1();
+    p.toLevel(1);
     p.newGame();
     playOrder(p, kTesterOrder);
     for (const Attempt& a : attempts) {
@@ -761,7 +519,7 @@ TEST_F(Level1Test, ThePaintingAndTheCardsPictureFollowTheReadCard) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Player p;
-        p.toLevel1();
+        p.toLevel(1);
         p.newGame();
         playSteps(p, 1, 10);
         c.read(p);

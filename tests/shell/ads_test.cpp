@@ -1,45 +1,22 @@
 // The ads: set-up, the banner, interstitials, the rewarded video and the level-complete
 // interlude with its continuations.
-#include <fstream>
-#include <sstream>
-
 #include "tests/shell/shell_fixture.h"
 
 namespace qv::test {
 namespace {
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    EXPECT_TRUE(in) << "cannot read " << path;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // The game's own shell clips with a short `ins`: its "a4" comes 240 ms after its "a3", so
 // before the 700 ms continuation (the game's takes 1400 ms). The level clips are empty
 // stand-ins; the levels here are fakes.
 std::shared_ptr<const Library> shortInterludeLibrary() {
-    static std::shared_ptr<const Library> lib = [] {
-        const std::string game = QV_GAME_ASSETS;
-        Json header = Json::parse(readText(game + "/library.json"));
-        for (auto& file : header["sounds"]) file = "../" + file.get<std::string>();
-        Json clips = Json::parse(readText(game + "/shell/shell.json"));
-        clips["clips"]["InterludeAnim"] = Json::parse(R"({
+    static std::shared_ptr<const Library> lib = shellLibrary(
+        {{"InterludeAnim", Json::parse(R"({
             "frames": 12, "labels": {"a1": 1, "a2": 2, "a3": 6, "a4": 12},
             "stops": [1], "autoplay": false,
-            "children": [{"name": "shade", "rect": [800, 480], "frames": [2, 12]}]})");
-        Json levels = {{"clips",
-                        {{"Level1Main", {{"frames", 1}}},
-                         {"Level2Main", {{"frames", 1}}},
-                         {"Level3Main", {{"frames", 1}}}}}};
-        auto r = loadLibraryFromDocuments({{"library.json", header.dump()},
-                                           {"shell.json", clips.dump()},
-                                           {"levels.json", levels.dump()}},
-                                          game + "/shell");
-        if (!r.library) ADD_FAILURE() << r.error;
-        return r.library;
-    }();
+            "children": [{"name": "shade", "rect": [800, 480], "frames": [2, 12]}]})")}},
+        {{"Level1Main", {{"frames", 1}}},
+         {"Level2Main", {{"frames", 1}}},
+         {"Level3Main", {{"frames", 1}}}});
     return lib;
 }
 

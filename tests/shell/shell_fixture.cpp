@@ -1,6 +1,36 @@
 #include "tests/shell/shell_fixture.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace qv::test {
+
+namespace {
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << "cannot read " << path;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+std::shared_ptr<const Library> shellLibrary(const Json& shellClips, const Json& levelClips) {
+    const std::string game = QV_GAME_ASSETS;
+    Json header = Json::parse(readText(game + "/library.json"));
+    for (auto& file : header["sounds"]) file = "../" + file.get<std::string>();
+    Json clips = Json::parse(readText(game + "/shell/shell.json"));
+    for (const auto& [name, c] : shellClips.items()) clips["clips"][name] = c;
+    Json levels = {{"clips", levelClips}};
+    auto r = loadLibraryFromDocuments({{"library.json", header.dump()},
+                                       {"shell.json", clips.dump()},
+                                       {"levels.json", levels.dump()}},
+                                      game + "/shell");
+    if (!r.library) ADD_FAILURE() << r.error;
+    return r.library;
+}
 
 std::shared_ptr<const Library> ShellTest::library() {
     static std::shared_ptr<const Library> lib = [] {

@@ -183,6 +183,10 @@ class FakeLevel : public LevelController {
     Log& log_;
 };
 
+// The game's shell clips (with `shellClips` added or replacing theirs) and these level clips
+// instead of the real levels; null (and a failure) when they do not load.
+std::shared_ptr<const Library> shellLibrary(const Json& shellClips, const Json& levelClips);
+
 class ShellTest : public ::testing::Test {
   protected:
     using Mode = SimulatedAds::Mode;

@@ -1,0 +1,259 @@
+#include "tests/levels/walkthrough.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+#include "levels/levels.h"
+#include "platform/headless/headless.h"
+#include "shell/main_class.h"
+
+namespace qv::walk {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<const Library> gameLibrary() {
+    static std::shared_ptr<const Library> lib = [] {
+        LoadResult r = loadLibrary(std::string(QV_ASSET_DIR) + "/game");
+        if (!r.library) throw std::runtime_error(r.error);
+        return r.library;
+    }();
+    return lib;
+}
+
+const Json& DriverRun::dump(const std::string& name) const {
+    for (const auto& [n, j] : dumps)
+        if (n == name) return j;
+    throw std::runtime_error("no dump named " + name);
+}
+
+void Player::dump(const std::string& name, const std::string& path) {
+    cmd(path.empty() ? "dump" : "dump " + path);
+    names_.push_back(name);
+}
+
+void Player::toLevel(int n) {
+    const std::string button = "L" + std::to_string(n);
+    wait(4000);  // the loader, then the play page
+    tap("play_btn");
+    tap("next_btns");
+    wait(100);
+    if (n > 1) {  // locked at every start: the unlock dialog's Yes, 300 ms
+        tap(button);
+        wait(100);
+        tap("level_ad.levelYes");
+        wait(400);
+    }
+    tap(button);
+    wait(500);
+}
+
+void Player::newGame() {
+    tap("level.play_btn");
+    wait(500);
+    scene_ = 1;
+}
+
+void Player::continueGame(int scene) {
+    tap("level.loadbtn");
+    wait(500);
+    scene_ = scene;
+}
+
+void Player::homeYes() {
+    tap("level.HOME_BTN");
+    wait(100);
+    tap("level.HomeMc.hmeYesBtn");
+    wait(500);
+}
+
+void Player::go(int s) {
+    for (; scene_ < s; ++scene_) tap("level.RightBtn"), wait(100);
+    for (; scene_ > s; --scene_) tap("level.LeftBtn"), wait(100);
+}
+
+std::string Player::sub(int s, int k) {
+    const std::string n = std::to_string(k);
+    return "level.Clip" + std::to_string(s) + ".m" + n + ".m" + n + "_1";
+}
+
+void Player::zoom(int s, int k) {
+    go(s);
+    tap("level.Clip" + std::to_string(s) + ".m" + std::to_string(k));
+    wait(200);
+}
+
+void Player::down() {
+    tap("level.DownBtn");
+    wait(200);
+}
+
+void Player::press(int s, int k, const std::string& child, int ms) {
+    tap(sub(s, k) + "." + child);
+    wait(ms);
+}
+
+void Player::select(int item) {
+    tap("level.PAN_MC.CONT_MC.md" + std::to_string(item));
+}
+
+void Player::use(int s, int k, int n) {
+    select(n);
+    press(s, k, "hitMc", 1200);
+}
+
+void Player::dials(int s, int k, const std::vector<int>& symbols) {
+    press(s, k, "clickmc", 100);
+    for (size_t i = 0; i < symbols.size(); ++i)
+        for (int f = 1; f < symbols[i]; ++f) press(s, k, "c" + std::to_string(i + 1), 0);
+    wait(1200);  // the success delay and the opening
+}
+
+void Player::pads(int s, int k, const std::vector<int>& order) {
+    press(s, k, "clickmc", 100);
+    for (int p : order) press(s, k, "c" + std::to_string(p), 350);  // glows last 300 ms
+    wait(1200);
+}
+
+void Player::examine(int item) {
+    select(item);
+    wait(100);
+}
+
+void Player::closeWindow() {
+    tap("level.CloseBtn");
+    wait(100);
+}
+
+std::string Player::script() const {
+    std::string s;
+    for (const auto& c : cmds_) s += c + "\n";
+    return s + "quit\n";
+}
+
+DriverRun play(const Player& p, const fs::path& dataDir) {
+    HeadlessOptions o;
+    o.dataDir = dataDir.string();
+    GameFactory factory = [](Runtime& rt) -> std::unique_ptr<Game> {
+        return std::make_unique<MainClass>(rt, Settings{}, levelFactory());
+    };
+    std::istringstream in(p.script());
+    std::ostringstream out;
+    runHeadless(gameLibrary(), o, factory, in, out);
+    DriverRun r;
+    r.commands = p.commands();
+    std::istringstream lines(out.str());
+    size_t dumps = 0;
+    for (std::string l; std::getline(lines, l);) {
+        if (l == "ok" || l.rfind("error", 0) == 0) {
+            r.closings.push_back(l);
+        } else if (l.rfind("trace ", 0) == 0) {
+            r.traces.push_back(l.substr(6));
+        } else if (l.rfind("dump ", 0) == 0 && dumps < p.dumpNames().size()) {
+            r.dumps.emplace_back(p.dumpNames()[dumps++], Json::parse(l.substr(5)));
+        }
+    }
+    return r;
+}
+
+void expectClean(const DriverRun& r) {
+    for (size_t i = 0; i < r.closings.size() && i < r.commands.size(); ++i)
+        EXPECT_EQ(r.closings[i], "ok") << "command " << i << ": " << r.commands[i];
+    for (const auto& t : r.traces) {
+        EXPECT_EQ(t.find("missing "), std::string::npos) << t;
+        EXPECT_EQ(t.find("runaway "), std::string::npos) << t;
+    }
+}
+
+std::set<int> ones(const Json& list) {
+    std::set<int> s;
+    for (size_t i = 1; i < list.size(); ++i)
+        if (list[i] == 1) s.insert(static_cast<int>(i));
+    return s;
+}
+
+std::set<int> takenItems(const Json& level) {
+    std::set<int> s;
+    const Json& t = level["OBJECTTAKE_ARR"];
+    for (size_t i = 1; i < t.size(); ++i)
+        if (t[i][1] == 1) s.insert(static_cast<int>(i));
+    return s;
+}
+
+std::set<int> carried(const Json& level) {
+    std::set<int> s;
+    for (const Json& n : level["GAME_Arr"]) s.insert(n.get<int>());
+    return s;
+}
+
+void playSteps(const Chain& chain, Player& p, int first, int last) {
+    for (const Step& s : chain)
+        if (s.n >= first && s.n <= last) {
+            s.act(p);
+            p.dump("step " + std::to_string(s.n));
+        }
+}
+
+void playOrder(const Chain& chain, Player& p, const std::vector<int>& order) {
+    for (int n : order)
+        for (const Step& s : chain)
+            if (s.n == n) {
+                s.act(p);
+                p.dump("step " + std::to_string(n));
+            }
+}
+
+std::pair<std::set<int>, std::set<int>> outcome(const Chain& chain, const std::vector<int>& steps) {
+    std::set<int> flags, taken;
+    for (const Step& s : chain)
+        if (std::find(steps.begin(), steps.end(), s.n) != steps.end()) {
+            flags.insert(s.flags.begin(), s.flags.end());
+            taken.insert(s.gives.begin(), s.gives.end());
+        }
+    return {flags, taken};
+}
+
+void expectSteps(const Chain& chain, const DriverRun& r, int first, int last,
+                 bool nothingSelected) {
+    std::set<int> flags, taken, held;
+    for (const Step& s : chain) {
+        if (s.n > last) break;
+        flags.insert(s.flags.begin(), s.flags.end());
+        for (int n : s.gives) taken.insert(n), held.insert(n);
+        for (int n : s.usesUp) held.erase(n);
+        if (s.n < first) continue;
+        SCOPED_TRACE("after step " + std::to_string(s.n));
+        const Json& level = r.dump("step " + std::to_string(s.n))["level"];
+        ASSERT_TRUE(level.is_object());
+        EXPECT_EQ(ones(level["HIT_ARR"]), flags);
+        EXPECT_EQ(takenItems(level), taken);
+        EXPECT_EQ(carried(level), held);
+        if (nothingSelected) {
+            EXPECT_EQ(level["selected"], 0);
+        }
+        EXPECT_EQ(level["window"], "empty");
+    }
+}
+
+void expectFinalPage(const DriverRun& r, const std::string& name, int level) {
+    const std::string n = std::to_string(level);
+    const Json& d = r.dump(name);
+    EXPECT_EQ(d["level"]["view"], "FinalPage");
+    EXPECT_TRUE(d["input"]);
+    EXPECT_TRUE(d["shell"]["GAME_LEVEL" + n + "_END"]);
+    EXPECT_FALSE(d["stores"]["Quorvel_0" + n]);
+}
+
+void LevelTest::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("qv-" + std::string(info->test_suite_name()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+}
+
+void LevelTest::TearDown() {
+    fs::remove_all(dir_);
+}
+
+}  // namespace qv::walk
