@@ -10,21 +10,25 @@ committed, so run this again after changing it:
         # close-up state on its own frame, with a caption), for screenshots with
         # quorvel --headless --demo --assets DIR
 
-The drawing primitives and the library builders are level 1's (tools/level1_art.py);
+The drawing primitives and the builders are the art kit's (tools/artkit, docs/artkit.md);
 everything drawn here is level 3's own.
 """
 import json
 import math
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import level1_art as kit  # noqa: E402
-from level1_art import (A, C, K, R, T, St, art, circ, clip, doc, ell, f, g, line, path, poly,  # noqa: E402
-                        rect, reg_pts, star_pts, substates, text, glow)
+from artkit import checks  # noqa: E402
+from artkit.layout import CU_DY  # noqa: E402
+from artkit.levelclip import build as build_level_clip  # noqa: E402
+from artkit.library import CLIPS_ALL, CLOSES, ROOT, SIZES, art, begin, clip, doc, write_library  # noqa: E402
+from artkit.pieces import dial_clip, make_look_badge  # noqa: E402
+from artkit.preview import HUD_MOCK, SCENE_MOCK, preview, preview_pages, preview_scene, write_preview  # noqa: E402
+from artkit.svg import circ, ell, f, g, glow, lingrad, line, path, poly, rect, reg_pts, star_pts, text  # noqa: E402
+from artkit.timeline import A, C, K, R, T  # noqa: E402
+from artkit.zoom import St, hit, make_item_clips, obj, scene, substates, zoom  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "game", "level3")
 
 # ----------------------------------------------------------------------------- palette
@@ -276,20 +280,11 @@ def cog(cx, cy, r, teeth, fill, hole, sw=2):
     return poly(pts, fill, LINE, sw) + circ(cx, cy, r * 0.5, None, BRONZE_D, sw) + circ(cx, cy, hole, "#2a1a0c", LINE, sw)
 
 
-SIZES = kit.SIZES
-
-
 def make_items():
     doc("items")
     for n in range(1, 16):
         art("l3_item%d" % n, 64, 64, item_body(n), origin=(32, 32))
-        clip("L3_Obj%d" % n, 1, children=[A("l3_item%d" % n)])
-        SIZES["L3_Obj%d" % n] = (64, 64, 32, 32)
-
-
-def obj(n, x, y, scale=1):
-    """Item n lying at (x, y), as obj<n>_0."""
-    return C("L3_Obj%d" % n, "obj%d_0" % n, x, y, scale=scale)
+    make_item_clips(15)
 
 
 # ----------------------------------------------------------------------------- dials and buttons
@@ -302,12 +297,12 @@ def dial_face(inner, w=76, h=76, fill="#efe0bc"):
 
 def make_dials():
     doc("kit")
-    kit.dial_clip("L3_DialGlyph", 7, lambda k: dial_face(glyph(k, 24)), 76, 76, "l3_glyph")
-    kit.dial_clip("L3_DialArrow", 9, lambda k: dial_face(arrow(k, 26)), 76, 76, "l3_arrow")
-    kit.dial_clip("L3_DialDigit9", 10, lambda k: dial_face(numeral(k, 0, 0, 42)), 76, 76, "l3_digit9")
-    kit.dial_clip("L3_DialDigit10", 11, lambda k: dial_face(numeral(k, 0, 0, 40)), 76, 76, "l3_digit10")
-    kit.dial_clip("L3_DialGem", 6, lambda k: dial_face(gem(k, 24), fill="#3a2a1c"), 76, 76, "l3_gem")
-    kit.dial_clip("L3_DialSky", 4, lambda k: dial_face(sky(k, 26), fill="#26305a"), 76, 76, "l3_sky")
+    dial_clip("L3_DialGlyph", 7, lambda k: dial_face(glyph(k, 24)), 76, 76, "l3_glyph")
+    dial_clip("L3_DialArrow", 9, lambda k: dial_face(arrow(k, 26)), 76, 76, "l3_arrow")
+    dial_clip("L3_DialDigit9", 10, lambda k: dial_face(numeral(k, 0, 0, 42)), 76, 76, "l3_digit9")
+    dial_clip("L3_DialDigit10", 11, lambda k: dial_face(numeral(k, 0, 0, 40)), 76, 76, "l3_digit10")
+    dial_clip("L3_DialGem", 6, lambda k: dial_face(gem(k, 24), fill="#3a2a1c"), 76, 76, "l3_gem")
+    dial_clip("L3_DialSky", 4, lambda k: dial_face(sky(k, 26), fill="#26305a"), 76, 76, "l3_sky")
     # The panel's buttons: a carved stone that sinks (frame 2) once pressed.
     for k in range(1, 7):
         art("l3_btn%d_1" % k, 84, 84, rect(3, 3, 78, 78, SAND_L, LINE, 3, rx=10) + rect(10, 10, 64, 64, "#d8b070", LINE, 2, rx=8) +
@@ -381,43 +376,7 @@ def mosaic_arrangement(frames):
 # sub-clip m<k>_2 at the spot (or, where the zoom shot has none, a bare press area), frame 2
 # ("a2") the backdrop and the close-up m<k>_1, which covers the scene area.
 
-SCENES, VIEWS, CLOSES = {}, {}, {}
-BADGES = {}
-CU_DY = 22  # close-ups sit this much lower than drawn, clear of the HUD bar
-
-
-def zoom(s, k, pos, size, views, states, backdrop, has_view=True, look=None):
-    vx, vy = pos
-    vw, vh = size
-    cname = substates("L3_S%dZ%d_Close" % (s, k), states)
-    if has_view:
-        vname = "L3_S%dZ%d_View" % (s, k)
-        vch = [R(vw, vh)]
-        for i, chs in enumerate(views):
-            for c in chs:
-                if c:
-                    c = dict(c)
-                    c["frames"] = i + 1
-                    vch.append(c)
-        clip(vname, len(views), {"a%d" % (i + 1): i + 1 for i in range(len(views))}, vch,
-             list(range(1, len(views) + 1)))
-        first = C(vname, "m%d_2" % k, vx, vy, frames=1)
-        VIEWS[(s, k)] = (vname, len(views), pos)
-    else:
-        first = R(vw, vh, None, vx, vy, frames=1)
-    # a zoom shot without a scene view may still be drawn at its spot (its look never changes)
-    looks = [dict(look, frames=1)] if look else []
-    zname = clip("L3_S%dZ%d" % (s, k), 2, {"a1": 1, "a2": 2},
-                 looks + [first, A(backdrop, frames=2), C(cname, "m%d_1" % k, 0, CU_DY, frames=2)], [1, 2])
-    SCENES.setdefault(s, []).append((k, zname, pos, size))
-    CLOSES[(s, k)] = (cname, states, backdrop)
-    return zname
-
-
-def hit(name, x, y, w, h):
-    """An invisible press area; at least 40 x 40 so a fingertip finds it."""
-    assert w >= 40 and h >= 40, (name, w, h)
-    return R(w, h, name, x, y)
+BANNER = (186.5, 413, 427, 67)  # the banner's band at the bottom centre: nothing pressable
 
 
 class Thing:
@@ -454,7 +413,7 @@ def lock_zoom(s, k, thing, at, vpos, plate, dials, item, item_at, click, backdro
     cx, cy, cw, ch = click
     bx, by = x + cx + cw - 4, y + cy + 4
     press = (x + cx, y + cy - 12, cw + 16, ch + 12)
-    BADGES[(s, k)] = ((bx - 15, by - 15, 30, 30), press)
+    checks.BADGES[(s, k)] = ((bx - 15, by - 15, 30, 30), press)
     ix, iy = item_at
     n = 10
     states = [
@@ -494,7 +453,6 @@ def flying(n, x0, y0, x1, y1, frames, scale=1.4):
 # ----------------------------------------------------------------------------- backdrops
 
 FLOOR_Y = 400
-LOOK_R = 15
 
 
 def room(decor="", torches=((230, 120), (660, 120)), seed=0):
@@ -514,7 +472,7 @@ def room(decor="", torches=((230, 120), (660, 120)), seed=0):
 
 def make_backdrops():
     doc("kit")
-    art("l3_look", LOOK_R * 4, LOOK_R * 4, kit.look_badge(gid="lk3"), (LOOK_R * 2, LOOK_R * 2))
+    make_look_badge()
     wall = blocks(800, 480, 180, 90, seed=2)
     art("l3_cu_wall", 800, 480, wall + vignette("cv"))
     art("l3_cu_floor", 800, 480, blocks(800, 370, 180, 90, seed=3) + rect(0, 370, 800, 110, "#8a6436", None) +
@@ -627,7 +585,7 @@ def make_scene1():
                      A("l3_s1z3_carving", keys=[K(1, 0, 0, alpha=0), K(4, 0, 0, False)])], stop=False),
         St("a5", 1, [A("l3_s1z3_light"), A("l3_s1z3_carving"), A("l3_s1z3_lamp", x, y), A("l3_s1z3_flame", x, y)]),
     ]
-    zoom(1, 3, (108, 96), (52, 104), [], states, "l3_cu_dark", has_view=False)
+    zoom(1, 3, (108, 96), (52, 104), None, states, "l3_cu_dark")
 
     # 1.4: the door's socket; the bronze bar goes in, and pulled down it draws the bolt.
     w, h = 220, 300
@@ -668,7 +626,7 @@ def make_scene1():
                                            K(10, cx + 20, cy + 20, False, scale=2.4, rotation=90)])], stop=False),
         St("a3", 1, [A("l3_s1z5_lock", cx, cy), dict(key_in, rotation=90)]),
     ]
-    zoom(1, 5, KEYHOLE[:2], KEYHOLE[2:], [], states, "l3_cu_wall", has_view=False,
+    zoom(1, 5, KEYHOLE[:2], KEYHOLE[2:], None, states, "l3_cu_wall",
          look=A("l3_s1z5_lock", KEYHOLE[0] + KEYHOLE[2] / 2, KEYHOLE[1] + KEYHOLE[3] / 2, scale=0.17))
 
     # 1.6: a cat on its plinth, one eye missing; with the green gem the plinth's drawer opens.
@@ -737,20 +695,7 @@ def make_scene1():
         rect(DOOR[0], DOOR[1], DOOR[2], DOOR[3], "#2a1a0c", None)
     decor = frame + rect(600, 180, 130, 12, SAND_L, LINE, 2) + rect(262, 398, 96, 6, STONE_D, None) + \
         g(lamp_body, 94, 96, s=0.27)
-    scene(1, room(decor, torches=((330, 150), (560, 150))), first=[C("L3_Door", "m10"), C("L3_Seal", "m9")])
-
-
-def lingrad(gid, c1, c2):
-    return kit.lingrad(gid, c1, c2)
-
-
-def scene(s, body, first=()):
-    """The scene clip Clip<s>: the room, its bare animations, then zoom clips m1..m<K>."""
-    art("l3_room%d" % s, 800, 480, body)
-    ch = [A("l3_room%d" % s)] + list(first)
-    for k, zname, pos, size in sorted(SCENES[s]):
-        ch.append(C(zname, "m%d" % k))
-    clip("L3_Clip%d" % s, 1, children=ch)
+    scene(1, room(decor, torches=((330, 150), (560, 150))), under=[C("L3_Door", "m10"), C("L3_Seal", "m9")])
 
 
 # ----------------------------------------------------------------------------- scene 2
@@ -1007,7 +952,7 @@ def make_scene3():
     x, y = 280, 50
     btns = [C("L3_Btn%d" % (i + 1), "c%d" % (i + 1), x + 28 + (i % 3) * 90, y + 40 + (i // 3) * 100) for i in range(6)]
     press = (x + 24, y + 24, w - 48, 230)
-    BADGES[(3, 7)] = ((x + w - 48 - 15, y + 28 - 15, 30, 30), (press[0], press[1] - 12, press[2] + 16, press[3] + 12))
+    checks.BADGES[(3, 7)] = ((x + w - 48 - 15, y + 28 - 15, 30, 30), (press[0], press[1] - 12, press[2] + 16, press[3] + 12))
     states = [
         St("a1", 1, [o.at("closed", x, y), badge_at(x + w - 48, y + 28), hit("clickmc", press[0], press[1] - 12, press[2] + 16, press[3] + 12)]),
         St("a2", 1, [o.at("panel", x, y)] + btns),
@@ -1056,121 +1001,24 @@ def make_pages():
 
 
 # ----------------------------------------------------------------------------- checks
-# What the level clip draws over scenes and close-ups; a press meant for the room must
-# not land on it. The banner's band at the bottom centre holds nothing pressable.
-PANEL, HUD_BAR, TAG = (0, 0, 90, 480), (90, 0, 710, 48), (594, 54, 132, 28)
-DOWN_BTN = (379, 424, 132, 52)
-BANNER = (186.5, 413, 427, 67)
-ARROWS = [(100, 212, 56, 58), (736, 212, 56, 58)]
+# The kit's checks, and the banner's band: nothing pressable in it in a close-up or room.
 
 
 def check_layout():
-    faults = []
+    faults = checks.check_layout(pages=["L3_Page%d" % k for k in (1, 2, 3)])
     for (s, k), (cname, states, _) in CLOSES.items():
         for st in states:
-            for name, r in kit.pressables(st.ch, 0, CU_DY):
-                where = "%d.%d %s %s" % (s, k, st.label, name)
-                if r[2] < 40 or r[3] < 40:
-                    faults.append("%s is smaller than 40 x 40: %s" % (where, r))
-                for block, what in ((PANEL, "panel"), (HUD_BAR, "HUD"), (TAG, "hint tag"), (DOWN_BTN, "down button"),
-                                    (BANNER, "banner band")):
-                    if kit.overlaps(r, block):
-                        faults.append("%s lies under the %s: %s" % (where, what, r))
-    for s, zs in SCENES.items():
+            for name, r in checks.pressables(st.ch, 0, CU_DY):
+                if checks.overlaps(r, BANNER):
+                    faults.append("%d.%d %s %s lies in the banner's band: %s" % (s, k, st.label, name, r))
+    for s, zs in checks.SCENES.items():
         for k, _, pos, size in zs:
-            r = (pos[0], pos[1], size[0], size[1])
-            if r[2] < 40 or r[3] < 40:
-                faults.append("scene %d spot %d is smaller than 40 x 40" % (s, k))
-            for block, what in [(PANEL, "panel"), (HUD_BAR, "HUD"), (TAG, "hint tag"), (BANNER, "banner band")] + \
-                    [(a, "arrow") for a in ARROWS]:
-                if kit.overlaps(r, block):
-                    faults.append("scene %d spot %d lies under the %s: %s" % (s, k, what, r))
-            for k2, _, pos2, size2 in zs:
-                if k2 > k and kit.overlaps(r, (pos2[0], pos2[1], size2[0], size2[1])):
-                    faults.append("scene %d spots %d and %d overlap" % (s, k, k2))
-    for (s, k), (b, area) in BADGES.items():
-        if not (area[0] <= b[0] and area[1] <= b[1] and b[0] + b[2] <= area[0] + area[2] and b[1] + b[3] <= area[1] + area[3]):
-            faults.append("%d.%d: the look-closer badge lies outside its press area: %s" % (s, k, b))
-    for k in (1, 2, 3):
-        for name2, r in kit.pressables(kit.CLIPS_ALL["L3_Page%d" % k]["children"], 237, 116):
-            if r[2] < 40 or r[3] < 40:
-                faults.append("L3_Page%d %s is smaller than 40 x 40" % (k, name2))
+            if checks.overlaps((pos[0], pos[1], size[0], size[1]), BANNER):
+                faults.append("scene %d spot %d lies in the banner's band" % (s, k))
     return faults
 
 
-# ----------------------------------------------------------------------------- output
-
-
-def write_all():
-    """Writes the library beside the old one and swaps it in, so a game started meanwhile
-    never loads half of it."""
-    tmp = os.path.join(ROOT, ".level3_art.new")
-    if os.path.isdir(tmp):
-        shutil.rmtree(tmp)
-    os.makedirs(os.path.join(tmp, "art"))
-    for name, svg in kit.SVGS.items():
-        with open(os.path.join(tmp, "art", name + ".svg"), "w") as fh:
-            fh.write(svg)
-    for dn, d in kit.DOCS.items():
-        out = {k: v for k, v in d.items() if v}
-        if not out:
-            continue
-        with open(os.path.join(tmp, dn + ".json"), "w") as fh:
-            json.dump(out, fh, indent=1)
-            fh.write("\n")
-    import levelkit
-    with open(os.path.join(ROOT, "levels", "level3", "levelclip.json")) as fh:
-        level = levelkit.build(json.load(fh))
-    with open(os.path.join(tmp, "levelclip.json"), "w") as fh:
-        json.dump(level, fh, indent=1)
-        fh.write("\n")
-    old = os.path.join(ROOT, ".level3_art.old")
-    if os.path.isdir(old):
-        shutil.rmtree(old)
-    if os.path.isdir(OUT):
-        os.rename(OUT, old)
-    os.rename(tmp, OUT)
-    if os.path.isdir(old):
-        shutil.rmtree(old)
-
-
 # ----------------------------------------------------------------------------- preview
-
-PREVIEW = []
-_HUD = [A("kit_panel_bg"), A("kit_hud_bar", 90, 0), A("kit_tag", 594, 54)]
-HUD_MOCK = _HUD + [A("kit_back_pill", 379, 424)]
-SCENE_MOCK = _HUD + [A("kit_arrow_left", 100, 212), A("kit_arrow_right", 736, 212)]
-
-
-def preview(caption, children):
-    PREVIEW.append((caption, [c for c in children if c]))
-
-
-def write_preview(folder):
-    """A library whose main clip shows one preview per frame, 1 frame apart."""
-    if os.path.isdir(folder):
-        shutil.rmtree(folder)
-    shutil.copytree(OUT, os.path.join(folder, "level3"))
-    shutil.copytree(os.path.join(ROOT, "assets", "game", "engine"), os.path.join(folder, "engine"))
-    children = []
-    for i, (cap, ch) in enumerate(PREVIEW):
-        for j, c in enumerate(ch):
-            c = dict(c)
-            c["frames"] = i + 1
-            if "name" in c:
-                c["name"] = "%s_%d" % (c["name"], j)
-            children.append(c)
-        children.append({"rect": [800, 22], "fill": "#000000aa", "y": 458, "frames": i + 1})
-        children.append(T("%d: %s" % (i + 1, cap), 4, 458, 792, 22, 14, "#ffffff", frames=i + 1, align="left"))
-    pv = {"library": {"fps": 25, "width": 800, "height": 480, "main": "L3_Preview"},
-          "clips": {"L3_Preview": {"frames": len(PREVIEW), "autoplay": True, "children": children}}}
-    with open(os.path.join(folder, "preview.json"), "w") as fh:
-        json.dump(pv, fh, indent=1)
-    with open(os.path.join(folder, "shots.txt"), "w") as fh:
-        for i in range(len(PREVIEW)):
-            fh.write("screenshot %s/shot%03d.png\nwait 40\n" % (folder, i + 1))
-        fh.write("quit\n")
-    return len(PREVIEW)
 
 
 def preview_items():
@@ -1191,42 +1039,17 @@ def preview_items():
     preview("dials and panel buttons", ch)
 
 
-def preview_pages():
-    win = [A("kit_window", 225, 60), A("kit_close", 609, 64)]
-    for k in (1, 2, 3):
-        d = kit.CLIPS_ALL["L3_Page%d" % k]
-        for lab, fr in sorted(d["labels"].items()):
-            nxt = [v for v in d["labels"].values() if v > fr]
-            mid = fr + ((min(nxt) - fr) // 2 if nxt and min(nxt) - fr > 1 else 0)
-            preview("page %d %s" % (k, lab), [A("l3_cu_wall")] + HUD_MOCK[:3] + win + [C("L3_Page%d" % k, "p", 237, 116, start=mid)])
-
-
-def preview_scene(s):
-    depth = max(VIEWS[(s, k)][1] for k, _, _, _ in SCENES[s] if (s, k) in VIEWS)
-    for p in range(depth):
-        ch = [A("l3_room%d" % s)]
-        if s == 1:
-            ch += [C("L3_Door", "d"), C("L3_Seal", "e")]
-        for k, _, pos, _ in sorted(SCENES[s]):
-            if (s, k) not in VIEWS:
-                continue
-            vname, n, pos = VIEWS[(s, k)]
-            ch.append(C(vname, "v%d" % k, pos[0], pos[1], start=min(p + 1, n)))
-        preview("scene %d, looks a%d" % (s, p + 1), ch + SCENE_MOCK)
-    for k, _, _, _ in sorted(SCENES[s]):
-        cname, states, backdrop = CLOSES[(s, k)]
-        for st in states:
-            fr = st.start + (st.n // 2 if st.n > 1 else 0)
-            preview("%d.%d %s%s" % (s, k, st.label, " (frame %d of %d)" % (fr - st.start + 1, st.n) if st.n > 1 else ""),
-                    [A(backdrop), C(cname, "p", 0, CU_DY, start=fr)] + HUD_MOCK)
-    if s == 1:
-        for fr in (1, 8, 14):
-            preview("m9 frame %d" % fr, [A("l3_room1"), C("L3_Door", "d"), C("L3_Seal", "e", start=fr)] + SCENE_MOCK)
-        for fr in (10, 19):
-            preview("m10 frame %d" % fr, [A("l3_room1"), C("L3_Door", "d", start=fr), C("L3_Seal", "e", start=14)] + SCENE_MOCK)
+def preview_door():
+    """The scene-1 door as the exit plays: the seal turning, then the leaves opening."""
+    keyhole = A("l3_s1z5_lock", KEYHOLE[0] + KEYHOLE[2] / 2, KEYHOLE[1] + KEYHOLE[3] / 2, scale=0.17)
+    for fr in (1, 8, 14):
+        preview("m9 frame %d" % fr, [A("l3_room1"), C("L3_Door", "d"), C("L3_Seal", "e", start=fr), keyhole] + SCENE_MOCK)
+    for fr in (10, 19):
+        preview("m10 frame %d" % fr, [A("l3_room1"), C("L3_Door", "d", start=fr), C("L3_Seal", "e", start=14)] + SCENE_MOCK)
 
 
 def main(argv):
+    begin("l3", "L3")
     make_backdrops()
     make_dials()
     make_tiles()
@@ -1236,15 +1059,20 @@ def main(argv):
     make_scene3()
     make_pages()
     preview_items()
-    preview_pages()
-    for sc in sorted(SCENES):
-        preview_scene(sc)
+    preview_pages(["L3_Page%d" % k for k in (1, 2, 3)])
+    door = [C("L3_Door", "d"), C("L3_Seal", "e"),
+            A("l3_s1z5_lock", KEYHOLE[0] + KEYHOLE[2] / 2, KEYHOLE[1] + KEYHOLE[3] / 2, scale=0.17)]
+    for sc in (1, 2, 3):
+        preview_scene(sc, under=door if sc == 1 else ())
+    preview_door()
     faults = check_layout()
     for fl in faults:
         print("layout: " + fl, file=sys.stderr)
-    write_all()
+    with open(os.path.join(ROOT, "levels", "level3", "levelclip.json")) as fh:
+        level = build_level_clip(json.load(fh))
+    write_library(OUT, {"levelclip": level})
     if len(argv) > 2 and argv[1] == "--preview":
-        n = write_preview(argv[2])
+        n = write_preview(argv[2], OUT, "level3")
         print("preview: %d frames in %s" % (n, argv[2]))
     return 1 if faults else 0
 

@@ -37,9 +37,11 @@ def write_preview(folder, out, name):
     n = len(PREVIEW)
     children = []
     for i, (cap, ch) in enumerate(PREVIEW):
-        for c in ch:
+        for j, c in enumerate(ch):
             c = dict(c)
             c["frames"] = i + 1
+            if "name" in c:  # one name per frame of the preview
+                c["name"] = "%s_%d" % (c["name"], j)
             children.append(c)
         children.append({"rect": [800, 22], "fill": "#000000aa", "y": 458, "frames": i + 1})
         children.append(T("%d: %s" % (i + 1, cap), 4, 458, 792, 22, 14, "#ffffff", frames=i + 1, align="left"))
@@ -71,13 +73,16 @@ def preview_items(count, changed=()):
     preview("items", ch)
 
 
-def preview_scene(s, body_art=None):
-    """Frames of scene s at each step of progress, then of every close-up state."""
+def preview_scene(s, body_art=None, under=()):
+    """Frames of scene s at each step of progress (over the room: `under`, then the spots
+    with a scene view), then of every close-up state."""
     body_art = body_art or art_name("room%d" % s)
-    depth = max(VIEWS[(s, k)][1] for k, _, _, _ in SCENES[s])
+    depth = max(VIEWS[(s, k)][1] for k, _, _, _ in SCENES[s] if (s, k) in VIEWS)
     for p in range(depth):
-        ch = [A(body_art)]
+        ch = [A(body_art)] + list(under)
         for k, _, pos, _ in sorted(SCENES[s]):
+            if (s, k) not in VIEWS:
+                continue
             vname, n, pos = VIEWS[(s, k)]
             ch.append(C(vname, "v%d" % k, pos[0], pos[1], start=min(p + 1, n)))
         preview("scene %d, looks a%d" % (s, p + 1), ch + SCENE_MOCK)

@@ -66,28 +66,35 @@ def substates(name, states, base=()):
     return clip(name, n, labels, list(base) + ch, stops)
 
 
-def zoom(s, k, pos, size, views, states, backdrop):
+def zoom(s, k, pos, size, views, states, backdrop, look=None):
     """Zoom shot s.k: scene-view sub-clip m<k>_2 at `pos` (its labels' children in `views`,
-    local to `pos`; an invisible press area of `size` covers the spot), close-up m<k>_1."""
+    local to `pos`; an invisible press area of `size` covers the spot), close-up m<k>_1.
+    With `views` None the zoom shot has no m<k>_2: the spot is a bare press area, drawn by
+    `look` (a child placed in the scene), whose look never changes."""
     vx, vy = pos
     vw, vh = size
-    vname = clip_name("S%dZ%d_View" % (s, k))
-    vch = [R(vw, vh)]
-    for i, chs in enumerate(views):
-        for c in chs:
-            if not c:
-                continue
-            c = dict(c)
-            c["frames"] = i + 1
-            vch.append(c)
-    clip(vname, len(views), {"a%d" % (i + 1): i + 1 for i in range(len(views))}, vch,
-         list(range(1, len(views) + 1)))
+    if views is None:
+        first = [dict(look, frames=1)] if look else []
+        first.append(R(vw, vh, None, vx, vy, frames=1))
+    else:
+        vname = clip_name("S%dZ%d_View" % (s, k))
+        vch = [R(vw, vh)]
+        for i, chs in enumerate(views):
+            for c in chs:
+                if not c:
+                    continue
+                c = dict(c)
+                c["frames"] = i + 1
+                vch.append(c)
+        clip(vname, len(views), {"a%d" % (i + 1): i + 1 for i in range(len(views))}, vch,
+             list(range(1, len(views) + 1)))
+        first = [C(vname, "m%d_2" % k, vx, vy, frames=1)]
+        VIEWS[(s, k)] = (vname, len(views), pos)
     cname = substates(clip_name("S%dZ%d_Close" % (s, k)), states)
     zname = clip(clip_name("S%dZ%d" % (s, k)), 2, {"a1": 1, "a2": 2},
-                 [C(vname, "m%d_2" % k, vx, vy, frames=1), A(backdrop, frames=2), C(cname, "m%d_1" % k, 0, CU_DY, frames=2)],
+                 first + [A(backdrop, frames=2), C(cname, "m%d_1" % k, 0, CU_DY, frames=2)],
                  [1, 2])
     SCENES.setdefault(s, []).append((k, zname, pos, size))
-    VIEWS[(s, k)] = (vname, len(views), pos)
     CLOSES[(s, k)] = (cname, states, backdrop)
     return zname
 
@@ -172,11 +179,12 @@ def target_zoom(s, k, o, at, vpos, hit_area, anim_extra, item=None, item_at=(0, 
     return zoom(s, k, vpos, (o.w * vs, o.h * vs), views, states, backdrop or art_name("cu_wall"))
 
 
-def scene(s, body):
-    """The scene clip <L>_Clip<s>: the room (art <l>_room<s>, drawn by `body`) and the zoom
+def scene(s, body, under=()):
+    """The scene clip <L>_Clip<s>: the room (art <l>_room<s>, drawn by `body`), the children
+    `under` (bare scene animations, below every spot so they take no press) and the zoom
     clips m1..m<K> in order."""
     art(art_name("room%d" % s), 800, 480, body)
-    ch = [A(art_name("room%d" % s))]
+    ch = [A(art_name("room%d" % s))] + list(under)
     for k, zname, pos, size in sorted(SCENES[s]):
         ch.append(C(zname, "m%d" % k))
     return clip(clip_name("Clip%d" % s), 1, children=ch)
