@@ -1,491 +1,52 @@
 #include "platform/headless/headless.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <istream>
 #include <ostream>
-#include <sstream>
-#include <vector>
 
 #include "platform/common/file_store.h"
-#include "platform/common/host.h"
+#include "platform/headless/driver.h"
 #include "platform/render/cairo_renderer.h"
-#include "runtime/runtime.h"
 
 namespace qv {
 
-namespace {
-
-using OrderedJson = nlohmann::ordered_json;
-
-// The protocol is line based: whatever the system writes stays on its own line.
-std::string oneLine(const std::string& s) {
-    std::string r;
-    r.reserve(s.size());
-    for (char ch : s) {
-        if (ch == '\n')
-            r += "\\n";
-        else if (ch == '\r')
-            r += "\\r";
-        else
-            r += ch;
-    }
-    return r;
-}
-
-class Output {
-  public:
-    explicit Output(std::ostream& os) : os_(os) {}
-    void line(const std::string& text) { os_ << oneLine(text) << '\n'; }
-    void flush() { os_.flush(); }
-
-  private:
-    std::ostream& os_;
-};
-
-class LineTrace : public TraceSink {
-  public:
-    explicit LineTrace(Output& out) : out_(out) {}
-    void line(const std::string& text) override { out_.line("trace " + text); }
-
-  private:
-    Output& out_;
-};
-
-class LineSound : public SoundService {
-  public:
-    explicit LineSound(Output& out) : out_(out) {}
-    void play(const std::string& name, int loops) override {
-        out_.line("sound " + name + (loops > 0 ? " loop" : ""));
-    }
-    void stopAll() override { out_.line("sounds stopped"); }
-
-  private:
-    Output& out_;
-};
-
-class LineBrowser : public BrowserService {
-  public:
-    explicit LineBrowser(Output& out) : out_(out) {}
-    void open(const std::string& url) override { out_.line("open-url " + url); }
-
-  private:
-    Output& out_;
-};
-
-// One simulated interface whose state the commands set.
-class SimNetwork : public NetworkService {
-  public:
-    explicit SimNetwork(bool up) : up_(up) {}
-    std::vector<NetInterface> interfaces() override { return {{"sim0", up_}}; }
-    void onChange(std::function<void()> fn) override { listeners_.push_back(std::move(fn)); }
-    void set(bool up) {
-        up_ = up;
-        auto list = listeners_;  // a listener may subscribe another one
-        for (auto& fn : list) fn();
-    }
-
-  private:
-    bool up_;
-    std::vector<std::function<void()>> listeners_;
-};
-
-class HeadlessPlatform : public PlatformControl {
-  public:
-    explicit HeadlessPlatform(Output& out) : out_(out) {}
-    void keepAwake(bool) override {}
-    void quit() override {
-        out_.line("exit");
-        quit_ = true;
-    }
-    bool quitRequested() const { return quit_; }
-
-  private:
-    Output& out_;
-    bool quit_ = false;
-};
-
-// Numbers in dumps: rounded to 1/1000 design unit, whole numbers without a fraction, so the
-// same state always reads the same.
-OrderedJson number(double v) {
-    if (!std::isfinite(v)) return nullptr;
-    double r = std::round(v * 1000.0) / 1000.0;
-    if (r == 0) return 0;
-    if (r == std::floor(r) && std::fabs(r) < 9.0e15) return static_cast<std::int64_t>(r);
-    return r;
-}
-
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> w;
-    std::istringstream in(line);
-    std::string s;
-    while (in >> s) w.push_back(s);
-    return w;
-}
-
-std::string trim(const std::string& s) {
-    const char* space = " \t\r\n\f\v";
-    auto a = s.find_first_not_of(space);
-    if (a == std::string::npos) return "";
-    auto b = s.find_last_not_of(space);
-    return s.substr(a, b - a + 1);
-}
-
-bool parseNumber(const std::string& s, double& v) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, v);
-    return ec == std::errc() && p == end && std::isfinite(v);
-}
-
-bool parseMillis(const std::string& s, Millis& v) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, v);
-    return ec == std::errc() && p == end && v >= 0;
-}
-
-std::string hex6(unsigned c) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%06x", c & 0xffffffu);
-    return buf;
-}
-
-bool isWithin(const DisplayObject* o, const DisplayObject* ancestor) {
-    for (; o; o = o->parent())
-        if (o == ancestor) return true;
-    return false;
-}
-
-// The runtime's hit test with the input switches of `keep` and its ancestors taken as on:
-// tells where `keep` would be the topmost object if its own chain took input.
-DisplayObject* hitOpening(DisplayObject& o, const DisplayObject* keep, double x, double y) {
-    if (!o.visible()) return nullptr;
-    if (!o.inputEnabled() && !isWithin(keep, &o)) return nullptr;
-    if (Clip* c = o.asClip()) {
-        const auto& kids = c->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            if (DisplayObject* h = hitOpening(**it, keep, x, y)) return h;
-        return nullptr;
-    }
-    return o.containsStagePoint(x, y) ? &o : nullptr;
-}
-
-struct Result {
-    bool ok = true;
-    std::string reason;
-};
-
-Result fail(std::string reason) {
-    return {false, std::move(reason)};
-}
-
-class Driver {
-  public:
-    Driver(std::shared_ptr<const Library> library, const HeadlessOptions& options,
-           const GameFactory& factory, std::ostream& os)
-        : out_(os),
-          trace_(out_),
-          sound_(out_),
-          browser_(out_),
-          network_(options.network != "down"),
-          platform_(out_) {
-        if (!options.dataDir.empty()) fileStores_.emplace(options.dataDir, &trace_);
-        Services s;
-        s.trace = &trace_;
-        s.sound = &sound_;
-        s.stores = fileStores_ ? static_cast<StoreBackend*>(&*fileStores_) : &memoryStores_;
-        s.network = &network_;
-        s.browser = &browser_;
-        s.platform = &platform_;
-        SimulatedAds::Mode mode = options.ads == "unsupported" ? SimulatedAds::Mode::Unsupported
-                                  : options.ads == "nofill"    ? SimulatedAds::Mode::NoFill
-                                                               : SimulatedAds::Mode::Fill;
-        host_.emplace(std::move(library), s, mode);
-        rt_ = &host_->runtime();
-        ads_ = host_->ads();
-        ads_->onShown([this](const std::string& kind) { out_.line("ad " + kind); });
-        host_->start(factory);
-        game_ = &host_->game();
-        settle();
-    }
-
-    int run(std::istream& in, bool strict) {
-        out_.flush();
-        if (platform_.quitRequested()) return 0;
-        std::string line;
-        while (std::getline(in, line)) {
-            std::string cmd = trim(line);
-            if (cmd.empty() || cmd[0] == '#') continue;
-            Result r = execute(cmd);
-            settle();
-            out_.line(r.ok ? "ok" : "error " + r.reason);
-            out_.flush();
-            if (!r.ok && strict) return 2;
-            if (quit_ || platform_.quitRequested()) return 0;
-        }
-        return 0;
-    }
-
-  private:
-    // Nothing draws between commands: the damage a frame leaves is dropped (a screenshot
-    // draws everything).
-    void settle() {
-        bool all = false;
-        rt_->takeDamage(all);
-    }
-
-    Result execute(const std::string& line) {
-        std::vector<std::string> w = words(line);
-        const std::string& c = w[0];
-        size_t n = w.size();
-        if (c == "tap") {
-            if (n == 2) return tapPath(w[1]);
-            if (n == 3) return tapPoint(w[1], w[2]);
-            return fail("usage: tap PATH | tap X Y");
-        }
-        if (c == "wait") {
-            Millis ms = 0;
-            if (n != 2 || !parseMillis(w[1], ms))
-                return fail("usage: wait MS (a whole number of milliseconds, 0 or more)");
-            wait(ms);
-            return {};
-        }
-        if (c == "key") {
-            if (n == 2 && w[1] == "back")
-                rt_->key(Key::Back);
-            else if (n == 2 && w[1] == "menu")
-                rt_->key(Key::Menu);
-            else if (n == 2 && w[1] == "search")
-                rt_->key(Key::Search);
-            else
-                return fail("usage: key back|menu|search");
-            return {};
-        }
-        if (c == "background" && n == 1) {
-            rt_->deactivate();
-            return {};
-        }
-        if (c == "foreground" && n == 1) {
-            rt_->activate();
-            return {};
-        }
-        if (c == "network") {
-            if (n != 2 || (w[1] != "up" && w[1] != "down")) return fail("usage: network up|down");
-            network_.set(w[1] == "up");
-            return {};
-        }
-        if (c == "ads") {
-            if (n != 2 || (w[1] != "fill" && w[1] != "nofill"))
-                return fail("usage: ads fill|nofill");
-            ads_->setFill(w[1] == "fill");
-            return {};
-        }
-        if (c == "dump") {
-            if (n == 1) return print(stateDump());
-            if (n == 2) {
-                DisplayObject* o = resolve(w[1]);
-                if (!o) return fail("no object at " + w[1]);
-                return print(objectDump(*o));
-            }
-            return fail("usage: dump | dump PATH");
-        }
-        if (c == "screenshot") {
-            std::string file = trim(line.substr(c.size()));
-            if (file.empty()) return fail("usage: screenshot FILE");
-            return screenshot(file);
-        }
-        if (c == "quit" && n == 1) {
-            quit_ = true;
-            return {};
-        }
-        if (c == "background" || c == "foreground" || c == "quit")
-            return fail(c + " takes no arguments");
-        return fail("unknown command '" + c + "'");
-    }
-
-    // Advances in slices so that damage does not pile up over a long wait; the clock runs
-    // the same work in the same order either way.
-    void wait(Millis ms) {
-        Millis end = rt_->now() + ms;
-        do {
-            Millis next = std::min(end, rt_->now() + 1000);
-            rt_->advanceTo(next);
-            settle();
-        } while (rt_->now() < end);
-    }
-
-    // PATH below the main clip; a leading "level" stands for the active level clip.
-    DisplayObject* resolve(const std::string& path) {
-        std::string p = path;
-        if (p == "level" || p.rfind("level.", 0) == 0) {
-            Json shell = game_->shellState();
-            auto it = shell.find("LEVEL_NUM");
-            if (it != shell.end() && it->is_number_integer())
-                p = "StartGameMc.MainGameMc" + std::to_string(it->get<long long>()) + p.substr(5);
-        }
-        // An empty part would name an unnamed child.
-        if (p.empty() || p.front() == '.' || p.back() == '.' || p.find("..") != std::string::npos)
-            return nullptr;
-        return rt_->find(p);
-    }
-
-    Result tapPath(const std::string& path) {
-        DisplayObject* o = resolve(path);
-        if (!o) return fail("no object at " + path);
-        bool inputOn = true;
-        for (DisplayObject* a = o; a; a = a->parent()) {
-            if (!a->visible()) return fail(path + " is not visible");
-            inputOn = inputOn && a->inputEnabled();
-        }
-        Rect b = o->stageBounds();
-        if (b.empty()) return fail(path + " has no area to tap");
-        Rect stage{0, 0, double(rt_->stageWidth()), double(rt_->stageHeight())};
-        Rect area = b.intersected(stage);
-        if (area.empty()) return fail(path + " is off the stage");
-        // Centre first, then ever finer grids, each nearest the centre first.
-        double cx = area.x + area.w / 2, cy = area.y + area.h / 2;
-        for (int cells = 1; cells <= 243; cells *= 3) {
-            if (cells > 1 && area.w / cells < 0.5 && area.h / cells < 0.5) break;
-            std::vector<std::pair<double, double>> points;
-            for (int j = 0; j < cells; ++j)
-                for (int i = 0; i < cells; ++i)
-                    points.emplace_back(area.x + (i + 0.5) * area.w / cells,
-                                        area.y + (j + 0.5) * area.h / cells);
-            std::stable_sort(points.begin(), points.end(), [&](const auto& p, const auto& q) {
-                return std::hypot(p.first - cx, p.second - cy) <
-                       std::hypot(q.first - cx, q.second - cy);
-            });
-            for (auto [x, y] : points) {
-                // With its own input switched off the object is still found where it shows;
-                // the press then meets the switch as a finger's would.
-                DisplayObject* h = inputOn ? rt_->hitTest(x, y) : hitOpening(rt_->root(), o, x, y);
-                if (h && isWithin(h, o)) {
-                    press(x, y);
-                    return {};
-                }
-            }
-        }
-        return fail(path + " is covered everywhere");
-    }
-
-    Result tapPoint(const std::string& xs, const std::string& ys) {
-        double x = 0, y = 0;
-        if (!parseNumber(xs, x) || !parseNumber(ys, y)) return fail("usage: tap PATH | tap X Y");
-        if (x < 0 || y < 0 || x >= rt_->stageWidth() || y >= rt_->stageHeight())
-            return fail(xs + " " + ys + " is off the stage");
-        press(x, y);
-        return {};
-    }
-
-    void press(double x, double y) {
-        rt_->pointerDown(x, y);
-        rt_->pointerUp(x, y);
-    }
-
-    Result print(const OrderedJson& j) {
-        out_.line("dump " + j.dump(-1, ' ', false, OrderedJson::error_handler_t::replace));
-        return {};
-    }
-
-    bool storeNonEmpty(const std::string& name) const {
-        if (const LocalStore* s = rt_->openedStore(name)) return !s->isEmpty();
-        std::optional<Json> j = fileStores_ ? fileStores_->peek(name) : memoryStores_.peek(name);
-        return j && j->is_object() && !j->empty();
-    }
-
-    static OrderedJson ordered(const Json& j) {
-        return OrderedJson::parse(j.dump(-1, ' ', false, Json::error_handler_t::replace));
-    }
-
-    OrderedJson stateDump() const {
-        OrderedJson d;
-        Clip* main = rt_->mainClip();
-        d["t"] = rt_->now();
-        d["screen"] = main ? main->currentLabel() : "";
-        d["input"] = rt_->inputOn();
-        d["tweens"] = rt_->tweens().running();
-        d["delays"] = rt_->clock().pendingDelays();
-        d["shell"] = ordered(game_->shellState());
-        d["level"] = ordered(game_->levelState());
-        OrderedJson stores = OrderedJson::object();
-        for (const char* name : {"Quorvel_01", "Quorvel_02", "Quorvel_03"})
-            stores[name] = storeNonEmpty(name);
-        d["stores"] = stores;
-        return d;
-    }
-
-    static OrderedJson objectDump(DisplayObject& o) {
-        OrderedJson d;
-        Clip* c = o.asClip();
-        d["name"] = o.name();
-        d["frame"] = c ? OrderedJson(c->currentFrame()) : OrderedJson(nullptr);
-        d["label"] = c ? OrderedJson(c->currentLabel()) : OrderedJson(nullptr);
-        d["frames"] = c ? OrderedJson(c->totalFrames()) : OrderedJson(nullptr);
-        d["playing"] = c ? OrderedJson(c->isPlaying()) : OrderedJson(nullptr);
-        d["visible"] = o.visible();
-        d["x"] = number(o.x());
-        d["y"] = number(o.y());
-        Rect b = o.stageBounds();
-        d["bounds"] = {number(b.x), number(b.y), number(b.w), number(b.h)};
-        d["index"] = o.parent() ? o.parent()->childIndex(&o) : 0;
-        d["hand"] = o.handCursor();
-        d["handlers"] = o.handlerCount();
-        d["text"] = o.type() == DisplayObject::Type::Text
-                        ? OrderedJson(static_cast<TextField&>(o).text())
-                        : OrderedJson(nullptr);
-        OrderedJson filters = OrderedJson::array();
-        for (const GlowFilter& g : o.filters()) filters.push_back("glow:" + hex6(g.color));
-        d["filters"] = filters;
-        OrderedJson kids = OrderedJson::array();
-        if (c)
-            for (const auto& k : c->children()) kids.push_back(k->name());
-        d["children"] = kids;
-        return d;
-    }
-
-    Result screenshot(const std::string& file) {
-        if (!renderer_)
-            renderer_ = std::make_unique<CairoRenderer>(rt_->stageWidth(), rt_->stageHeight());
-        renderer_->renderAll(*rt_);
-        if (!renderer_->writePng(file)) return fail("cannot write " + file);
-        return {};
-    }
-
-    Output out_;
-    LineTrace trace_;
-    LineSound sound_;
-    LineBrowser browser_;
-    SimNetwork network_;
-    HeadlessPlatform platform_;
-    std::optional<FileStores> fileStores_;
-    MemoryStores memoryStores_;
-    std::optional<Host> host_;
-    SimulatedAds* ads_ = nullptr;
-    Runtime* rt_ = nullptr;
-    Game* game_ = nullptr;
-    std::unique_ptr<CairoRenderer> renderer_;
-    bool quit_ = false;
-};
-
-}  // namespace
-
 int runHeadless(std::shared_ptr<const Library> library, const HeadlessOptions& options,
                 const GameFactory& factory, std::istream& in, std::ostream& out) {
-    if (options.ads != "unsupported" && options.ads != "nofill" && options.ads != "fill") {
-        out << "error unknown ads mode '" << oneLine(options.ads) << "'\n" << std::flush;
-        return 2;
-    }
-    if (options.network != "up" && options.network != "down") {
-        out << "error unknown network state '" << oneLine(options.network) << "'\n" << std::flush;
+    DriverOptions d{options.ads, options.network};
+    if (std::string why = checkDriverOptions(d); !why.empty()) {
+        out << "error " << why << "\n" << std::flush;
         return 2;
     }
     if (!library) {
         out << "error no asset library\n" << std::flush;
         return 2;
     }
-    Driver driver(std::move(library), options, factory, out);
-    return driver.run(in, options.strict);
+    // Made after the driver (they trace through it) and gone after it (its game uses them).
+    std::unique_ptr<FileStores> files;
+    std::unique_ptr<CairoRenderer> renderer;
+    Driver driver([&out](const std::string& line) { out << line << '\n'; });
+    DriverHooks hooks;
+    if (!options.dataDir.empty()) {
+        files = std::make_unique<FileStores>(options.dataDir, &driver.trace());
+        hooks.stores = &*files;
+        hooks.peek = [&files](const std::string& name) { return files->peek(name); };
+    }
+    hooks.screenshot = [&renderer](Runtime& rt, const std::string& file) {
+        if (!renderer) renderer = std::make_unique<CairoRenderer>(rt.stageWidth(), rt.stageHeight());
+        renderer->renderAll(rt);
+        return renderer->writePng(file);
+    };
+    driver.start(std::move(library), d, factory, std::move(hooks));
+    out.flush();
+    if (driver.ended()) return 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        Driver::Outcome r = driver.command(line);
+        if (!r.ran) continue;
+        out.flush();
+        if (!r.ok && options.strict) return 2;
+        if (driver.ended()) return 0;
+    }
+    return 0;
 }
 
 }  // namespace qv
