@@ -60,17 +60,10 @@ ReadResult readStore(const std::string& path) {
         r.why = err == EISDIR ? "unreadable: not a file" : "unreadable: " + errorText(err);
         return r;
     }
-    Json data = Json::parse(text, nullptr, false);
-    if (data.is_discarded()) {
-        r.why = "not JSON";
-        return r;
-    }
-    if (!data.is_object()) {
-        r.why = "not a JSON object";
-        return r;
-    }
+    std::optional<Json> data = parseStore(text, r.why);
+    if (!data) return r;
     r.kind = ReadResult::Kind::Ok;
-    r.data = std::move(data);
+    r.data = std::move(*data);
     return r;
 }
 
@@ -89,6 +82,28 @@ int syncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+std::optional<Json> parseStore(const std::string& text, std::string& why) {
+    Json data = Json::parse(text, nullptr, false);
+    if (data.is_discarded()) {
+        why = "not JSON";
+        return std::nullopt;
+    }
+    if (!data.is_object()) {
+        why = "not a JSON object";
+        return std::nullopt;
+    }
+    return data;
+}
+
+std::optional<std::string> storeText(const Json& data, std::string& why) {
+    try {
+        return data.dump() + "\n";
+    } catch (const Json::exception&) {
+        why = "a text value is not valid UTF-8";
+        return std::nullopt;
+    }
+}
 
 FileStores::FileStores(std::string folder, TraceSink* trace)
     : folder_(std::move(folder)), trace_(trace) {}
@@ -165,12 +180,10 @@ bool FileStores::save(const std::string& name, const Json& data) {
         trace("store " + name + " could not be saved: " + why);
         return false;
     };
-    std::string text;
-    try {
-        text = data.dump() + "\n";
-    } catch (const Json::exception&) {
-        return fail("a text value is not valid UTF-8");
-    }
+    std::string why;
+    std::optional<std::string> stored = storeText(data, why);
+    if (!stored) return fail(why);
+    const std::string& text = *stored;
     std::error_code ec;
     if (!folder_.empty()) fs::create_directories(folder_, ec);
     if (ec) return fail(folder_ + ": " + ec.message());

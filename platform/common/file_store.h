@@ -9,6 +9,12 @@
 
 namespace qv {
 
+// The checks every store back end makes: a stored text is a JSON object, else nullopt and
+// `why` says what it is ("not JSON", "not a JSON object").
+std::optional<Json> parseStore(const std::string& text, std::string& why);
+// The text a store is kept as; nullopt (and why) when a value cannot be written.
+std::optional<std::string> storeText(const Json& data, std::string& why);
+
 class FileStores : public StoreBackend {
   public:
     // The folder (and its parents) is created on the first save.

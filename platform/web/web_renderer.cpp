@@ -1,0 +1,350 @@
+#include "platform/web/web_renderer.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/render/damage.h"
+#include "platform/render/glow.h"
+
+// The page's side of the drawing (platform/web/site/gfx.js). Layer 0 is the visible canvas;
+// push() stacks an offscreen one that pop() composites onto the one below.
+// clang-format off
+EM_JS(void, qv_gfx_begin, (const int* boxes, int n), { Module.gfx.begin(boxes, n); });
+EM_JS(void, qv_gfx_end, (), { Module.gfx.end(); });
+EM_JS(void, qv_gfx_push, (int w, int h), { Module.gfx.push(w, h); });
+EM_JS(void, qv_gfx_pop, (int x, int y, double alpha), { Module.gfx.pop(x, y, alpha); });
+EM_JS(void, qv_gfx_read, (std::uint8_t* to), { Module.gfx.read(to); });
+EM_JS(void, qv_gfx_write, (const std::uint8_t* from), { Module.gfx.write(from); });
+EM_JS(int, qv_gfx_make_raster, (int id, int art, int pw, int ph, double sx, double sy),
+      { return Module.gfx.makeRaster(id, art, pw, ph, sx, sy); });
+EM_JS(void, qv_gfx_drop_raster, (int id), { Module.gfx.dropRaster(id); });
+EM_JS(void, qv_gfx_art, (int id, double a, double b, double c, double d, double tx, double ty,
+                         int snap), { Module.gfx.art(id, a, b, c, d, tx, ty, snap); });
+EM_JS(void, qv_gfx_rect, (double a, double b, double c, double d, double tx, double ty,
+                          double w, double h, double r, int rgb, double alpha),
+      { Module.gfx.rect(a, b, c, d, tx, ty, w, h, r, rgb, alpha); });
+EM_JS(void, qv_gfx_text, (double a, double b, double c, double d, double tx, double ty,
+                          const char* text, const char* font, double size, int bold, int align,
+                          double w, double h, int rgb),
+      { Module.gfx.text(a, b, c, d, tx, ty, UTF8ToString(text), UTF8ToString(font), size, bold,
+                        align, w, h, rgb); });
+// clang-format on
+
+namespace qv {
+
+namespace {
+
+// Cached art rasters, in bytes, before the least recently used go: a phone's budget.
+constexpr size_t kArtBudget = size_t(64) << 20;
+// Canvases larger than this fail on some phones; a bigger art is rasterised smaller.
+constexpr int kMaxRasterSide = 4096;
+// Art is rasterised at scales rounded to this step, as on the desktop.
+constexpr double kScaleStep = 1.0 / 4096;
+
+struct Raster {
+    long qx, qy;
+    double sx, sy;
+    int id;
+    size_t bytes;
+    std::uint64_t used;
+};
+
+struct ArtEntry {
+    int index = -1;
+    bool failed = false;
+    std::string why;
+    bool reported = false;
+    std::vector<Raster> rasters;
+};
+
+struct Target {
+    int offX, offY;
+    const std::vector<Box>* clip;
+    Matrix place(const Matrix& m) const { return translation(-offX, -offY) * m; }
+};
+
+// ImageData holds straight RGBA; the glows work on premultiplied ARGB32 as cairo keeps it
+// (on a little-endian machine: B, G, R, A in memory).
+void toPremultiplied(std::uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i, p += 4) {
+        unsigned r = p[0], g = p[1], b = p[2], a = p[3];
+        p[0] = std::uint8_t((b * a + 127) / 255);
+        p[1] = std::uint8_t((g * a + 127) / 255);
+        p[2] = std::uint8_t((r * a + 127) / 255);
+    }
+}
+
+void toStraight(std::uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i, p += 4) {
+        unsigned b = p[0], g = p[1], r = p[2], a = p[3];
+        if (a == 0) {
+            p[0] = p[1] = p[2] = 0;
+            continue;
+        }
+        p[0] = std::uint8_t(std::min(255u, (r * 255 + a / 2) / a));
+        p[1] = std::uint8_t(std::min(255u, (g * 255 + a / 2) / a));
+        p[2] = std::uint8_t(std::min(255u, (b * 255 + a / 2) / a));
+    }
+}
+
+}  // namespace
+
+struct WebRenderer::Impl {
+    int w = 1, h = 1;
+    DamageTracker damage;
+    int paintCount = 0, rasterCount = 0, nextRaster = 1;
+    std::uint64_t serial = 0;
+    double sx = 1, sy = 1;
+    Runtime* rt = nullptr;
+    const Library* library = nullptr;
+    std::unordered_map<const ArtDef*, ArtEntry> arts;
+    std::vector<std::pair<int, std::string>> failures;  // reported before the library is seen
+    size_t artBytes = 0;
+    std::vector<NodeInfo> nodes;
+    std::vector<std::uint8_t> pixels;
+
+    void allocate(int pw, int ph) {
+        w = std::max(1, pw);
+        h = std::max(1, ph);
+        damage.resize(w, h);
+    }
+
+    void attach(Runtime& r) {
+        rt = &r;
+        if (library != &r.library()) {
+            for (auto& [def, e] : arts)
+                for (Raster& ra : e.rasters) qv_gfx_drop_raster(ra.id);
+            arts.clear();
+            artBytes = 0;
+            library = &r.library();
+            int i = 0;
+            for (const auto& [name, def] : library->arts) arts[&def].index = i++;
+            for (const auto& [index, why] : failures) markFailed(index, why);
+            damage.invalidate();
+        }
+        sx = damage.scaleX(r);
+        sy = damage.scaleY(r);
+    }
+
+    void markFailed(int index, const std::string& why) {
+        for (auto& [def, e] : arts)
+            if (e.index == index) {
+                e.failed = true;
+                e.why = why;
+            }
+    }
+
+    std::vector<PixelRect> draw(std::vector<Box> clip) {
+        ++serial;
+        paintCount = 0;
+        std::vector<int> flat;
+        for (const Box& b : clip) flat.insert(flat.end(), {b.x0, b.y0, b.x1, b.y1});
+        qv_gfx_begin(flat.data(), int(clip.size()));
+        const Clip& root = rt->root();
+        measureTree(root, scaling(sx, sy), sx, sy, nodes);
+        Target t{0, 0, &clip};
+        size_t idx = 0;
+        paint(t, root, idx);
+        qv_gfx_end();
+        evictArt();
+        std::vector<PixelRect> out;
+        for (const Box& b : clip) out.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+        return out;
+    }
+
+    void paint(const Target& t, const DisplayObject& o, size_t& idx) {
+        size_t at = idx;
+        const NodeInfo n = nodes[at];
+        idx = at + size_t(n.size);
+        if (!wanted(*t.clip, n.bounds)) return;
+        size_t inner = at + 1;
+        if (!o.filters().empty() || o.alpha() < 1)
+            paintLayer(t, o, inner, n);
+        else
+            paintContent(t, o, inner, n.m);
+    }
+
+    void paintContent(const Target& t, const DisplayObject& o, size_t& idx, const Matrix& m) {
+        ++paintCount;
+        switch (o.type()) {
+            case DisplayObject::Type::Art:
+                paintArt(t, static_cast<const ArtNode&>(o), m);
+                break;
+            case DisplayObject::Type::Rect:
+                paintRect(t, static_cast<const RectNode&>(o), m);
+                break;
+            case DisplayObject::Type::Text:
+                paintText(t, static_cast<const TextField&>(o), m);
+                break;
+            case DisplayObject::Type::Clip:
+                for (const auto& c : static_cast<const Clip&>(o).children())
+                    if (drawn(*c)) paint(t, *c, idx);
+                break;
+        }
+    }
+
+    // The subtree goes to a layer of its own, big enough for a blur to see past the clip;
+    // the glows work on its pixels and the layer is composited with the object's alpha.
+    void paintLayer(const Target& t, const DisplayObject& o, size_t& idx, const NodeInfo& n) {
+        int mx = glowReach(o, false, false, sx, sy), my = glowReach(o, false, true, sx, sy);
+        Box reach;
+        for (const Box& c : *t.clip) reach = reach.united(c.grown(mx, my));
+        Box region = n.bounds.intersected(reach);
+        if (region.empty()) return;
+        int rw = region.x1 - region.x0, rh = region.y1 - region.y0;
+        qv_gfx_push(rw, rh);
+        std::vector<Box> all{region};
+        Target inner{region.x0, region.y0, &all};
+        paintContent(inner, o, idx, n.m);
+        if (!o.filters().empty()) {
+            size_t count = size_t(rw) * size_t(rh);
+            pixels.resize(count * 4);
+            qv_gfx_read(pixels.data());
+            toPremultiplied(pixels.data(), count);
+            for (const GlowFilter& g : o.filters())
+                glow::apply(pixels.data(), rw, rh, rw * 4, g, glow::radiusFor(g.blurX, sx),
+                            glow::radiusFor(g.blurY, sy));
+            toStraight(pixels.data(), count);
+            qv_gfx_write(pixels.data());
+        }
+        qv_gfx_pop(region.x0 - t.offX, region.y0 - t.offY, std::min(1.0, o.alpha()));
+    }
+
+    void paintArt(const Target& t, const ArtNode& a, const Matrix& m) {
+        const ArtDef* def = a.def();
+        if (!def) return;
+        double scaleX = std::hypot(m.a, m.b), scaleY = std::hypot(m.c, m.d);
+        const Raster* r = raster(*def, scaleX, scaleY);
+        if (!r) return;
+        Matrix d =
+            t.place(m) * translation(-def->originX, -def->originY) * scaling(1 / r->sx, 1 / r->sy);
+        double pw = std::ceil(def->width * r->sx - 1e-9), ph = std::ceil(def->height * r->sy - 1e-9);
+        constexpr double eps = 1e-9;
+        bool snap = std::fabs(d.b) < eps && std::fabs(d.c) < eps && std::fabs(d.a - 1) * pw < 0.5 &&
+                    std::fabs(d.d - 1) * ph < 0.5;
+        if (snap)
+            qv_gfx_art(r->id, 1, 0, 0, 1, std::round(d.tx), std::round(d.ty), 1);
+        else
+            qv_gfx_art(r->id, d.a, d.b, d.c, d.d, d.tx, d.ty, 0);
+    }
+
+    void paintRect(const Target& t, const RectNode& n, const Matrix& m) {
+        if (n.fillAlpha() <= 0 || n.width() <= 0 || n.height() <= 0) return;
+        Matrix p = t.place(m);
+        double rw = n.width(), rh = n.height();
+        double r = std::min({n.radius(), rw / 2, rh / 2});
+        qv_gfx_rect(p.a, p.b, p.c, p.d, p.tx, p.ty, rw, rh, std::max(0.0, r), int(n.fill()),
+                    std::min(1.0, n.fillAlpha()));
+    }
+
+    void paintText(const Target& t, const TextField& f, const Matrix& m) {
+        const TextStyle& s = f.style();
+        if (s.text.empty() || s.width <= 0 || s.height <= 0) return;
+        Matrix p = t.place(m);
+        int align = s.align == "center" ? 1 : s.align == "right" ? 2 : 0;
+        qv_gfx_text(p.a, p.b, p.c, p.d, p.tx, p.ty, s.text.c_str(), s.font.c_str(),
+                    std::max(1.0, s.size), s.bold ? 1 : 0, align, s.width, s.height,
+                    int(s.color));
+    }
+
+    const Raster* raster(const ArtDef& def, double scaleX, double scaleY) {
+        ArtEntry& e = arts[&def];
+        if (e.failed) {
+            if (!e.reported) {
+                e.reported = true;
+                rt->fault("art '" + def.name + "' cannot be drawn: " + e.why);
+            }
+            return nullptr;
+        }
+        long qx = std::lround(scaleX / kScaleStep), qy = std::lround(scaleY / kScaleStep);
+        for (Raster& r : e.rasters)
+            if (r.qx == qx && r.qy == qy) {
+                r.used = serial;
+                return &r;
+            }
+        double rsx = std::min(double(qx) * kScaleStep, kMaxRasterSide / std::max(1.0, def.width));
+        double rsy = std::min(double(qy) * kScaleStep, kMaxRasterSide / std::max(1.0, def.height));
+        int pw = static_cast<int>(std::ceil(def.width * rsx - 1e-9));
+        int ph = static_cast<int>(std::ceil(def.height * rsy - 1e-9));
+        if (pw <= 0 || ph <= 0 || e.index < 0) return nullptr;
+        int id = nextRaster++;
+        if (!qv_gfx_make_raster(id, e.index, pw, ph, rsx, rsy)) {
+            e.failed = true;
+            e.reported = true;
+            rt->fault("art '" + def.name + "' cannot be drawn: the browser could not decode it");
+            return nullptr;
+        }
+        size_t bytes = size_t(pw) * size_t(ph) * 4;
+        artBytes += bytes;
+        ++rasterCount;
+        e.rasters.push_back({qx, qy, rsx, rsy, id, bytes, serial});
+        return &e.rasters.back();
+    }
+
+    // Keeps the cache in budget, never dropping what this render used.
+    void evictArt() {
+        while (artBytes > kArtBudget) {
+            Raster* oldest = nullptr;
+            ArtEntry* owner = nullptr;
+            for (auto& [def, e] : arts)
+                for (Raster& r : e.rasters)
+                    if (r.used < serial && (!oldest || r.used < oldest->used)) {
+                        oldest = &r;
+                        owner = &e;
+                    }
+            if (!oldest) return;
+            artBytes -= oldest->bytes;
+            qv_gfx_drop_raster(oldest->id);
+            owner->rasters.erase(owner->rasters.begin() + (oldest - owner->rasters.data()));
+        }
+    }
+};
+
+WebRenderer::WebRenderer(int pixelWidth, int pixelHeight) : impl_(std::make_unique<Impl>()) {
+    impl_->allocate(pixelWidth, pixelHeight);
+}
+
+WebRenderer::~WebRenderer() = default;
+
+void WebRenderer::resize(int pixelWidth, int pixelHeight) {
+    impl_->allocate(pixelWidth, pixelHeight);
+}
+
+std::vector<PixelRect> WebRenderer::render(Runtime& rt) {
+    Impl& im = *impl_;
+    im.attach(rt);
+    std::vector<Box> boxes = im.damage.take(rt);
+    im.paintCount = 0;
+    if (boxes.empty()) return {};
+    return im.draw(std::move(boxes));
+}
+
+void WebRenderer::renderAll(Runtime& rt) {
+    Impl& im = *impl_;
+    im.attach(rt);
+    im.draw({im.damage.takeAll(rt)});
+}
+
+int WebRenderer::width() const {
+    return impl_->w;
+}
+int WebRenderer::height() const {
+    return impl_->h;
+}
+int WebRenderer::lastPaintCount() const {
+    return impl_->paintCount;
+}
+int WebRenderer::artRasterCount() const {
+    return impl_->rasterCount;
+}
+
+void WebRenderer::artFailed(int index, const std::string& why) {
+    impl_->failures.emplace_back(index, why);
+    impl_->markFailed(index, why);
+}
+
+}  // namespace qv

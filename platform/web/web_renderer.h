@@ -1,0 +1,35 @@
+// Draws the display tree through the page's Canvas 2D context: each art rasterised once per
+// scale into a cached canvas, rectangles and text drawn by the browser, only the damaged
+// areas redrawn, glows computed on the layer's pixels as on the desktop.
+#pragma once
+
+#include <memory>
+
+#include "platform/render/renderer.h"
+
+namespace qv {
+
+class WebRenderer : public Renderer {
+  public:
+    WebRenderer(int pixelWidth, int pixelHeight);
+    ~WebRenderer() override;
+    WebRenderer(const WebRenderer&) = delete;
+    WebRenderer& operator=(const WebRenderer&) = delete;
+
+    void resize(int pixelWidth, int pixelHeight) override;
+    std::vector<PixelRect> render(Runtime& rt) override;
+    void renderAll(Runtime& rt) override;
+    int width() const override;
+    int height() const override;
+    int lastPaintCount() const override;
+    int artRasterCount() const override;
+
+    // The page could not decode art `index` (in the library's order of arts).
+    void artFailed(int index, const std::string& why);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qv
