@@ -17,8 +17,8 @@ EM_JS(void, qv_gfx_begin, (const int* boxes, int n), { Module.gfx.begin(boxes, n
 EM_JS(void, qv_gfx_end, (), { Module.gfx.end(); });
 EM_JS(void, qv_gfx_push, (int w, int h), { Module.gfx.push(w, h); });
 EM_JS(void, qv_gfx_pop, (int x, int y, double alpha), { Module.gfx.pop(x, y, alpha); });
-EM_JS(void, qv_gfx_read, (std::uint8_t* to), { Module.gfx.read(to); });
-EM_JS(void, qv_gfx_write, (const std::uint8_t* from), { Module.gfx.write(from); });
+EM_JS(void, qv_gfx_read, (std::uint8_t* to), { Module.gfx.read(HEAPU8, to); });
+EM_JS(void, qv_gfx_write, (const std::uint8_t* from), { Module.gfx.write(HEAPU8, from); });
 EM_JS(int, qv_gfx_make_raster, (int id, int art, int pw, int ph, double sx, double sy),
       { return Module.gfx.makeRaster(id, art, pw, ph, sx, sy); });
 EM_JS(void, qv_gfx_drop_raster, (int id), { Module.gfx.dropRaster(id); });

@@ -1,0 +1,397 @@
+// The page around the game: loads the module and the art, owns the loop (animation frames
+// while anything moves, nothing while idle), turns pointer, key, history, visibility and
+// network events into the game's input, and serves the game's services (localStorage, Web
+// Audio, wake lock, new tabs, the test ads). With ?driver it runs the driver protocol on the
+// virtual clock for tools/web-headless instead.
+'use strict';
+
+const params = new URLSearchParams(location.search);
+const driverMode = params.has('driver');
+const benchMode = params.has('bench');
+const STAGE_W = 800, STAGE_H = 480;
+
+const $ = id => document.getElementById(id);
+const canvas = $('stage');
+const gfx = new Gfx(canvas);
+
+function notice(text, ms = 4000) {
+  const n = $('notice');
+  n.textContent = text;
+  n.hidden = false;
+  clearTimeout(notice.timer);
+  notice.timer = setTimeout(() => { n.hidden = true; }, ms);
+}
+
+// --- sound: Web Audio, unlocked by the first touch or key
+
+const audio = {
+  ctx: null,
+  buffers: new Map(),  // file -> AudioBuffer
+  playing: new Set(),
+  init() {
+    const AC = window.AudioContext || window.webkitAudioContext;
+    if (AC && !driverMode) this.ctx = new AC();
+  },
+  unlock() {
+    if (this.ctx && this.ctx.state === 'suspended') this.ctx.resume().catch(() => {});
+  },
+  async decode(files) {
+    if (!this.ctx) return;
+    await Promise.all(files.map(async f => {
+      try {
+        const bytes = Module.FS.readFile(f);
+        this.buffers.set(f, await this.ctx.decodeAudioData(bytes.buffer.slice(0)));
+      } catch (e) {
+        page.trace(`cannot load sound from ${f}: ${e && e.message || e}`);
+      }
+    }));
+  },
+  play(file, loops) {
+    const buf = this.buffers.get(file);
+    if (!this.ctx || !buf) return;
+    const src = this.ctx.createBufferSource();
+    src.buffer = buf;
+    src.connect(this.ctx.destination);
+    // loops N > 0: N times in a row.
+    if (loops > 1) src.loop = true;
+    src.onended = () => this.playing.delete(src);
+    this.playing.add(src);
+    src.start();
+    if (loops > 1 && loops < 100000) src.stop(this.ctx.currentTime + loops * buf.duration);
+  },
+  stopAll() {
+    for (const s of this.playing) {
+      try { s.stop(); } catch (e) { /* already ended */ }
+    }
+    this.playing.clear();
+  },
+};
+
+// --- the services the module calls (platform/web/web_services.cpp)
+
+let wakeWanted = false, wakeLock = null;
+async function requestWake() {
+  if (!wakeWanted || wakeLock || !navigator.wakeLock || document.hidden) return;
+  try {
+    wakeLock = await navigator.wakeLock.request('screen');
+    wakeLock.addEventListener('release', () => { wakeLock = null; });
+  } catch (e) { /* not granted: the screen may dim */ }
+}
+
+const page = {
+  traces: [],
+  trace(text) {
+    this.traces.push(text);
+    console.log('trace ' + text);
+  },
+  storeGet(key) {
+    try { return localStorage.getItem(key); } catch (e) { return null; }
+  },
+  storeSet(key, value) {
+    try {
+      localStorage.setItem(key, value);
+      return 1;
+    } catch (e) {
+      const full = e && (e.name === 'QuotaExceededError' || e.code === 22);
+      notice(full ? 'The browser\u2019s storage is full: your progress is not saved.'
+                  : 'The browser does not let the game save your progress.');
+      return full ? 0 : -1;
+    }
+  },
+  storeRemove(key) {
+    try { localStorage.removeItem(key); } catch (e) { /* nothing stored */ }
+  },
+  soundPlay(file, loops) { audio.play(file, loops); },
+  soundStop() { audio.stopAll(); },
+  openUrl(url) {
+    if (/^https?:\/\//i.test(url)) window.open(url, '_blank', 'noopener,noreferrer');
+  },
+  keepAwake(on) {
+    wakeWanted = on;
+    if (on) requestWake();
+    else if (wakeLock) wakeLock.release().catch(() => {});
+  },
+  quit() {
+    loop.stopped = true;
+    audio.stopAll();
+    $('ended').hidden = false;
+  },
+  adShown(kind) {
+    if (kind !== 'interstitial' && kind !== 'rewarded') return;
+    const card = $('adcard');
+    card.querySelector('b').textContent =
+        'TEST AD \u2014 ' + (kind === 'rewarded' ? 'rewarded video' : 'interstitial');
+    card.hidden = false;
+    clearTimeout(page.cardTimer);
+    page.cardTimer = setTimeout(() => { card.hidden = true; }, 1500);
+  },
+  banner(on) { $('banner').hidden = !on; },
+};
+
+// --- loading: the module, its preloaded assets, the fonts and every art decoded once
+
+let fontStyle = '';  // @font-face rules with the fonts inline, for art with text
+
+async function loadFonts() {
+  const faces = [['normal', 'fonts/DejaVuSans.woff2'], ['bold', 'fonts/DejaVuSans-Bold.woff2']];
+  const rules = [];
+  for (const [weight, url] of faces) {
+    try {
+      const bytes = await (await fetch(url)).arrayBuffer();
+      const face = new FontFace('DejaVu Sans', bytes, {weight});
+      document.fonts.add(await face.load());
+      let bin = '';
+      const u8 = new Uint8Array(bytes);
+      for (let i = 0; i < u8.length; i += 0x8000) bin += String.fromCharCode(...u8.subarray(i, i + 0x8000));
+      rules.push(`@font-face{font-family:"DejaVu Sans";font-weight:${weight};src:url(data:font/woff2;base64,${btoa(bin)}) format("woff2")}`);
+    } catch (e) {
+      console.warn('font not loaded: ' + url, e);
+    }
+  }
+  // An SVG drawn as an image sees no page fonts: its own copy goes inside it.
+  fontStyle = rules.length ? `<style>${rules.join('')}</style>` : '';
+}
+
+function withFonts(svg) {
+  if (!fontStyle || svg.indexOf('<text') < 0) return svg;
+  const open = svg.indexOf('<svg');
+  const end = open < 0 ? -1 : svg.indexOf('>', open);
+  return end < 0 ? svg : svg.slice(0, end + 1) + fontStyle + svg.slice(end + 1);
+}
+
+async function loadArts(progress) {
+  const n = Module._qv_art_count();
+  let done = 0;
+  const jobs = [];
+  for (let i = 0; i < n; ++i) {
+    const svg = withFonts(UTF8ToString(Module._qv_art_svg(i)));
+    gfx.artSize[i] = [Module._qv_art_width(i), Module._qv_art_height(i)];
+    const url = URL.createObjectURL(new Blob([svg], {type: 'image/svg+xml'}));
+    const img = new Image();
+    img.src = url;
+    jobs.push(img.decode().then(() => { gfx.images[i] = img; }, () => {
+      gfx.images[i] = null;
+      Module.ccall('qv_art_failed', null, ['number', 'string'], [i, 'the browser could not decode it']);
+    }).finally(() => {
+      URL.revokeObjectURL(url);
+      progress(++done / n);
+    }));
+  }
+  await Promise.all(jobs);
+}
+
+function UTF8ToString(p) { return Module.UTF8ToString(p); }
+
+function loadLibrary(demo) {
+  const err = Module.ccall('qv_load', 'string', ['string'], [demo ? '/assets/demo' : '/assets/game']);
+  if (err) throw new Error(err);
+}
+
+// --- the stage box: the 800 x 480 stage letterboxed in the window at devicePixelRatio
+
+function layout() {
+  const vw = window.innerWidth, vh = window.innerHeight;
+  const scale = Math.min(vw / STAGE_W, vh / STAGE_H);
+  const w = Math.max(1, Math.floor(STAGE_W * scale)), h = Math.max(1, Math.floor(STAGE_H * scale));
+  const box = $('box');
+  box.style.width = w + 'px';
+  box.style.height = h + 'px';
+  box.style.left = Math.floor((vw - w) / 2) + 'px';
+  box.style.top = Math.floor((vh - h) / 2) + 'px';
+  const dpr = window.devicePixelRatio || 1;
+  const pw = Math.round(w * dpr), ph = Math.round(h * dpr);
+  if (canvas.width !== pw || canvas.height !== ph) {
+    canvas.width = pw;
+    canvas.height = ph;
+    return true;
+  }
+  return false;
+}
+
+function stagePoint(e) {
+  const r = canvas.getBoundingClientRect();
+  return [(e.clientX - r.left) / r.width * STAGE_W, (e.clientY - r.top) / r.height * STAGE_H];
+}
+
+// --- the loop: the page's clock stands still while the page is hidden
+
+const loop = {
+  base: performance.now(),
+  pausedAt: null,
+  raf: 0,
+  timer: 0,
+  stopped: false,
+  now() { return (this.pausedAt !== null ? this.pausedAt : performance.now()) - this.base; },
+  kick() {
+    if (this.raf || this.stopped || this.pausedAt !== null) return;
+    this.raf = requestAnimationFrame(() => this.frame());
+  },
+  frame() {
+    this.raf = 0;
+    clearTimeout(this.timer);
+    this.timer = 0;
+    if (this.stopped || this.pausedAt !== null) return;
+    const due = Module._qv_step(this.now());
+    if (due < 0 || this.stopped) return;  // idle: input wakes it
+    const wait = due - this.now();
+    if (wait <= 20) this.kick();
+    else this.timer = setTimeout(() => this.kick(), wait - 12);
+  },
+  hide() {
+    if (this.pausedAt !== null) return;
+    Module._qv_step(this.now());
+    Module._qv_active(0);  // the level is saved and its countdown held
+    Module._qv_step(this.now());
+    this.pausedAt = performance.now();
+  },
+  show() {
+    if (this.pausedAt === null) return;
+    this.base += performance.now() - this.pausedAt;
+    this.pausedAt = null;
+    Module._qv_active(1);
+    requestWake();
+    this.kick();
+  },
+};
+
+function firstGesture() {
+  audio.unlock();
+  requestWake();
+  if (firstGesture.done) return;
+  firstGesture.done = true;
+  const el = document.documentElement;
+  if (el.requestFullscreen && !document.fullscreenElement) {
+    el.requestFullscreen({navigationUI: 'hide'}).then(() => {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+    }).catch(() => { /* the browser did not allow it */ });
+  }
+}
+
+function wireInput() {
+  let pointer = null;
+  canvas.addEventListener('pointerdown', e => {
+    firstGesture();
+    if (pointer !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    pointer = e.pointerId;
+    try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* synthetic pointer */ }
+    const [x, y] = stagePoint(e);
+    Module._qv_pointer(1, x, y);
+    loop.kick();
+    e.preventDefault();
+  });
+  const up = (e, cancel) => {
+    if (e.pointerId !== pointer) return;
+    pointer = null;
+    // A cancelled touch (a system gesture took it) clicks nothing.
+    const [x, y] = cancel ? [-1, -1] : stagePoint(e);
+    Module._qv_pointer(0, x, y);
+    loop.kick();
+  };
+  canvas.addEventListener('pointerup', e => up(e, false));
+  canvas.addEventListener('pointercancel', e => up(e, true));
+  canvas.addEventListener('pointermove', e => {
+    if (e.pointerType !== 'mouse') return;
+    const [x, y] = stagePoint(e);
+    canvas.style.cursor = Module._qv_hand(x, y) ? 'pointer' : 'default';
+  });
+  canvas.addEventListener('contextmenu', e => e.preventDefault());
+  window.addEventListener('keydown', e => {
+    firstGesture();
+    const k = e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack' ? 0
+            : e.key === 'ContextMenu' ? 1 : e.key === 'F3' ? 2 : -1;
+    if (k < 0 || e.repeat) return;
+    e.preventDefault();
+    Module._qv_key(k);
+    loop.kick();
+  });
+  // The phone's back gesture: one history entry of our own, put back after every back.
+  history.pushState({quorvel: true}, '');
+  window.addEventListener('popstate', () => {
+    if (loop.stopped) return;
+    Module._qv_key(0);
+    if (!loop.stopped) history.pushState({quorvel: true}, '');
+    loop.kick();
+  });
+  document.addEventListener('visibilitychange', () => (document.hidden ? loop.hide() : loop.show()));
+  window.addEventListener('pagehide', () => loop.hide());
+  window.addEventListener('pageshow', e => { if (e.persisted || !document.hidden) loop.show(); });
+  const net = () => { Module._qv_network_changed(); loop.kick(); };
+  window.addEventListener('online', net);
+  window.addEventListener('offline', net);
+  window.addEventListener('resize', () => {
+    if (layout()) Module._qv_resize(canvas.width, canvas.height);
+    loop.kick();
+  });
+  $('adcard').addEventListener('pointerdown', e => { $('adcard').hidden = true; e.preventDefault(); });
+  $('banner').addEventListener('pointerdown', e => e.preventDefault());
+  $('again').addEventListener('click', () => location.reload());
+}
+
+async function startGame() {
+  const bar = $('bar');
+  loadLibrary(params.has('demo'));
+  await loadFonts();
+  await loadArts(f => { bar.style.width = Math.round(f * 100) + '%'; });
+  await audio.decode(Object.values(JSON.parse(UTF8ToString(Module._qv_sound_files()))));
+  layout();
+  const err = Module.ccall('qv_game_start', 'string', ['number', 'number', 'string', 'number'],
+                           [canvas.width, canvas.height, '', params.has('demo') ? 1 : 0]);
+  if (err) throw new Error(err);
+  wireInput();
+  $('splash').hidden = true;
+  loop.base = performance.now() - Module._qv_now();
+  loop.kick();
+  window.quorvelFirstFrame = performance.now();
+  if ('serviceWorker' in navigator && location.protocol !== 'file:')
+    navigator.serviceWorker.register('sw.js').catch(e => console.warn('no offline copy', e));
+}
+
+// --- the driver protocol (tools/web-headless): virtual time, the stage at design size
+
+function driverApi() {
+  canvas.width = STAGE_W;
+  canvas.height = STAGE_H;
+  const call = (fn, types, args) => JSON.parse(Module.ccall(fn, 'string', types, args));
+  window.quorvelDriver = {
+    // opts: {ads, network, settings (TOML text or ''), demo}
+    async start(opts) {
+      loadLibrary(!!opts.demo);
+      await loadFonts();
+      await loadArts(() => {});
+      let settingsFile = '';
+      if (opts.settings) {
+        settingsFile = '/settings.toml';
+        Module.FS.writeFile(settingsFile, opts.settings);
+      }
+      return call('qv_driver_start', ['string', 'string', 'string', 'number'],
+                  [opts.ads || 'fill', opts.network || 'up', settingsFile, opts.demo ? 1 : 0]);
+    },
+    command(line) {
+      gfx.lastShot = null;
+      const r = call('qv_driver_command', ['string'], [line]);
+      if (gfx.lastShot) r.png = gfx.lastShot.slice(gfx.lastShot.indexOf(',') + 1);
+      return r;
+    },
+  };
+  $('splash').hidden = true;
+  window.quorvelReady = true;
+}
+
+var Module = {
+  gfx,
+  page,
+  noInitialRun: false,
+  print: t => console.log(t),
+  printErr: t => console.warn(t),
+  postRun: [() => {
+    if (driverMode) return driverApi();
+    audio.init();
+    const run = benchMode ? window.quorvelBench : startGame;
+    run().catch(e => {
+      $('failed').textContent = 'The game could not start: ' + (e && e.message || e);
+      $('failed').hidden = false;
+      console.error(e);
+    });
+  }],
+};
+window.Module = Module;

@@ -1,0 +1,259 @@
+#include "platform/web/web.h"
+
+#include <emscripten.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/common/host.h"
+#include "platform/headless/driver.h"
+#include "platform/web/web_renderer.h"
+#include "platform/web/web_services.h"
+#include "runtime/runtime.h"
+
+// clang-format off
+EM_JS(void, qv_page_ad_shown, (const char* kind), { Module.page.adShown(UTF8ToString(kind)); });
+EM_JS(void, qv_page_banner, (int on), { Module.page.banner(!!on); });
+EM_JS(int, qv_page_snapshot, (), { return Module.gfx.snapshot() ? 1 : 0; });
+// clang-format on
+
+namespace qv {
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+WebContentMaker& maker() {
+    static WebContentMaker m;
+    return m;
+}
+
+// What the page started: the library, then either the game on a real clock or the driver.
+struct Session {
+    std::shared_ptr<const Library> library;
+    std::vector<const ArtDef*> arts;
+
+    web::ConsoleTrace trace;
+    std::unique_ptr<web::LocalStores> stores;
+    std::unique_ptr<web::WebSound> sound;
+    web::WebNetwork network;
+    web::WebBrowser browser;
+    web::WebPlatform platform;
+    std::unique_ptr<WebRenderer> renderer;
+    std::unique_ptr<Host> host;
+    bool resized = false;
+
+    std::vector<std::string> lines;  // the driver's output of the current command
+    std::unique_ptr<Driver> driver;
+};
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
+// Answers handed to the page stay valid until the next call.
+const char* answer(std::string s) {
+    static std::string kept;
+    kept = std::move(s);
+    return kept.c_str();
+}
+
+const char* linesAnswer(OrderedJson extra) {
+    Session& s = session();
+    OrderedJson j = std::move(extra);
+    j["lines"] = s.lines;
+    s.lines.clear();
+    return answer(j.dump(-1, ' ', false, OrderedJson::error_handler_t::replace));
+}
+
+std::optional<WebContent> content(const char* settings, int demo, std::string& error) {
+    if (!maker()) {
+        error = "no content";
+        return std::nullopt;
+    }
+    return maker()(settings ? settings : "", demo != 0, error);
+}
+
+}  // namespace
+
+void setWebContent(WebContentMaker m) {
+    maker() = std::move(m);
+}
+
+}  // namespace qv
+
+using namespace qv;
+
+extern "C" {
+
+// Loads the asset library from a folder of the preloaded file system: "" or the reason.
+EMSCRIPTEN_KEEPALIVE const char* qv_load(const char* folder) {
+    Session& s = session();
+    LoadResult r = loadLibrary(folder);
+    if (!r.library) return answer(r.error.empty() ? "cannot load the assets" : r.error);
+    s.library = r.library;
+    s.arts.clear();
+    for (const auto& [name, def] : s.library->arts) s.arts.push_back(&def);
+    return answer("");
+}
+
+EMSCRIPTEN_KEEPALIVE int qv_art_count() {
+    return int(session().arts.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* qv_art_name(int i) {
+    return session().arts.at(size_t(i))->name.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* qv_art_svg(int i) {
+    return session().arts.at(size_t(i))->svg.c_str();
+}
+EMSCRIPTEN_KEEPALIVE double qv_art_width(int i) {
+    return session().arts.at(size_t(i))->width;
+}
+EMSCRIPTEN_KEEPALIVE double qv_art_height(int i) {
+    return session().arts.at(size_t(i))->height;
+}
+// The page could not decode art i: drawing it later is a content fault naming it.
+EMSCRIPTEN_KEEPALIVE void qv_art_failed(int i, const char* why) {
+    Session& s = session();
+    if (!s.renderer) s.renderer = std::make_unique<WebRenderer>(s.library->width, s.library->height);
+    s.renderer->artFailed(i, why);
+}
+// The library's sound files, as a JSON object: name -> path.
+EMSCRIPTEN_KEEPALIVE const char* qv_sound_files() {
+    return answer(Json(session().library->sounds).dump());
+}
+
+// --- the game on the page's clock
+
+EMSCRIPTEN_KEEPALIVE const char* qv_game_start(int pixelW, int pixelH, const char* settings,
+                                               int demo) {
+    Session& s = session();
+    std::string error;
+    std::optional<WebContent> c = content(settings, demo, error);
+    if (!c) return answer(error);
+    s.stores = std::make_unique<web::LocalStores>(&s.trace);
+    s.sound = std::make_unique<web::WebSound>(s.library->sounds);
+    Services sv;
+    sv.trace = &s.trace;
+    sv.sound = s.sound.get();
+    sv.stores = s.stores.get();
+    sv.network = &s.network;
+    sv.browser = &s.browser;
+    sv.platform = &s.platform;
+    s.host = std::make_unique<Host>(
+        s.library, sv, c->simulatedAds ? std::optional(SimulatedAds::Mode::Fill) : std::nullopt);
+    if (SimulatedAds* ads = s.host->ads()) {
+        ads->onShown([](const std::string& kind) { qv_page_ad_shown(kind.c_str()); });
+        ads->onBannerVisible([](bool on) { qv_page_banner(on ? 1 : 0); });
+    }
+    if (!s.renderer) s.renderer = std::make_unique<WebRenderer>(pixelW, pixelH);
+    s.renderer->resize(pixelW, pixelH);
+    s.host->start(c->factory);
+    return answer("");
+}
+
+// Runs what is due by `now` and draws what changed; answers when the next work is due, or -1
+// when nothing is pending.
+EMSCRIPTEN_KEEPALIVE double qv_step(double now) {
+    Session& s = session();
+    if (!s.host) return -1;
+    std::optional<Millis> due = s.host->step(Millis(now));
+    if (s.host->takeRenderWanted() || s.resized) {
+        s.resized = false;
+        s.renderer->render(s.host->runtime());
+    }
+    return due ? double(*due) : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE double qv_now() {
+    Session& s = session();
+    return s.host ? double(s.host->runtime().now()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int qv_busy() {
+    Session& s = session();
+    return s.host && s.host->runtime().busy() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void qv_resize(int pixelW, int pixelH) {
+    Session& s = session();
+    if (!s.renderer) return;
+    s.renderer->resize(pixelW, pixelH);
+    s.resized = true;
+}
+
+EMSCRIPTEN_KEEPALIVE void qv_pointer(int down, double x, double y) {
+    Session& s = session();
+    if (!s.host) return;
+    if (down)
+        s.host->runtime().pointerDown(x, y);
+    else
+        s.host->runtime().pointerUp(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE int qv_hand(double x, double y) {
+    Session& s = session();
+    return s.host && s.host->runtime().handCursorAt(x, y) ? 1 : 0;
+}
+
+// 0 back, 1 menu, 2 search.
+EMSCRIPTEN_KEEPALIVE void qv_key(int k) {
+    Session& s = session();
+    if (!s.host) return;
+    s.host->runtime().key(k == 1 ? Key::Menu : k == 2 ? Key::Search : Key::Back);
+}
+
+EMSCRIPTEN_KEEPALIVE void qv_active(int on) {
+    Session& s = session();
+    if (!s.host) return;
+    if (on)
+        s.host->runtime().activate();
+    else
+        s.host->runtime().deactivate();
+}
+
+EMSCRIPTEN_KEEPALIVE void qv_network_changed() {
+    session().network.changed();
+}
+
+EMSCRIPTEN_KEEPALIVE int qv_quit_requested() {
+    return session().platform.quitRequested() ? 1 : 0;
+}
+
+// --- the driver protocol on the virtual clock
+
+EMSCRIPTEN_KEEPALIVE const char* qv_driver_start(const char* ads, const char* network,
+                                                 const char* settings, int demo) {
+    Session& s = session();
+    DriverOptions o{ads, network};
+    if (std::string why = checkDriverOptions(o); !why.empty())
+        return linesAnswer({{"error", why}});
+    std::string error;
+    std::optional<WebContent> c = content(settings, demo, error);
+    if (!c) return linesAnswer({{"error", error}});
+    s.driver = std::make_unique<Driver>([](const std::string& l) { session().lines.push_back(l); });
+    s.stores = std::make_unique<web::LocalStores>(&s.driver->trace());
+    if (!s.renderer) s.renderer = std::make_unique<WebRenderer>(s.library->width, s.library->height);
+    DriverHooks hooks;
+    hooks.stores = s.stores.get();
+    hooks.peek = [](const std::string& name) { return session().stores->peek(name); };
+    hooks.screenshot = [](Runtime& rt, const std::string&) {
+        // The page keeps the picture; the caller of the driver writes it to the file.
+        Session& ss = session();
+        ss.renderer->resize(rt.stageWidth(), rt.stageHeight());
+        ss.renderer->renderAll(rt);
+        return qv_page_snapshot() != 0;
+    };
+    s.driver->start(s.library, o, c->factory, std::move(hooks));
+    return linesAnswer({{"ended", s.driver->ended()}});
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qv_driver_command(const char* line) {
+    Session& s = session();
+    if (!s.driver) return linesAnswer({{"error", "the driver has not started"}});
+    Driver::Outcome r = s.driver->command(line);
+    return linesAnswer({{"ran", r.ran}, {"ok", r.ok}, {"ended", s.driver->ended()}});
+}
+
+}  // extern "C"

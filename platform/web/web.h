@@ -1,0 +1,27 @@
+// The browser front end. The page (platform/web/site/) owns the loop: it calls the functions
+// exported here from its animation frames and input events, and the game never blocks.
+// With `?driver` the page runs the driver protocol on the virtual clock instead.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "runtime/game.h"
+
+namespace qv {
+
+struct WebContent {
+    GameFactory factory;
+    bool simulatedAds = true;
+};
+
+// Builds the content from a settings file ("" for none) or refuses with a one-line reason.
+using WebContentMaker =
+    std::function<std::optional<WebContent>(const std::string& settingsFile, bool demo,
+                                            std::string& error)>;
+
+// Called once from main(): what the page's start functions build.
+void setWebContent(WebContentMaker maker);
+
+}  // namespace qv

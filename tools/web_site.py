@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Builds the browser site into one static folder from the Emscripten build.
+
+    tools/web_site.py BUILD_DIR SITE_DIR
+
+BUILD_DIR holds app/quorvel.js and app/quorvel.wasm (tools/dev web builds them). The site
+gets the page (platform/web/site/), the asset libraries packed for the module's file system
+with the music compressed to Ogg Vorbis, the DejaVu faces the art uses as WOFF2 subsets of
+the characters in the assets, the icons, and a service worker that caches every file.
+"""
+import glob
+import gzip
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PAGE = os.path.join(ROOT, "platform", "web", "site")
+FONTS = "/usr/share/fonts/truetype/dejavu"
+PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
+# Sounds longer than a click are shipped compressed; a click stays as it is.
+COMPRESS_OVER = 64 * 1024
+
+
+def run(*cmd):
+    subprocess.run(cmd, check=True)
+
+
+def stage_assets(stage):
+    """Copies the asset libraries, encoding long WAV sounds to Ogg Vorbis."""
+    shutil.rmtree(stage, ignore_errors=True)
+    for lib in ("game", "demo"):
+        src, dst = os.path.join(ROOT, "assets", lib), os.path.join(stage, lib)
+        shutil.copytree(src, dst)
+        for doc in glob.glob(os.path.join(dst, "**", "*.json"), recursive=True):
+            with open(doc, encoding="utf-8") as f:
+                text = f.read()
+            data = json.loads(text)
+            sounds = data.get("sounds") if isinstance(data, dict) else None
+            if not isinstance(sounds, dict):
+                continue
+            changed = False
+            for name, rel in sounds.items():
+                path = os.path.join(os.path.dirname(doc), rel)
+                if not rel.endswith(".wav") or os.path.getsize(path) <= COMPRESS_OVER:
+                    continue
+                ogg = path[:-4] + ".ogg"
+                run("oggenc", "--quiet", "-q", "2", "-o", ogg, path)
+                os.remove(path)
+                sounds[name] = rel[:-4] + ".ogg"
+                changed = True
+            if changed:
+                with open(doc, "w", encoding="utf-8") as f:
+                    json.dump(data, f, ensure_ascii=False, indent=1)
+
+
+def asset_characters(stage):
+    chars = set(chr(c) for c in range(0x20, 0x7F))
+    for path in glob.glob(os.path.join(stage, "**", "*"), recursive=True):
+        if path.endswith((".json", ".svg")):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                chars.update(ch for ch in f.read() if ord(ch) >= 0x20)
+    chars.update("\u2014\u2019\u2026")  # the page's own notices
+    return "".join(sorted(chars))
+
+
+def make_fonts(site, chars):
+    out = os.path.join(site, "fonts")
+    os.makedirs(out, exist_ok=True)
+    text = os.path.join(out, ".chars")
+    with open(text, "w", encoding="utf-8") as f:
+        f.write(chars)
+    for face in ("DejaVuSans", "DejaVuSans-Bold"):
+        run(sys.executable, "-m", "fontTools.subset", os.path.join(FONTS, face + ".ttf"),
+            "--text-file=" + text, "--flavor=woff2", "--layout-features=kern,liga",
+            "--output-file=" + os.path.join(out, face + ".woff2"))
+    os.remove(text)
+
+
+def make_icons(site):
+    out = os.path.join(site, "icons")
+    os.makedirs(out, exist_ok=True)
+    for size in (192, 512):
+        run("rsvg-convert", "-w", str(size), "-h", str(size), "-o",
+            os.path.join(out, f"icon-{size}.png"), os.path.join(PAGE, "icon.svg"))
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: tools/web_site.py BUILD_DIR SITE_DIR")
+    build, site = sys.argv[1], sys.argv[2]
+    for f in ("quorvel.js", "quorvel.wasm"):
+        if not os.path.isfile(os.path.join(build, "app", f)):
+            sys.exit(f"web_site: {build}/app/{f} is missing (run tools/dev web)")
+    shutil.rmtree(site, ignore_errors=True)
+    os.makedirs(site)
+    stage = os.path.join(build, "stage")
+    stage_assets(stage)
+    run(sys.executable, PACKAGER, os.path.join(site, "quorvel.data"),
+        "--preload", os.path.join(stage, "game") + "@/assets/game",
+        os.path.join(stage, "demo") + "@/assets/demo",
+        "--js-output=" + os.path.join(site, "quorvel-data.js"))
+    for f in ("quorvel.js", "quorvel.wasm"):
+        shutil.copy(os.path.join(build, "app", f), site)
+    for f in ("index.html", "style.css", "gfx.js", "app.js", "bench.js", "manifest.webmanifest"):
+        if os.path.exists(os.path.join(PAGE, f)):
+            shutil.copy(os.path.join(PAGE, f), site)
+    make_fonts(site, asset_characters(stage))
+    make_icons(site)
+
+    files = sorted(os.path.relpath(p, site).replace(os.sep, "/")
+                   for p in glob.glob(os.path.join(site, "**", "*"), recursive=True)
+                   if os.path.isfile(p) and not p.endswith("bench.js"))
+    digest = hashlib.sha256()
+    for f in files:
+        with open(os.path.join(site, f), "rb") as fh:
+            digest.update(f.encode() + b"\0" + fh.read())
+    with open(os.path.join(PAGE, "sw.js"), encoding="utf-8") as f:
+        sw = f.read()
+    sw = sw.replace("@VERSION@", digest.hexdigest()[:16])
+    sw = sw.replace("@FILES@", json.dumps(["./"] + files))
+    with open(os.path.join(site, "sw.js"), "w", encoding="utf-8") as f:
+        f.write(sw)
+
+    total = 0
+    for f in files + ["sw.js"]:
+        with open(os.path.join(site, f), "rb") as fh:
+            total += len(gzip.compress(fh.read(), 9))
+    print(f"site: {site} ({len(files) + 1} files, {total / 1024:.0f} KiB gzip-compressed)")
+
+
+if __name__ == "__main__":
+    main()
