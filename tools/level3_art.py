@@ -30,6 +30,14 @@ from artkit.timeline import A, C, K, R, T  # noqa: E402
 from artkit.zoom import St, hit, make_item_clips, obj, scene, substates, zoom  # noqa: E402
 
 OUT = os.path.join(ROOT, "assets", "game", "level3")
+with open(os.path.join(ROOT, "levels", "level3", "level.json"), encoding="utf-8") as _fh:
+    LEVEL = json.load(_fh)
+
+
+def solution(shot):
+    """The dial lock solution of zoom shot `shot` ("s.k") in the level file."""
+    return LEVEL["zoom_shots"][shot]["close_up"]["lock"]["dial_lock"]["solution"]
+
 
 # ----------------------------------------------------------------------------- palette
 # Warm sandstone lit by torches; lapis, gold and carnelian for what matters.
@@ -205,9 +213,7 @@ def chest_open(w, h, col=STONE, dark=STONE_D, lid_h=None, trim=GOLD):
 # ----------------------------------------------------------------------------- items
 # Each item is drawn in a 64 x 64 box; its art has its origin at its centre.
 
-ITEM_NAMES = {1: "sealed jar", 2: "oil flask", 3: "brush", 4: "pouch", 5: "green gem", 6: "bronze knife",
-              7: "bronze key", 8: "cog wheel", 9: "sun disc", 10: "casket", 11: "bronze mirror",
-              12: "crank handle", 13: "lapis beetle", 14: "bronze bar", 15: "great key"}
+ITEM_NAMES = {it["n"]: it["name"] for it in LEVEL["items"]}
 
 
 def jar_body(open_=False):
@@ -318,8 +324,9 @@ def make_dials():
 # shows the part that belongs at the position whose goal is f.
 
 TILE = 110
-MOSAIC_START = [1, 3, 4, 2, 5, 6]
-MOSAIC_GOAL = [6, 2, 5, 4, 3, 1]
+_SLIDING = LEVEL["zoom_shots"]["2.5"]["close_up"][2]["sliding"]
+MOSAIC_START = _SLIDING["start"]
+MOSAIC_GOAL = _SLIDING["goal"]
 
 
 def mosaic_picture():
@@ -489,13 +496,15 @@ def make_backdrops():
 DOOR = (372, 100, 146, 300)    # the leaves: x, y, w, h
 SEAL_C = (445, 190)
 KEYHOLE = (420, 272, 50, 62)   # the press area of 1.5
-GLYPHS_1_1 = [3, 4, 5, 2]      # shown at 2.2 once its wheels have turned
-PANEL_ORDER = [1, 2, 4, 3, 5, 6]  # the procession in the shrine 1.2
-SKY_3_6 = [3, 1, 2]            # the lit lamp of 1.3
-GEMS_1_8 = [2, 3, 4]           # inside the sarcophagus 3.3
-COUNTS_1_7 = [4, 3]            # birds and fish of the painting 2.6
-DIGITS_2_4 = [5, 4, 6]         # the tablet behind the curtain 3.5
-ARROWS_2_3 = [7, 6, 8]         # behind the loose stone 3.4
+# The solutions come from the level file; each is drawn as the clue where its lock's
+# prerequisite is set.
+GLYPHS_1_1 = solution("1.1")   # shown at 2.2 once its wheels have turned
+PANEL_ORDER = LEVEL["zoom_shots"]["3.7"]["close_up"][1]["order_panel"]["order"]  # the shrine 1.2
+SKY_3_6 = solution("3.6")      # the lit lamp of 1.3
+GEMS_1_8 = solution("1.8")     # inside the sarcophagus 3.3
+COUNTS_1_7 = solution("1.7")   # birds and fish of the painting 2.6
+DIGITS_2_4 = solution("2.4")   # the tablet behind the curtain 3.5
+ARROWS_2_3 = solution("2.3")   # behind the loose stone 3.4
 
 
 def lock_plate_art(name, title_icons, n, dial_y=190, w=None):
@@ -626,8 +635,8 @@ def make_scene1():
                                            K(10, cx + 20, cy + 20, False, scale=2.4, rotation=90)])], stop=False),
         St("a3", 1, [A("l3_s1z5_lock", cx, cy), dict(key_in, rotation=90)]),
     ]
-    zoom(1, 5, KEYHOLE[:2], KEYHOLE[2:], None, states, "l3_cu_wall",
-         look=A("l3_s1z5_lock", KEYHOLE[0] + KEYHOLE[2] / 2, KEYHOLE[1] + KEYHOLE[3] / 2, scale=0.17))
+    # the keyhole itself is drawn on the door leaves (m10), so it goes when they open
+    zoom(1, 5, KEYHOLE[:2], KEYHOLE[2:], None, states, "l3_cu_wall")
 
     # 1.6: a cat on its plinth, one eye missing; with the green gem the plinth's drawer opens.
     w, h = 220, 340
@@ -675,6 +684,7 @@ def make_scene1():
                                           K(13, sx, sy + 30, False, rotation=270, alpha=0, scale=0.6)]),
     ], stops=[1, 14])
     dx, dy, dw, dh = DOOR
+    kx, ky = KEYHOLE[0] + KEYHOLE[2] / 2, KEYHOLE[1] + KEYHOLE[3] / 2
     leaf = lambda: rect(0, 0, dw / 2, dh, BRONZE, LINE, 3) + rect(10, 14, dw / 2 - 20, dh - 28, None, BRONZE_D, 2) + \
         "".join(circ(dw / 4, 40 + i * 55, 5, GOLD, LINE, 1.2) for i in range(5))
     art("l3_leaf_l", dw / 2, dh, leaf())
@@ -686,6 +696,8 @@ def make_scene1():
         A("l3_daylight", dx, dy, frames=(2, 20)),
         A("l3_rays", frames=(2, 20), keys=[K(2, dx + dw / 2, dy + dh / 2, alpha=0, scale=0.3), K(19, dx + dw / 2, dy + dh / 2, False, scale=1.2)]),
         A("l3_leaf_l", dx, dy, frames=1), A("l3_leaf_r", dx + dw / 2, dy, frames=1),
+        A("l3_s1z5_lock", kx, ky, scale=0.17, frames=1),
+        A("l3_s1z5_lock", frames=(2, 8), keys=[K(2, kx, ky, scale=0.17), K(8, kx + 40, ky, False, scale=0.17, alpha=0)]),
         A("l3_leaf_l", frames=(2, 20), keys=[K(2, dx, dy, scale=[1, 1]), K(19, dx, dy, False, scale=[0.12, 1])]),
         A("l3_leaf_r", frames=(2, 20), keys=[K(2, dx + dw / 2, dy, scale=[1, 1]), K(19, dx + dw - dw * 0.06, dy, False, scale=[0.12, 1])]),
     ], stops=[1, 19, 20])
@@ -805,7 +817,7 @@ def make_scene2():
     for i in range(COUNTS_1_7[1]):
         paint += g(animal(2, 24, LAPIS_D), 80 + i * 70, 150)
     paint += path("M16 116 q20 -8 40 0 t40 0 t40 0 t40 0 t40 0 t40 0 t40 0", None, LAPIS, 3)
-    dark = rect(0, 0, 300, 200, "#000", None, 0, extra=' opacity="0.78"')
+    dark = rect(0, 0, 300, 200, "#1a1108", "#2a1a0c", 3, rx=10)
     stand = rect(60, 200, 16, 130, WOOD, LINE, 2) + rect(30, 320, 76, 14, WOOD_D, LINE, 2, rx=4) + \
         path("M44 200 L92 200 L86 188 L50 188 Z", BRONZE_D, LINE, 2)
     mirror = g(circ(0, 0, 34, BRONZE, LINE, 3) + circ(0, 0, 26, "#f8e8c0", BRONZE_D, 2), 68, 156, rot=20)
@@ -1041,9 +1053,8 @@ def preview_items():
 
 def preview_door():
     """The scene-1 door as the exit plays: the seal turning, then the leaves opening."""
-    keyhole = A("l3_s1z5_lock", KEYHOLE[0] + KEYHOLE[2] / 2, KEYHOLE[1] + KEYHOLE[3] / 2, scale=0.17)
     for fr in (1, 8, 14):
-        preview("m9 frame %d" % fr, [A("l3_room1"), C("L3_Door", "d"), C("L3_Seal", "e", start=fr), keyhole] + SCENE_MOCK)
+        preview("m9 frame %d" % fr, [A("l3_room1"), C("L3_Door", "d"), C("L3_Seal", "e", start=fr)] + SCENE_MOCK)
     for fr in (10, 19):
         preview("m10 frame %d" % fr, [A("l3_room1"), C("L3_Door", "d", start=fr), C("L3_Seal", "e", start=14)] + SCENE_MOCK)
 
@@ -1060,8 +1071,7 @@ def main(argv):
     make_pages()
     preview_items()
     preview_pages(["L3_Page%d" % k for k in (1, 2, 3)])
-    door = [C("L3_Door", "d"), C("L3_Seal", "e"),
-            A("l3_s1z5_lock", KEYHOLE[0] + KEYHOLE[2] / 2, KEYHOLE[1] + KEYHOLE[3] / 2, scale=0.17)]
+    door = [C("L3_Door", "d"), C("L3_Seal", "e")]
     for sc in (1, 2, 3):
         preview_scene(sc, under=door if sc == 1 else ())
     preview_door()
