@@ -562,7 +562,7 @@ def make_scene1():
     o = Thing("s1z2", w, h, {"closed": case + niche + doors, "open": case + niche + mural + ajar}, 0.42)
     x, y = 260, 80
     states = [
-        St("a1", 1, [o.at("closed", x, y), hit("hitMc", x + 90, y + 90, 100, 120)]),
+        St("a1", 1, [o.at("closed", x, y), hit("hitMc", x + 24, y + 24, 232, 252)]),
         St("a2", 6, [o.at("closed", x, y), flying(7, 600, 300, x + w / 2, y + h / 2, 6)], stop=False),
         St("a3", 6, [o.at("closed", x, y, keys=[K(1, x, y, alpha=1), K(6, x, y, False, alpha=0.3)]),
                      o.at("open", x, y, keys=[K(1, x, y, alpha=0), K(6, x, y, False, alpha=0.7)])], stop=False),
@@ -585,7 +585,7 @@ def make_scene1():
     art("l3_s1z3_light", 800, 480, glow(480, 180, 330, "#ffd27a", 0.55, "lamp3"))
     x, y = 180, 90
     states = [
-        St("a1", 1, [A("l3_s1z3_lamp", x, y), hit("hitMc", x + 50, y + 110, 160, 90)]),
+        St("a1", 1, [A("l3_s1z3_lamp", x, y), hit("hitMc", x + 40, y + 30, 220, 190)]),
         St("a2", 6, [A("l3_s1z3_lamp", x, y), A("l3_item2", frames=(1, 6), keys=[K(1, 600, 300, scale=1.6), K(6, x + 215, y + 120, False, scale=1.6, rotation=-60)])],
            stop=False),
         St("a3", 6, [A("l3_s1z3_light", keys=[K(1, 0, 0, alpha=0), K(6, 0, 0, False, alpha=0.6)]), A("l3_s1z3_lamp", x, y),
@@ -606,7 +606,7 @@ def make_scene1():
     art("l3_bolt_v", 140, 16, rect(0, 2, 140, 12, BRONZE, LINE, 2, rx=3) + rect(0, 0, 14, 16, BRONZE_D, LINE, 2))
     x, y = 330, 70
     states = [
-        St("a1", 1, [o.at("closed", x, y), hit("hitMc", x + 60, y + 60, 100, 90)]),
+        St("a1", 1, [o.at("closed", x, y), hit("hitMc", x + 14, y + 14, 192, 272)]),
         St("a2", 8, o.fade("closed", "up", x, y, 8) + [flying(14, 600, 300, x + w / 2, y + 90, 6)], stop=False),
         St("a3", 1, [o.at("up", x, y), hit("clickmc", x + 60, y - 40, 100, 170)]),
         St("a4", 8, o.fade("up", "down", x, y, 8), stop=False),
@@ -650,7 +650,7 @@ def make_scene1():
     drawer = rect(46, 300, 128, 40, WOOD, LINE, 2, rx=3) + rect(52, 300, 116, 12, "#1a0e04", None)
     o = Thing("s1z6", w, h + 20, {"closed": plinth + cat + eye_l + eye_r_empty, "open": plinth + cat + eye_l + eye_r + drawer}, 0.42)
     x, y = 330, 40
-    target_zoom(1, 6, o, (x, y), (640, 248), (60, 40, 100, 90), [flying(5, 620, 320, x + 126, y + 94, 6)], item=6,
+    target_zoom(1, 6, o, (x, y), (640, 248), (20, 0, 180, 230), [flying(5, 620, 320, x + 126, y + 94, 6)], item=6,
                 item_at=(110, 310), backdrop="l3_cu_wall", view_item_scale=0.4)
 
     # 1.7: a box on the ledge; its lock counts birds and fish.
@@ -728,7 +728,7 @@ def make_scene2():
     handle = rect(268, 86, 40, 10, IRON_L, LINE, 2, rx=4) + rect(298, 70, 12, 40, WOOD, LINE, 2, rx=4)
     o = Thing("s2z1", w + 20, h, {"closed": well + rope_down, "open": well + line(150, 102, 150, 130, LINEN_D, 3) + bucket(130) + handle}, 0.42)
     x, y = 240, 70
-    target_zoom(2, 1, o, (x, y), (115, 276), (230, 60, 80, 80), [flying(12, 620, 320, x + 290, y + 90, 6)], item=13,
+    target_zoom(2, 1, o, (x, y), (115, 276), (20, 60, 290, 230), [flying(12, 620, 320, x + 290, y + 90, 6)], item=13,
                 item_at=(150, 150), backdrop="l3_cu_floor", view_item_scale=0.45)
 
     # 2.2: two wheels and an empty axle; with the cog on, the lever turns them and a panel rises
@@ -747,7 +747,7 @@ def make_scene2():
                              "open": wall + clue + gears + mid + lever_down}, 0.36)
     x, y = 220, 70
     states = [
-        St("a1", 1, [o.at("closed", x, y), hit("hitMc", x + 130, y + 140, 100, 100)]),
+        St("a1", 1, [o.at("closed", x, y), hit("hitMc", x + 20, y + 120, 290, 140)]),
         St("a2", 8, o.fade("closed", "cog", x, y, 8) + [flying(8, 620, 320, x + 180, y + 190, 6)], stop=False),
         St("a3", 1, [o.at("cog", x, y), hit("clickmc", x + 300, y + 100, 50, 120)]),
         St("a4", 12, o.fade("cog", "open", x, y, 12) +
@@ -828,7 +828,7 @@ def make_scene2():
     opened = g(paint, 0, 10) + g(beam + stand + mirror + reflect, 340, 0)
     o = Thing("s2z6", w, h, {"closed": closed, "open": opened}, 0.26)
     x, y = 170, 50
-    target_zoom(2, 6, o, (x, y), (605, 110), (360, 160, 100, 170), [flying(11, 640, 320, x + 408, y + 156, 6)])
+    target_zoom(2, 6, o, (x, y), (605, 110), (300, 20, 170, 320), [flying(11, 640, 320, x + 408, y + 156, 6)])
 
     decor = rect(400, 60, 210, 8, SAND_L, LINE, 2) + rect(600, 82, 130, 6, SAND_L, LINE, 2)
     scene(2, room(decor, torches=((230, 110), (600, 210)), seed=5))
@@ -852,7 +852,7 @@ def make_scene3():
               0.38)
     x, y = 200, 70
     states = [
-        St("a1", 1, [o.at("closed", x, y), hit("hitMc", x + w / 2 - 60, y + 180, 120, 100)]),
+        St("a1", 1, [o.at("closed", x, y), hit("hitMc", x, y + 80, w, 240)]),
         St("a2", 10, o.fade("closed", "open", x, y, 10) + [flying(13, 620, 320, x + w / 2, y + 230, 6)], stop=False),
         St("a3", 1, [o.at("open", x, y), obj(14, x + 140, y + 150, 1.1), obj(15, x + 280, y + 150, 1.1)]),
     ]
@@ -878,7 +878,7 @@ def make_scene3():
         path("M55 100 Q70 150 %s %s" % (f(sx - vx + sw_ / 2), f(sy - vy + 6)), None, "#ffe27a", 6) +
         path("M55 100 Q70 150 %s %s" % (f(sx - vx + sw_ / 2), f(sy - vy + 6)), None, "#fff8d0", 2))
     states = [
-        St("a1", 1, [o.at("closed", x, y), hit("hitMc", x + 70, y + 70, 120, 120)]),
+        St("a1", 1, [o.at("closed", x, y), hit("hitMc", x + 20, y + 20, 220, 220)]),
         St("a2", 10, o.fade("closed", "open", x, y, 10) + [flying(9, 620, 320, x + 130, y + 130, 6)], stop=False),
         St("a3", 1, [o.at("open", x, y)]),
     ]
@@ -935,7 +935,7 @@ def make_scene3():
     art("l3_s3z5_curtain", w, h, curtain)
     x, y = 260, 50
     states = [
-        St("a1", 1, [o.at("closed", x, y), hit("hitMc", x + 130, y + 40, 80, 250)]),
+        St("a1", 1, [o.at("closed", x, y), hit("hitMc", x + 20, y + 30, 300, 260)]),
         St("a2", 10, [o.at("open", x, y), A("l3_s3z5_curtain", keys=[K(1, x, y), K(10, x, y + 280, False, alpha=0)]),
                       flying(6, 620, 320, x + 170, y + 150, 5)], stop=False),
         St("a3", 1, [o.at("open", x, y)]),
