@@ -117,7 +117,7 @@ class SimulatedAds::SimBanner : public BannerView, public SimAd {
 };
 
 SimulatedAds::SimulatedAds(Clock& clock, Mode mode)
-    : clock_(clock), mode_(mode), fill_(mode == Mode::Fill), timers_(clock, true) {}
+    : mode_(mode), fill_(mode == Mode::Fill), timers_(clock, true) {}
 
 bool SimulatedAds::isPlatformSupported(const std::string& platform) const {
     return isSupported() && platform == kPlatform;

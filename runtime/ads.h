@@ -86,7 +86,6 @@ class SimulatedAds : public AdExtension {
     class SimAd;
     class SimBanner;
     friend class SimAd;
-    Clock& clock_;
     Mode mode_;
     bool fill_;
     TimerGroup timers_;

@@ -10,9 +10,11 @@ committed, so run this again after changing it:
         # close-up state on its own frame, with a caption), for screenshots with
         # quorvel --headless --demo --assets DIR
 
-Everything is drawn here from rectangles, circles and paths; nothing is imported.
+Everything is drawn here from rectangles, circles and paths with the art kit
+(tools/artkit, docs/artkit.md); the solutions, items and pages come from the level file
+levels/level1/level.json. A layout fault, or a drawing that disagrees with the level file,
+is printed and makes the run fail.
 """
-import json
 import math
 import os
 import random
@@ -22,6 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artkit.checks import check_layout  # noqa: E402
 from artkit.layout import PAGE_H as PH, PAGE_W as PW  # noqa: E402
 from artkit.levelclip import build as build_levelclip  # noqa: E402
+from artkit.levelfile import check_art, load  # noqa: E402
 from artkit.library import ROOT, SCENES, SIZES, art, begin, clip, doc, write_library  # noqa: E402
 from artkit.palette import (BLUE, BRASS, BRASS_D, BRASS_L, CYAN, GLASS, GREEN, INK, IRON, IRON_D,  # noqa: E402
                             IRON_L, LINE, ORANGE, PAPER, PAPER_D, PINK, PURPLE, RED, WOOD, WOOD_D,
@@ -35,6 +38,31 @@ from artkit.timeline import A, C, K, R  # noqa: E402
 from artkit.zoom import St, dial_zoom, hit, make_item_clips, obj, scene, substates, target_zoom, zoom  # noqa: E402
 
 OUT = os.path.join(ROOT, "assets", "game", "level1")
+
+# ----------------------------------------------------------------------------- the level file
+# What the drawings must agree with comes from the level file: each clue shows its lock's
+# answer, each container holds the item the game gives there.
+
+LEVEL = load(os.path.join(ROOT, "levels", "level1", "level.json"))
+LEVERS_1_1 = LEVEL.solution("1.1")     # shown by the lit lamp of 2.2
+PEGS_1_4 = LEVEL.solution("1.4")       # shown by the punch card (page 2)
+DIGITS_1_5 = LEVEL.solution("1.5")     # shown by the stamp of 2.4 under the magnifier
+DIGITS_2_3 = LEVEL.solution("2.3")     # shown by the projector of 3.3
+GAUGES_2_8 = LEVEL.solution("2.8")     # shown by the panel of 4.1
+DRUM_2_9 = LEVEL.solution("2.9")       # shown by the gear drum of 4.8
+MOONS_2_10 = LEVEL.solution("2.10")    # shown by the lit oil lamp of 2.5
+DICE_3_1 = LEVEL.solution("3.1")       # shown by the rubbed note (page 4)
+LIGHTS_3_5 = LEVEL.solution("3.5")     # shown by the console of 2.8 once open
+PAD_ORDER_3_6 = LEVEL.solution("3.6")  # shown by the star card (page 1) and the painting of 2.1
+SHAPES_4_4 = LEVEL.solution("4.4")     # shown by the letter (page 3)
+NOTES_4_7 = LEVEL.solution("4.7")      # shown by the music roll of 1.6
+DRAWER_3_2 = LEVEL.offered_all("3.2")  # the two items in the small desk's drawer
+CHANGED_ITEMS = LEVEL.changed_items    # items whose picture changes once examined
+
+
+def icon(n):
+    """The icon art of item n."""
+    return "l1_item%d" % n
 
 # ----------------------------------------------------------------------------- palette
 # The room's own theme: a teal attic wall; the materials are the kit's (artkit.palette).
@@ -246,43 +274,40 @@ def moon_knob(r):
                                                                f(r * 0.2), f(r * 0.74), f(-r * 0.74)), "#f6efcf", None))
 
 
-CHANGED_ITEMS = (2, 6, 10, 13)  # items whose picture changes once examined
-
-
 def make_items():
     doc("items")
-    for n in range(1, 24):
+    for n in range(1, LEVEL.item_count + 1):
         art("l1_item%d" % n, 64, 64, item_body(n), origin=(32, 32))
         if n in CHANGED_ITEMS:
             art("l1_item%d_b" % n, 64, 64, item_body(n, True), origin=(32, 32))
     # The picture of an item lying somewhere; pressing it takes the item.
-    make_item_clips(23, CHANGED_ITEMS)
+    make_item_clips(LEVEL.item_count, CHANGED_ITEMS)
 
 
 def make_dials():
     doc("kit")
-    dial_clip("L1_DialDigit", 10, digit_face, 60, 84, "l1_digit")
-    dial_clip("L1_DialGauge", 9, gauge_face, 60, 130, "l1_gauge")
-    dial_clip("L1_DialMoon", 4, lambda k: g(moon_symbol(k, 30), 40, 40) + circ(40, 40, 36, None, BRASS, 5), 80, 80, "l1_moon")
-    dial_clip("L1_DialDie", 7, lambda k: die_face(38, 38, 68, k), 76, 76, "l1_die")
-    dial_clip("L1_DialShape", 6, lambda k: rect(3, 3, 70, 70, "#efe6cf", LINE, 3, rx=10) + g(shape_symbol(k, 26), 38, 38), 76, 76, "l1_shape")
-    dial_clip("L1_Lever", 3, lambda k: lever_face(k == 2), 44, 100, "l1_lever")
-    dial_clip("L1_Peg", 3, lambda k: peg_face(k == 2), 60, 60, "l1_peg")
-    dial_clip("L1_Switch", 3, lambda k: switch_face(k == 2), 54, 90, "l1_switch")
+    dial_clip("L1_DialDigit", LEVEL.wrap("1.5"), digit_face, 60, 84, "l1_digit")
+    dial_clip("L1_DialGauge", LEVEL.wrap("2.8"), gauge_face, 60, 130, "l1_gauge")
+    dial_clip("L1_DialMoon", LEVEL.wrap("2.10"), lambda k: g(moon_symbol(k, 30), 40, 40) + circ(40, 40, 36, None, BRASS, 5), 80, 80, "l1_moon")
+    dial_clip("L1_DialDie", LEVEL.wrap("3.1"), lambda k: die_face(38, 38, 68, k), 76, 76, "l1_die")
+    dial_clip("L1_DialShape", LEVEL.wrap("4.4"), lambda k: rect(3, 3, 70, 70, "#efe6cf", LINE, 3, rx=10) + g(shape_symbol(k, 26), 38, 38), 76, 76, "l1_shape")
+    dial_clip("L1_Lever", LEVEL.wrap("1.1"), lambda k: lever_face(k == 2), 44, 100, "l1_lever")
+    dial_clip("L1_Peg", LEVEL.wrap("1.4"), lambda k: peg_face(k == 2), 60, 60, "l1_peg")
+    dial_clip("L1_Switch", LEVEL.wrap("3.5"), lambda k: switch_face(k == 2), 54, 90, "l1_switch")
     # Buttons of 2.8: frame 2 once the console has opened.
     art("l1_btn_1", 60, 60, circ(30, 30, 27, "#2b241d", LINE, 2) + circ(30, 30, 20, RED, LINE, 2) + circ(25, 24, 6, "#ee8c80", None))
     art("l1_btn_2", 60, 60, circ(30, 30, 27, "#2b241d", LINE, 2) + circ(30, 30, 20, GREEN, LINE, 2) + circ(25, 24, 6, "#9be0a8", None))
     clip("L1_Btn", 2, children=[A("l1_btn_1", frames=1), A("l1_btn_2", frames=2)])
     SIZES["L1_Btn"] = (60, 60, 0, 0)
     # The pads of 3.6: a stone tile with a symbol; frame 2 once the pad has opened.
-    for k in range(1, 9):
+    for k in range(1, LEVEL.dials("3.6") + 1):
         art("l1_pad%d_1" % k, 84, 84, rect(3, 3, 78, 78, "#5d6168", LINE, 3, rx=10) + rect(9, 9, 66, 66, "#2d3440", LINE, 2, rx=8) + g(pad_symbol(k, 24), 42, 42))
         art("l1_pad%d_2" % k, 84, 84, rect(3, 3, 78, 78, "#5d6168", LINE, 3, rx=10) + rect(9, 9, 66, 66, "#3a4a3a", LINE, 2, rx=8) +
             g(pad_symbol(k, 24), 42, 42, extra=' opacity="0.5"'))
         clip("L1_Pad%d" % k, 2, children=[A("l1_pad%d_1" % k, frames=1), A("l1_pad%d_2" % k, frames=2)])
         SIZES["L1_Pad%d" % k] = (84, 84, 0, 0)
     # The bells of 4.7, each with the mark the music roll uses for it.
-    for k in range(1, 4):
+    for k in range(1, LEVEL.dials("4.7") + 1):
         for fr in (1, 2):
             art("l1_bell%d_%d" % (k, fr), 110, 130, bell_body(k, fr == 2))
         clip("L1_Bell%d" % k, 2, children=[A("l1_bell%d_1" % k, frames=1), A("l1_bell%d_2" % k, frames=2)])
@@ -369,9 +394,6 @@ def make_backdrops():
 # ----------------------------------------------------------------------------- scene 1
 # The window wall: lever cabinet, coin box, vent, peg board, toolbox, music box.
 
-LEVERS_1_1 = [2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1]   # shown by the lit lamp of 2.2
-PEGS_1_4 = [2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1]     # shown by the punch card (page 2)
-NOTES_4_7 = [1, 1, 2, 2, 2, 2, 3, 3, 3]             # shown by the music roll of 1.6
 
 
 def lever_row(pattern, x, y, step, s):
@@ -401,8 +423,8 @@ def make_scene1():
     # the levers at rest stay in the base look while the hatch swings
     art("l1_s1z1_lock", 800, 480, rect(115, 150, 660, 190, BRASS, LINE, 3, rx=10) + rect(125, 160, 640, 170, "#3a2a18", LINE, 2, rx=6) +
         "".join(text(160 + i * 52, 326, str(i + 1), 13, BRASS_L) for i in range(12)))
-    levers = [C("L1_Lever", "c%d" % (i + 1), 138 + i * 52, 178) for i in range(12)]
-    dial_zoom(1, 1, o, (230, 80), (160, 52), "l1_s1z1_lock", levers, 17, (220, 185), click_area=(25, 20, 390, 80),
+    levers = [C("L1_Lever", "c%d" % (i + 1), 138 + i * 52, 178) for i in range(LEVEL.dials("1.1"))]
+    dial_zoom(1, 1, o, (230, 80), (160, 52), "l1_s1z1_lock", levers, LEVEL.offered("1.1"), (220, 185), click_area=(25, 20, 390, 80),
               extra_closed=[], extra_open=[])
 
     # 1.2: a brass coin box; a coin in the star slot lets the drawer out.
@@ -415,8 +437,8 @@ def make_scene1():
         return rect(0, 0, dw, dh, WOOD, LINE, 3, rx=4) + rect(dw / 2 - 18, dh / 2 - 6, 36, 12, BRASS, LINE, 2, rx=5)
     o = drawer_obj("s1z2", w, h, furniture, 44, 179, 142, 52, dfront, drop=44, vs=0.36)
     target_zoom(1, 2, o, (335, 40), (188, 168), (50, 30, 130, 90), [
-        A("l1_item15", keys=[K(1, 335 + 115, 40 + 10, scale=0.9), K(4, 335 + 115, 40 + 60, False, scale=0.9, alpha=0)], frames=(1, 4))],
-        item=16, item_at=(115, 200), n_anim=12)
+        A(icon(LEVEL.target("1.2")), keys=[K(1, 335 + 115, 40 + 10, scale=0.9), K(4, 335 + 115, 40 + 60, False, scale=0.9, alpha=0)], frames=(1, 4))],
+        item=LEVEL.offered("1.2"), item_at=(115, 200), n_anim=12)
 
     # 1.3: a vent held by four screws; behind it lies an envelope.
     w, h = 300, 190
@@ -426,7 +448,7 @@ def make_scene1():
     inside = path("M12 12 L60 50 M288 12 L240 46 M150 12 L150 40", None, "#5b5550", 1) + rect(10, 150, 280, 30, "#241a12", None)
     o = Obj("s1z3", w, h, body + rect(10, 10, 280, 170, "#17110c", LINE, 2, rx=4) + inside, (280, 170, cover), (140, 170),
             (150, 180, 1, 1), (150, 232, 1.04, 0.16), 0.36)
-    target_zoom(1, 3, o, (300, 150), (590, 300), (20, 15, 260, 160), [], item=6, item_at=(150, 110), n_anim=10, backdrop="l1_cu_floor")
+    target_zoom(1, 3, o, (300, 150), (590, 300), (20, 15, 260, 160), [], item=LEVEL.offered("1.3"), item_at=(150, 110), n_anim=10, backdrop="l1_cu_floor")
 
     # 1.4: a peg board; with the right pegs in, the drawer below opens.
     w, h = 300, 330
@@ -440,9 +462,9 @@ def make_scene1():
     o = drawer_obj("s1z4", w, h + 30, furniture + holes([1] * 12), 54, 242, 192, 54, pfront, drop=34, vs=0.36,
                    open_extra=holes(PEGS_1_4))
     art("l1_s1z4_lock", 800, 480, rect(265, 70, 370, 290, WOOD, LINE, 3, rx=10) + rect(280, 84, 340, 262, WOOD_D, LINE, 2, rx=8))
-    pegs = [C("L1_Peg", "c%d" % (i + 1), 300 + (i % 4) * 80, 105 + (i // 4) * 80) for i in range(12)]
+    pegs = [C("L1_Peg", "c%d" % (i + 1), 300 + (i % 4) * 80, 105 + (i // 4) * 80) for i in range(LEVEL.dials("1.4"))]
     # once open, the board keeps the pegs that opened it
-    dial_zoom(1, 4, o, (300, 40), (590, 92), "l1_s1z4_lock", pegs, 19, (150, 262), click_area=(20, 16, 260, 200),
+    dial_zoom(1, 4, o, (300, 40), (590, 92), "l1_s1z4_lock", pegs, LEVEL.offered("1.4"), (150, 262), click_area=(20, 16, 260, 200),
               badge_left=True)  # clear of the hint tag
 
     # 1.5: a red toolbox shut with a four-wheel padlock.
@@ -450,8 +472,8 @@ def make_scene1():
     art("l1_padlock4", 70, 77, padlock(70, 4), (35, 0))
     o = box_obj("s1z5", w, h, "#a8332a", "#6e1f19", 60, vs=0.36, closed_extra=g(padlock(70, 4), 125, 56))
     art("l1_s1z5_lock", 800, 480, g(padlock(320, 4, False), 290, 40))
-    wheels = [C("L1_DialDigit", "c%d" % (i + 1), 321 + i * 66, 244) for i in range(4)]
-    dial_zoom(1, 5, o, (290, 170), (178, 338), "l1_s1z5_lock", wheels, 5, (160, 48), click_area=(110, 40, 100, 120),
+    wheels = [C("L1_DialDigit", "c%d" % (i + 1), 321 + i * 66, 244) for i in range(LEVEL.dials("1.5"))]
+    dial_zoom(1, 5, o, (290, 170), (178, 338), "l1_s1z5_lock", wheels, LEVEL.offered("1.5"), (160, 48), click_area=(110, 40, 100, 120),
               backdrop="l1_cu_floor", extra_open=[])
 
     # 1.6: a music box; the roll from 3.6 plays the order of the bells of 4.7.
@@ -470,7 +492,7 @@ def make_scene1():
     art("l1_s1z6_sheet", w - 16, 64, g(sheet, -8, -10), (0, 32))
     o = Looks("s1z6", w + 40, h, box + cradle, box + roll + sheet, 0.36, base=box)
     target_zoom(1, 6, o, (320, 102), (386, 249), (40, 90, 180, 60), [
-        A("l1_item7", keys=[K(1, 320 + 130, 102 + 20), K(5, 320 + 130, 102 + 116, False, alpha=0.3)], frames=(1, 5)),
+        A(icon(LEVEL.target("1.6")), keys=[K(1, 320 + 130, 102 + 20), K(5, 320 + 130, 102 + 116, False, alpha=0.3)], frames=(1, 5)),
         A("l1_s1z6_roll", 320, 102, frames=(5, 10)),
         A("l1_s1z6_sheet", keys=[K(5, 320 + 8, 102 + 42, scale=[0.05, 1]), K(10, 320 + 8, 102 + 42, False)], frames=(5, 10))],
         n_anim=10, backdrop="l1_cu_table")
@@ -483,12 +505,6 @@ def make_scene1():
 # The desk wall: star painting, sconce, wall safe, stamp, oil lamp, diary, desk drawer,
 # console, lockbox, moon box.
 
-PAD_ORDER_3_6 = [1, 2, 3, 4, 5]            # shown by the star card (page 1) and the painting of 2.1
-LIGHTS_3_5 = [2, 1, 2, 2, 2, 2, 1, 2, 1, 2, 2, 1]  # shown by the console of 2.8 once open
-GAUGES_2_8 = [5, 3, 7, 3]                  # shown by the panel of 4.1
-DIGITS_2_3 = [4, 8]                        # shown by the projector of 3.3
-DIGITS_1_5 = [7, 5, 3, 9]                  # shown by the stamp of 2.4 under the magnifier
-MOONS_2_10 = [3, 2]                        # shown by the lit oil lamp of 2.5
 
 
 def night(w, h, seed=3, margin=10, stars=28):
@@ -556,7 +572,7 @@ def make_scene2():
     states = [
         St("a1", 1, [o.closed(160, 60), dark, A("l1_s2z2_ghost", 160, 60), hit("hitMc", 160 + 40, 60 + 140, 120, 112)]),
         St("a2", 12, [o.closed(160, 60), A("l1_s2z2_chalk", keys=[K(6, 345, 140, alpha=0), K(12, 345, 140, False)], frames=(6, 12)),
-                      A("l1_item16", keys=[K(1, 260, 420), K(6, 260, 60 + 200, False)], frames=(1, 6)),
+                      A(icon(LEVEL.target("2.2")), keys=[K(1, 260, 420), K(6, 260, 60 + 200, False)], frames=(1, 6)),
                       A("l1_s2z2_open", 160, 60, frames=(7, 12)),
                       R(800, 480, fill="#00000055", keys=[K(1, 0, 0, alpha=1), K(6, 0, 0, alpha=1), K(12, 0, 0, False, alpha=0)])],
            stop=False),
@@ -574,8 +590,8 @@ def make_scene2():
     inside = rect(28, 130, 184, 8, IRON_D, None)
     o = door_obj("s2z3", w, h, body, door, 200, 200, 20, 20, inside, vs=0.36)
     art("l1_s2z3_lock", 800, 480, rect(300, 90, 300, 300, IRON_L, LINE, 4, rx=14) + rect(360, 160, 180, 130, "#2a2118", LINE, 3, rx=8))
-    wheels = [C("L1_DialDigit", "c%d" % (i + 1), 378 + i * 84, 183) for i in range(2)]
-    dial_zoom(2, 3, o, (330, 90), (486, 88), "l1_s2z3_lock", wheels, 4, (120, 100), click_area=(40, 40, 160, 160))
+    wheels = [C("L1_DialDigit", "c%d" % (i + 1), 378 + i * 84, 183) for i in range(LEVEL.dials("2.3"))]
+    dial_zoom(2, 3, o, (330, 90), (486, 88), "l1_s2z3_lock", wheels, LEVEL.offered("2.3"), (120, 100), click_area=(40, 40, 160, 160))
 
     # 2.4: a framed stamp whose tiny print needs the magnifier.
     w, h = 260, 300
@@ -617,11 +633,11 @@ def make_scene2():
     states = [
         St("a1", 1, [A("l1_s2z5_empty", x, y), hit("hitMc", *whole)]),
         St("a2", 10, [A("l1_s2z5_empty", x, y), oil_rise,
-                      A("l1_item9", keys=[K(1, x + 190, y + 110, scale=1.6, rotation=0), K(5, x + 170, y + 110, scale=1.6, rotation=-50),
+                      A(icon(LEVEL.target("2.5", "wait_item")), keys=[K(1, x + 190, y + 110, scale=1.6, rotation=0), K(5, x + 170, y + 110, scale=1.6, rotation=-50),
                                           K(10, x + 200, y + 90, False, scale=1.6, rotation=0, alpha=0)])], stop=False),
         St("a3", 1, [A("l1_s2z5_filled", x, y), hit("hitMc", *whole)]),
         St("a4", 10, [A("l1_s2z5_filled", x, y),
-                      A("l1_item11", keys=[K(1, x + 200, y + 120, scale=1.4), K(6, x + 110, y + 90, scale=1.4), K(10, x + 150, y + 130, False, scale=1.4, alpha=0)]),
+                      A(icon(LEVEL.target("2.5", "second_item")), keys=[K(1, x + 200, y + 120, scale=1.4), K(6, x + 110, y + 90, scale=1.4), K(10, x + 150, y + 130, False, scale=1.4, alpha=0)]),
                       A("l1_s2z5_lit", x, y, keys=[K(6, x, y, alpha=0), K(10, x, y, False)], frames=(6, 10))], stop=False),
         St("a5", 1, [A("l1_s2z5_lit", x, y), A("l1_s2z5_moons", 440, 70)]),
     ]
@@ -638,9 +654,9 @@ def make_scene2():
         "".join(line(180, 50 + i * 18, 300, 50 + i * 18, PAPER_D, 2) for i in range(2))
     o = Looks("s2z6", w, h, closed, opened, 0.28)
     target_zoom(2, 6, o, (290, 120), (286, 258), (250, 60, 80, 90),
-                [A("l1_item17", keys=[K(1, 290 + 380, 120 + 105), K(5, 290 + 300, 120 + 105, False)], frames=(1, 5)),
+                [A(icon(LEVEL.target("2.6")), keys=[K(1, 290 + 380, 120 + 105), K(5, 290 + 300, 120 + 105, False)], frames=(1, 5)),
                  A("l1_s2z6_open", 290, 120, keys=[K(5, 290, 120, alpha=0), K(10, 290, 120, False)], frames=(5, 10))],
-                item=18, item_at=(240, 130), n_anim=10, backdrop="l1_cu_table")
+                item=LEVEL.offered("2.6"), item_at=(240, 130), n_anim=10, backdrop="l1_cu_table")
 
     # 2.7: the desk drawer; it only needs pulling.
     w, h = 360, 170
@@ -655,10 +671,10 @@ def make_scene2():
         rect(24, 206, 24, 84, WOOD_D, LINE, 2) + rect(552, 206, 24, 84, WOOD_D, LINE, 2))
     desk_cu = A("l1_s2z7_desk", 150, 118)
     zoom(2, 7, (380, 314), (w * 0.33, h * 0.33),
-         [[o.view("closed")], [o.view("open"), obj(10, 180 * 0.33, 70 * 0.33, 0.5)]],
+         [[o.view("closed")], [o.view("open"), obj(LEVEL.offered("2.7"), 180 * 0.33, 70 * 0.33, 0.5)]],
          [St("a1", 1, [desk_cu, o.closed(x, y), hit("clickmc", x + 80, y + 36, 200, 80)]),
           St("a2", 8, [desk_cu] + o.anim(x, y, 8), stop=False),
-          St("a3", 1, [desk_cu, o.open(x, y), obj(10, x + 180, y + 70)])], "l1_cu_floor")
+          St("a3", 1, [desk_cu, o.open(x, y), obj(LEVEL.offered("2.7"), x + 180, y + 70)])], "l1_cu_floor")
 
     # 2.8: a console: four buttons raise four bar displays; open, its screen lights twelve lamps.
     w, h = 300, 230
@@ -673,10 +689,10 @@ def make_scene2():
     on = shell.replace('"#0e1412"', '"#14201a"') + lamps
     o = Looks("s2z8", w, h, shell, on, 0.36)
     art("l1_s2z8_lock", 800, 480, rect(230, 60, 440, 370, IRON, LINE, 4, rx=14) + rect(250, 80, 400, 160, IRON_D, LINE, 2, rx=8))
-    ctrls = [C("L1_DialGauge", "m%d" % (i + 1), 285 + i * 90, 95) for i in range(4)] + \
-            [C("L1_Btn", "c%d" % (i + 1), 285 + i * 90, 300) for i in range(4)]
+    ctrls = [C("L1_DialGauge", "m%d" % (i + 1), 285 + i * 90, 95) for i in range(LEVEL.dials("2.8"))] + \
+            [C("L1_Btn", "c%d" % (i + 1), 285 + i * 90, 300) for i in range(LEVEL.dials("2.8"))]
     art("l1_s2z8_screen", w, 80, lamps)
-    dial_zoom(2, 8, o, (300, 110), (512, 220), "l1_s2z8_lock", ctrls, None, (0, 0),
+    dial_zoom(2, 8, o, (300, 110), (512, 220), "l1_s2z8_lock", ctrls, LEVEL.offered("2.8"), (0, 0),
               extra_anim=[A("l1_s2z8_screen", keys=[K(1, 300, 110, alpha=0), K(8, 300, 110, False)])], backdrop="l1_cu_table",
               click_area=(20, 60, 260, 170))
 
@@ -685,8 +701,8 @@ def make_scene2():
     o = box_obj("s2z9", w, h, "#5d6f86", "#3b4a5e", 60, vs=0.34,
                 closed_extra=rect(70, 90, 120, 60, BRASS, LINE, 2, rx=6) + "".join(g(digit_face(1), 80 + i * 34, 96, s=0.55) for i in range(3)))
     art("l1_s2z9_lock", 800, 480, rect(285, 150, 330, 180, BRASS, LINE, 4, rx=12) + rect(300, 165, 300, 150, "#2a2118", LINE, 2, rx=8))
-    wheels = [C("L1_DialDigit", "c%d" % (i + 1), 330 + i * 90, 198) for i in range(3)]
-    dial_zoom(2, 9, o, (320, 190), (646, 346), "l1_s2z9_lock", wheels, 20, (130, 50), click_area=(60, 80, 140, 80),
+    wheels = [C("L1_DialDigit", "c%d" % (i + 1), 330 + i * 90, 198) for i in range(LEVEL.dials("2.9"))]
+    dial_zoom(2, 9, o, (320, 190), (646, 346), "l1_s2z9_lock", wheels, LEVEL.offered("2.9"), (130, 50), click_area=(60, 80, 140, 80),
               backdrop="l1_cu_floor")
 
     # 2.10: a navy box with a moon on it and two moon dials.
@@ -694,8 +710,8 @@ def make_scene2():
     o = box_obj("s2z10", w, h, "#2c3a66", "#1c2444", 60, vs=0.34,
                 closed_extra=g(moon_knob(24), 86, 120) + g(moon_knob(24), 154, 120))
     art("l1_s2z10_lock", 800, 480, rect(300, 150, 300, 180, "#2c3a66", LINE, 4, rx=12) + rect(316, 166, 268, 148, "#1c2444", LINE, 2, rx=8))
-    moons = [C("L1_DialMoon", "c%d" % (i + 1), 350 + i * 120, 200) for i in range(2)]
-    dial_zoom(2, 10, o, (330, 190), (176, 346), "l1_s2z10_lock", moons, 12, (120, 50), click_area=(60, 90, 120, 60),
+    moons = [C("L1_DialMoon", "c%d" % (i + 1), 350 + i * 120, 200) for i in range(LEVEL.dials("2.10"))]
+    dial_zoom(2, 10, o, (330, 190), (176, 346), "l1_s2z10_lock", moons, LEVEL.offered("2.10"), (120, 50), click_area=(60, 90, 120, 60),
               backdrop="l1_cu_floor")
 
     decor = table(260, 300, 380) + rect(270, 314, 360, 64, WOOD, LINE, 2) + shelf(156, 294, 100)
@@ -705,7 +721,6 @@ def make_scene2():
 # ----------------------------------------------------------------------------- scene 3
 # The door wall: dice box, small desk, projector, cabinet, switch panel, symbol pads, door.
 
-DICE_3_1 = [5, 2, 4, 6]   # shown by the rubbed note (page 4)
 # pad number -> place on the plaque (row-major, 4 per row); the order is 1..5
 PAD_PLACE = {1: 5, 2: 2, 3: 7, 4: 0, 5: 3, 6: 1, 7: 6, 8: 4}
 
@@ -729,8 +744,8 @@ def make_scene3():
     o = box_obj("s3z1", w, h, "#7a5230", "#4d321c", 60, vs=0.34,
                 closed_extra=rect(54, 88, 152, 52, "#2a2118", LINE, 2, rx=6) + "".join(die_face(76 + i * 36, 114, 30, 1) for i in range(4)))
     art("l1_s3z1_lock", 800, 480, rect(250, 150, 400, 160, WOOD, LINE, 4, rx=12) + rect(266, 166, 368, 128, "#2a2118", LINE, 2, rx=8))
-    dice = [C("L1_DialDie", "c%d" % (i + 1), 284 + i * 86, 192) for i in range(4)]
-    dial_zoom(3, 1, o, (320, 150), (176, 118), "l1_s3z1_lock", dice, 3, (130, 50), click_area=(50, 80, 160, 70),
+    dice = [C("L1_DialDie", "c%d" % (i + 1), 284 + i * 86, 192) for i in range(LEVEL.dials("3.1"))]
+    dial_zoom(3, 1, o, (320, 150), (176, 118), "l1_s3z1_lock", dice, LEVEL.offered("3.1"), (130, 50), click_area=(50, 80, 160, 70),
               backdrop="l1_cu_table")
 
     # 3.2: a small desk; its drawer opens with a pull and holds scissors and a note.
@@ -743,10 +758,10 @@ def make_scene3():
     o = drawer_obj("s3z2", w, h, furniture, 60, 48, 180, 60, dfront, drop=46, vs=0.4)
     x, y = 300, 150
     zoom(3, 2, (585, 326), (w * 0.4, h * 0.4),
-         [[o.view("closed")], [o.view("open"), obj(1, 115 * 0.4, 70 * 0.4, 0.45), obj(2, 190 * 0.4, 70 * 0.4, 0.45)]],
+         [[o.view("closed")], [o.view("open"), obj(DRAWER_3_2[0], 115 * 0.4, 70 * 0.4, 0.45), obj(DRAWER_3_2[1], 190 * 0.4, 70 * 0.4, 0.45)]],
          [St("a1", 1, [o.closed(x, y), hit("clickmc", x + 56, y + 44, 188, 70)]),
           St("a2", 8, o.anim(x, y, 8), stop=False),
-          St("a3", 1, [o.open(x, y), obj(1, x + 112, y + 70), obj(2, x + 192, y + 70)])], "l1_cu_floor")
+          St("a3", 1, [o.open(x, y), obj(DRAWER_3_2[0], x + 112, y + 70), obj(DRAWER_3_2[1], x + 192, y + 70)])], "l1_cu_floor")
 
     # 3.3: a slide projector; the slide from 3.1 throws two numbers on its screen.
     w, h = 440, 300
@@ -768,7 +783,7 @@ def make_scene3():
     zoom(3, 3, (160, 232), (w * 0.3, h * 0.3), [[A("l1_s3z3_closed_v")], [A("l1_s3z3_on_v")]],
          [St("a1", 1, [A("l1_s3z3_closed", x, y), hit("clickmc", x + 60, y + 150, 120, 110)]),
           St("a2", 1, [A("l1_s3z3_gate", x, y), hit("hitMc", x + 60, y + 186, 120, 70)]),
-          St("a3", 10, [A("l1_s3z3_gate", x, y), A("l1_item3", keys=[K(1, x + 120, y + 120, scale=1.1), K(5, x + 120, y + 221, False, scale=0.9)], frames=(1, 5)),
+          St("a3", 10, [A("l1_s3z3_gate", x, y), A(icon(LEVEL.target("3.3", "wait_item")), keys=[K(1, x + 120, y + 120, scale=1.1), K(5, x + 120, y + 221, False, scale=0.9)], frames=(1, 5)),
                         A("l1_s3z3_on", x, y, frames=(6, 10)), A("l1_s3z3_beam", keys=[K(6, x, y, alpha=0), K(10, x, y, False)], frames=(6, 10))],
              stop=False),
           St("a4", 1, [A("l1_s3z3_on", x, y)])], "l1_cu_wall")
@@ -780,7 +795,7 @@ def make_scene3():
         rect(160, 96, 24, 44, BRASS, LINE, 2, rx=6) + circ(172, 110, 5, LINE, None) + rect(170, 110, 4, 14, LINE, None)
     inside = rect(20, 150, 180, 8, WOOD, LINE, 1.5)
     o = door_obj("s3z4", w, h, body, door, 196, 236, 12, 12, inside, vs=0.34)
-    target_zoom(3, 4, o, (340, 120), (168, 322), (150, 80, 60, 80), [], item=9, item_at=(110, 110), n_anim=10,
+    target_zoom(3, 4, o, (340, 120), (168, 322), (150, 80, 60, 80), [], item=LEVEL.offered("3.4"), item_at=(110, 110), n_anim=10,
                 backdrop="l1_cu_floor")
 
     # 3.5: a switch panel with twelve switches; a hatch below it opens.
@@ -791,8 +806,8 @@ def make_scene3():
     solved = "".join(g(switch_face(v == 2), 34 + (i % 6) * 44, 20 + (i // 6) * 56, s=0.62) for i, v in enumerate(LIGHTS_3_5))
     o = door_obj("s3z5", w, h, body, hatch, 140, 70, 90, 148, vs=0.36, open_extra=solved)
     art("l1_s3z5_lock", 800, 480, rect(220, 70, 460, 320, IRON, LINE, 4, rx=14) + rect(236, 86, 428, 288, IRON_D, LINE, 2, rx=8))
-    sw = [C("L1_Switch", "c%d" % (i + 1), 262 + (i % 6) * 66, 104 + (i // 6) * 134) for i in range(12)]
-    dial_zoom(3, 5, o, (290, 90), (560, 90), "l1_s3z5_lock", sw, 13, (160, 184), click_area=(16, 14, w - 32, 120))
+    sw = [C("L1_Switch", "c%d" % (i + 1), 262 + (i % 6) * 66, 104 + (i // 6) * 134) for i in range(LEVEL.dials("3.5"))]
+    dial_zoom(3, 5, o, (290, 90), (560, 90), "l1_s3z5_lock", sw, LEVEL.offered("3.5"), (160, 184), click_area=(16, 14, w - 32, 120))
 
     # 3.6: a stone plaque of eight symbol pads; the right five in order open its drawer.
     w, h = 300, 250
@@ -804,7 +819,7 @@ def make_scene3():
         return rect(0, 0, dw, dh, "#7d838a", LINE, 3, rx=4) + rect(dw / 2 - 20, dh / 2 - 5, 40, 10, IRON_D, LINE, 1.5, rx=4)
     o = drawer_obj("s3z6", w, h + 30, plaque, 78, 204, 144, 36, sfront, drop=30, vs=0.36)
     art("l1_s3z6_lock", 800, 480, rect(230, 70, 440, 312, "#6f757c", LINE, 4, rx=16) + rect(244, 84, 412, 298, "#585e66", LINE, 2, rx=10))
-    pads = [C("L1_Pad%d" % k, "c%d" % k, 258 + (PAD_PLACE[k] % 4) * 100, 102 + (PAD_PLACE[k] // 4) * 104) for k in range(1, 9)]
+    pads = [C("L1_Pad%d" % k, "c%d" % k, 258 + (PAD_PLACE[k] % 4) * 100, 102 + (PAD_PLACE[k] // 4) * 104) for k in range(1, LEVEL.dials("3.6") + 1)]
     # Under the pads a small painting is set in the stone: dark until the star card has been
     # read and the painting of 2.1 looked at closely (the pads' two prerequisites), then lit.
     sw_, sh_, bd = 150, 76, 8
@@ -819,7 +834,7 @@ def make_scene3():
     art("l1_s3z6_sky_1", sw_, sh_, sign("#8a8f95", "#5d6168", sky + rect(0, 0, iw, ih, "#000000", None, extra=' opacity="0.5"')))
     art("l1_s3z6_sky_2", sw_, sh_, glow(sw_ / 2, sh_ / 2, sw_ * 0.6, "#fff3b0", 0.8, "sk") + sign(BRASS, BRASS_D, sky_lit))
     clip("L1_SkySign", 2, children=[A("l1_s3z6_sky_1", frames=1), A("l1_s3z6_sky_2", frames=2)])
-    dial_zoom(3, 6, o, (300, 70), (565, 190), "l1_s3z6_lock", pads + [C("L1_SkySign", "sky", 450 - sw_ / 2, 300)], 7, (150, 226),
+    dial_zoom(3, 6, o, (300, 70), (565, 190), "l1_s3z6_lock", pads + [C("L1_SkySign", "sky", 450 - sw_ / 2, 300)], LEVEL.offered("3.6"), (150, 226),
               click_area=(12, 12, w - 24, 176))
 
     # 3.7: the exit door; the big key opens it, and it swings open in the room.
@@ -843,7 +858,7 @@ def make_scene3():
     zoom(3, 7, (345, 68), (dw, dh), [[A("l1_s3z7_door")], [C("L1_Door", "door")]],
          [St("a1", 1, [A("l1_s3z7_close", x, y), hit("hitMc", x + cw - 80, y + 140, 76, 100)]),
           St("a2", 10, [A("l1_s3z7_close", x, y),
-                        A("l1_item23", keys=[K(1, x + 330, y + 240, scale=2.0, rotation=-45), K(6, x + cw - 30, y + 190, scale=1.4, rotation=-45),
+                        A(icon(LEVEL.target("3.7", "wait_item")), keys=[K(1, x + 330, y + 240, scale=2.0, rotation=-45), K(6, x + cw - 30, y + 190, scale=1.4, rotation=-45),
                                              K(10, x + cw - 40, y + 180, False, scale=1.4, rotation=45, alpha=0)])], stop=False),
           St("a3", 1, [A("l1_s3z7_closekey", x, y)])], "l1_cu_floor")
 
@@ -855,8 +870,6 @@ def make_scene3():
 # The workshop wall: gauge panel, piggy bank, jar, shape safe, clock, piece board, bells,
 # gear drum.
 
-SHAPES_4_4 = [2, 5, 4]   # shown by the letter (page 3)
-DRUM_2_9 = [8, 7, 5]     # shown by the gear drum of 4.8
 PIECES = {1: ("circle", RED), 2: ("square", BLUE), 3: ("triangle", YELLOW), 4: ("star", PURPLE), 5: ("heart", PINK),
           6: ("hexagon", GREEN), 7: ("diamond", ORANGE), 8: ("cross", CYAN), 9: ("moon", "#ece6d0"), 10: ("pentagon", WOOD_L)}
 
@@ -955,13 +968,13 @@ def make_board():
         St("a1", 1, [A("l1_s4z6_closed", x, y), hit("hitMc", x + CAB_W - 140, y + CAB_H - 106, 86, 78)]),
         St("a2", 14, [A("l1_s4z6_base", x, y), A("l1_s4z6_tray", x, y),
                       A("l1_s4z6_shutter", keys=[K(1, x + CAB_W / 2, y + 10, False), K(6, x + CAB_W / 2, y + 10), K(14, x + CAB_W / 2, y + 10, False, scale=[1, 0.05])]),
-                      A("l1_item21", keys=[K(1, x + CAB_W - 97, y + CAB_H - 67, scale=1.4), K(6, x + CAB_W - 97, y + CAB_H - 67, False, scale=1.4, rotation=360, alpha=0.2)],
+                      A(icon(LEVEL.target("4.6", "wait_item")), keys=[K(1, x + CAB_W - 97, y + CAB_H - 67, scale=1.4), K(6, x + CAB_W - 97, y + CAB_H - 67, False, scale=1.4, rotation=360, alpha=0.2)],
                         frames=(1, 6))], stop=False),
         St("a3", 1, [A("l1_s4z6_base", x, y)] + targets + pieces +
            [C(None, "cc1", 480, 14), C(None, "cc2", 480, 430)]),
         St("a4", 12, [A("l1_s4z6_niche", x, y), A("l1_s4z6_tray_empty", x, y),
                       A("l1_s4z6_doneboard", keys=[K(1, x + 20, y + 20), K(12, x + 20, y + 80, False, alpha=0)])], stop=False),
-        St("a5", 1, [A("l1_s4z6_niche", x, y), obj(23, x + 185, y + 175, 1.3)]),
+        St("a5", 1, [A("l1_s4z6_niche", x, y), obj(LEVEL.offered("4.6"), x + 185, y + 175, 1.3)]),
     ]
     art("l1_s4z6_doneboard", 330, 310, g(cabinet("done"), -20, -20))
     art("l1_s4z6_tray_empty", CAB_W, CAB_H, "")
@@ -971,7 +984,7 @@ def make_board():
     view_pieces = [C("L1_Piece%d" % k, "c%d" % k, *sc(*piece_at(k)), scale=vs) for k in range(1, 11)]
     view_targets = [C("L1_Target%d" % k, "m%d" % k, *sc(*target_at(k)), scale=vs) for k in range(1, 11)]
     zoom(4, 6, pos, (vw, vh), [[A("l1_s4z6_closed_v")], [A("l1_s4z6_base_v")] + view_targets + view_pieces,
-                               [A("l1_s4z6_niche_v"), obj(23, 185 * vs, 175 * vs, 0.5)]], states, "l1_cu_wall")
+                               [A("l1_s4z6_niche_v"), obj(LEVEL.offered("4.6"), 185 * vs, 175 * vs, 0.5)]], states, "l1_cu_wall")
 
 
 def make_scene4():
@@ -991,7 +1004,7 @@ def make_scene4():
     x, y = 250, 70
     states = [
         St("a1", 1, [o.closed(x, y), hit("hitMc", x + 110, y + 170, 180, 86)]),
-        St("a2", 12, [o.closed(x, y), A("l1_item12", keys=[K(1, x + 200, y + 330, scale=1.3), K(6, x + 200, y + 213, False, scale=1.0)], frames=(1, 6)),
+        St("a2", 12, [o.closed(x, y), A(icon(LEVEL.target("4.1")), keys=[K(1, x + 200, y + 330, scale=1.3), K(6, x + 200, y + 213, False, scale=1.0)], frames=(1, 6)),
                       A("l1_s4z1_fuse", x, y, frames=(7, 12)),
                       A("l1_s4z1_lit", keys=[K(7, x, y, alpha=0), K(12, x, y, False)], frames=(7, 12))], stop=False),
         St("a3", 1, [o.open(x, y)]),
@@ -1009,11 +1022,11 @@ def make_scene4():
     o = Looks("s4z2", w, h, pig, shards, 0.32)
     x, y = 320, 180
     target_zoom(4, 2, o, (x, y), (176, 352), (20, 20, 220, 150),
-                [A("l1_item14", keys=[K(1, x + 250, y - 10, scale=2.2, rotation=-40), K(5, x + 170, y + 40, scale=2.2, rotation=30),
+                [A(icon(LEVEL.target("4.2")), keys=[K(1, x + 250, y - 10, scale=2.2, rotation=-40), K(5, x + 170, y + 40, scale=2.2, rotation=30),
                                       K(8, x + 200, y + 10, False, scale=2.2, rotation=-20, alpha=0)], frames=(1, 8)),
                  A("l1_s4z2_closed", keys=[K(1, x, y), K(5, x, y), K(8, x, y, False, alpha=0)], frames=(1, 8)),
                  A("l1_s4z2_open", keys=[K(5, x, y, alpha=0), K(10, x, y, False)], frames=(5, 10))],
-                item=15, item_at=(130, 130), n_anim=10, backdrop="l1_cu_floor")
+                item=LEVEL.offered("4.2"), item_at=(130, 130), n_anim=10, backdrop="l1_cu_floor")
 
     # 4.3: a jar whose cloth lid is tied with string.
     w, h = 180, 240
@@ -1025,10 +1038,10 @@ def make_scene4():
     o = Looks("s4z3", w, h, jar + cloth + string, jar + g(cloth, 166, 200, s=(0.55, 0.3)) + g(string, 170, 196, s=0.5), 0.3)
     x, y = 360, 130
     target_zoom(4, 3, o, (x, y), (292, 336), (10, 20, 160, 90),
-                [A("l1_item1", keys=[K(1, x + 260, y + 40, scale=1.8, rotation=-90), K(5, x + 130, y + 62, False, scale=1.8, rotation=-90, alpha=0.4)], frames=(1, 5)),
+                [A(icon(LEVEL.target("4.3")), keys=[K(1, x + 260, y + 40, scale=1.8, rotation=-90), K(5, x + 130, y + 62, False, scale=1.8, rotation=-90, alpha=0.4)], frames=(1, 5)),
                  A("l1_s4z3_closed", keys=[K(1, x, y), K(5, x, y), K(9, x, y, False, alpha=0)], frames=(1, 9)),
                  A("l1_s4z3_open", keys=[K(5, x, y, alpha=0), K(10, x, y, False)], frames=(5, 10))],
-                item=22, item_at=(90, 150), n_anim=10, backdrop="l1_cu_floor")
+                item=LEVEL.offered("4.3"), item_at=(90, 150), n_anim=10, backdrop="l1_cu_floor")
 
     # 4.4: a squat green safe with three shape dials.
     w, h = 260, 260
@@ -1039,8 +1052,8 @@ def make_scene4():
     inside = rect(30, 150, 200, 8, "#2d4233", None)
     o = door_obj("s4z4", w, h, body, door, 220, 220, 20, 16, inside, vs=0.36)
     art("l1_s4z4_lock", 800, 480, rect(280, 130, 340, 200, "#4f7059", LINE, 4, rx=14) + rect(296, 146, 308, 168, "#2a2118", LINE, 2, rx=8))
-    dials = [C("L1_DialShape", "c%d" % (i + 1), 320 + i * 92, 192) for i in range(3)]
-    dial_zoom(4, 4, o, (320, 120), (600, 316), "l1_s4z4_lock", dials, 14, (130, 110), click_area=(40, 40, 180, 100),
+    dials = [C("L1_DialShape", "c%d" % (i + 1), 320 + i * 92, 192) for i in range(LEVEL.dials("4.4"))]
+    dial_zoom(4, 4, o, (320, 120), (600, 316), "l1_s4z4_lock", dials, LEVEL.offered("4.4"), (130, 110), click_area=(40, 40, 180, 100),
               backdrop="l1_cu_floor")
 
     # 4.5: a wall clock that lost its hand; with it back, its case opens.
@@ -1059,7 +1072,7 @@ def make_scene4():
     x, y = 330, 56
     target_zoom(4, 5, o, (x, y), (357, 60), (60, 40, 120, 120),
                 [A("l1_s4z5_hand", keys=[K(1, x + 120, y + 100, rotation=0), K(8, x + 120, y + 100, False, rotation=360)])],
-                item=21, item_at=(120, 262), n_anim=14, final_extra=[A("l1_s4z5_hand", x + 120, y + 100)],
+                item=LEVEL.offered("4.5"), item_at=(120, 262), n_anim=14, final_extra=[A("l1_s4z5_hand", x + 120, y + 100)],
                 view_open_extra=[A("l1_s4z5_hand_v", 120 * 0.33, 100 * 0.33)], view_item_scale=0.4)
 
     # 4.6: the piece board.
@@ -1075,8 +1088,8 @@ def make_scene4():
         return rect(0, 0, dw, dh, WOOD_L, LINE, 3, rx=4) + rect(dw / 2 - 20, dh / 2 - 6, 40, 12, BRASS, LINE, 2, rx=5)
     o = drawer_obj("s4z7", w, h + 30, rack, 130, 212, 120, 40, bfront, drop=30, vs=0.32)
     art("l1_s4z7_lock", 800, 480, rect(220, 80, 460, 24, WOOD_L, LINE, 3, rx=4) + rect(234, 104, 16, 240, WOOD_D, LINE, 2) + rect(650, 104, 16, 240, WOOD_D, LINE, 2))
-    bells = [C("L1_Bell%d" % k, "c%d" % k, 262 + (k - 1) * 130, 112) for k in range(1, 4)]
-    dial_zoom(4, 7, o, (270, 70), (160, 182), "l1_s4z7_lock", bells, 8, (190, 232), click_area=(40, 30, 300, 160))
+    bells = [C("L1_Bell%d" % k, "c%d" % k, 262 + (k - 1) * 130, 112) for k in range(1, LEVEL.dials("4.7") + 1)]
+    dial_zoom(4, 7, o, (270, 70), (160, 182), "l1_s4z7_lock", bells, LEVEL.offered("4.7"), (190, 232), click_area=(40, 30, 300, 160))
 
     # 4.8: a gear drum: with the gear on its axle it turns up three numbers.
     w, h = 340, 260
@@ -1090,7 +1103,7 @@ def make_scene4():
     o = Looks("s4z8", w, h, plate + empty_gear, plate + geared + digits, 0.34)
     x, y = 270, 80
     target_zoom(4, 8, o, (x, y), (578, 92), (48, 122, 124, 124),
-                [A("l1_item19", keys=[K(1, x + 110, y + 330, scale=1.7), K(6, x + 110, y + 184, scale=1.7), K(12, x + 110, y + 184, False, scale=1.7, rotation=240)]),
+                [A(icon(LEVEL.target("4.8")), keys=[K(1, x + 110, y + 330, scale=1.7), K(6, x + 110, y + 184, scale=1.7), K(12, x + 110, y + 184, False, scale=1.7, rotation=240)]),
                  A("l1_s4z8_digits", keys=[K(6, x, y, alpha=0), K(12, x, y, False)], frames=(6, 12))], n_anim=12)
 
     scene(4, room(""))
@@ -1130,7 +1143,7 @@ def make_pages():
     substates("L1_Page4", [
         St("a1", 1, [A("l1_page4_note"), hit("hitMc", 58, 24, 300, 248)]),
         St("a2", 12, [A("l1_page4_note"), A("l1_page4_rubbed", keys=[K(1, 0, 0, alpha=0), K(12, 0, 0, False)]),
-                      A("l1_item22", keys=[K(1, 100, 120, scale=1.6), K(4, 320, 150, scale=1.6), K(8, 100, 190, scale=1.6),
+                      A(icon(LEVEL.page(4)["takes"]), keys=[K(1, 100, 120, scale=1.6), K(4, 320, 150, scale=1.6), K(8, 100, 190, scale=1.6),
                                            K(12, 330, 200, False, scale=1.6, alpha=0)])], stop=False),
         St("a3", 1, [A("l1_page4_note"), A("l1_page4_rubbed")]),
     ])
@@ -1139,15 +1152,13 @@ def make_pages():
     art("l1_page5_open", PW, PH, g(item_body(10, True), 80, 20, s=4.0))
     substates("L1_Page5", [
         St("a1", 1, [A("l1_page5_shut"), hit("clickmc", 100, 90, 216, 140)]),
-        St("a2", 1, [A("l1_page5_open"), obj(11, 208, 170, 1.6)]),
+        St("a2", 1, [A("l1_page5_open"), obj(LEVEL.page(5)["holds"], 208, 170, 1.6)]),
     ])
 
 
 def write_all():
     """The library, with the level clip around the scenes: the engine's standard children."""
-    with open(os.path.join(ROOT, "levels", "level1", "levelclip.json")) as fh:
-        level = build_levelclip(json.load(fh))
-    write_library(OUT, {"levelclip": level})
+    write_library(OUT, {"levelclip": build_levelclip(LEVEL.levelclip_description())})
 
 
 def main(argv):
@@ -1160,18 +1171,20 @@ def main(argv):
     make_scene3()
     make_scene4()
     make_pages()
-    preview_items(23, CHANGED_ITEMS)
+    preview_items(LEVEL.item_count, CHANGED_ITEMS)
     preview_pages(["L1_Page%d" % k for k in range(1, 6)])
     for sc in sorted(SCENES):
         preview_scene(sc)
-    faults = check_layout(pages=["L1_Page4", "L1_Page5"])
+    faults = check_layout(pages=["L1_Page4", "L1_Page5"]) + check_art(LEVEL)
     for fl in faults:
         print("layout: " + fl, file=sys.stderr)
     write_all()
     if len(argv) > 2 and argv[1] == "--preview":
         n = write_preview(argv[2], OUT, "level1")
         print("preview: %d frames in %s" % (n, argv[2]))
+    # written all the same, to look at; but a fault fails the run (and CI's check)
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":
-    main(sys.argv)
+    sys.exit(main(sys.argv))

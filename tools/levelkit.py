@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
-"""Writes a level clip (Level<N>Main) from its description; see artkit/levelclip.py for the
-description and docs/levels.md.
+"""Writes a level clip (Level<N>Main) from a level file (levels/level<N>/level.json) or from
+a description of its own (artkit/levelclip.py); see docs/levels.md. A level's art script
+writes its level clip itself; this is for looking at one, or for a level without art yet.
 
-    tools/levelkit.py DESCRIPTION.json [-o OUT.json]
+    tools/levelkit.py levels/level2/level.json [-o OUT.json]
 """
 
 import argparse
 import json
 import sys
 
-from artkit.levelclip import build
-from artkit.library import json_text
+import os
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from artkit.levelclip import build  # noqa: E402
+from artkit.levelfile import LevelFile  # noqa: E402
+from artkit.library import json_text  # noqa: E402
 
 
 def main(argv):
@@ -20,7 +25,10 @@ def main(argv):
     args = ap.parse_args(argv)
     try:
         with open(args.description, encoding="utf-8") as f:
-            doc = build(json.load(f))
+            desc = json.load(f)
+        if "zoom_shots" in desc:  # a level file
+            desc = LevelFile(desc, args.description).levelclip_description()
+        doc = build(desc)
     except (OSError, ValueError, KeyError, TypeError) as e:
         print(f"{args.description}: {e}", file=sys.stderr)
         return 2
