@@ -66,7 +66,7 @@ class LevelBase : public LevelController, public LevelContext {
     void Level_process();
 
     // Whether the shell has emptied the slot: nothing of the controller runs any more.
-    bool disposed() const { return disposed_; }
+    bool disposed() const override { return disposed_; }
     // Scripts and handlers left on clips: they do nothing once the controller is gone or
     // disposed.
     Script guard(std::function<void()> fn) const;

@@ -123,6 +123,22 @@ struct OrderPanelParams {
     std::string finalLabel;
 };
 
+// Sliding-piece puzzle: tiles m1..m<n> on the board label swap pictures with an adjacent
+// tile; solved when every tile shows its goal picture.
+struct SlidingParams {
+    int scene = 0, zoom = 0;             // names Z_<zoom>_CLIP<scene>_...; 0 = the zoom shot's own
+    std::vector<std::vector<int>> next;  // Z_<k>_CLIP<s>_nextArr: adjacent positions
+    std::vector<int> start;              // Z_<k>_CLIP<s>_frmArr: picture per position
+    std::vector<int> goal;               // Z<k>_FIN_ARR: picture per position when solved
+    int doneFlag = 0;
+    Millis swapMs = 400;
+    Millis refuseMs = 50;
+    // The highlight of a selected tile: an outer glow (an alpha of 3 acts as opaque).
+    GlowDef glow{0x00ff00, 1, 8, 8, 8, 3, false};
+    std::string boardLabel = "a3";
+    std::string finalLabel;  // where the board goes on entry once solved ("" = last label)
+};
+
 class LevelContext {
   public:
     virtual ~LevelContext() = default;
@@ -151,6 +167,9 @@ class LevelContext {
     virtual ItemUse& itemUse() = 0;
     virtual ExamWindow& examWindow() = 0;
     virtual Puzzles& puzzles() = 0;
+    // Whether the shell has emptied the level's slot: a part's callbacks that outlast it
+    // (a tween's end) then do nothing.
+    virtual bool disposed() const { return false; }
 };
 
 }  // namespace qv

@@ -8,24 +8,6 @@
 
 namespace qv {
 
-namespace {
-
-// A child below `root` by a dot-separated path of instance names.
-Clip* clipAt(Clip& root, const std::string& path) {
-    Clip* c = &root;
-    size_t from = 0;
-    while (c && from <= path.size()) {
-        size_t dot = path.find('.', from);
-        std::string name = path.substr(from, dot == std::string::npos ? dot : dot - from);
-        c = c->needClip(name);
-        if (dot == std::string::npos) break;
-        from = dot + 1;
-    }
-    return c;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- effects and cases
 
 void Mechanisms::run(const Effect& e, Clip& clip) {
@@ -46,7 +28,7 @@ void Mechanisms::run(const Effect& e, Clip& clip) {
     if (!e.play.empty())
         if (Clip* scene = L_.scenes().sceneClip())
             for (const std::string& p : e.play)
-                if (Clip* c = clipAt(*scene, p)) c->gotoAndPlay("a2");
+                if (Clip* c = scene->needClipAt(p)) c->gotoAndPlay("a2");
     if (!e.gotoScene.empty()) L_.levelClip().gotoAndStop(e.gotoScene);
     if (e.hook) e.hook.fn(L_, clip);
 }
@@ -160,141 +142,6 @@ void Mechanisms::overlay(const std::string& name) {
         if (Clip* c = scene->needClip(o.name)) choose(*c, o.cases, o.fallback);
         return;
     }
-}
-
-// ---------------------------------------------------------------- sliding pieces
-
-Clip* Mechanisms::tile(Clip& sub, int i) const {
-    return sub.needClip("m" + std::to_string(i));
-}
-
-// Z_<k>_CLIP<s>_MoveFun1
-void Mechanisms::slidingSetUp(Clip& sub, const SlidingParams& p) {
-    if (L_.record().hit(p.doneFlag)) {
-        sub.gotoAndStop(p.finalLabel);
-        return;
-    }
-    std::string key = Scenes::zoomName(p.scene, p.zoom);
-    L_.EnabledFunc();
-    sub.stop();
-    Sliding& S = sliding_[key];
-    S = Sliding{};
-    ClipRef ref(&sub);
-    int n = static_cast<int>(p.start.size());
-    for (int i = 1; i <= n; ++i) {
-        Clip* t = tile(sub, i);
-        if (!t) continue;
-        t->gotoAndStop(p.start[static_cast<size_t>(i - 1)]);
-        t->setFilters({});
-        t->setField("num", i);
-        S.home[i] = {t->x(), t->y()};
-        L_.arm(t, key + "_fun1", [this, ref, p, key, i] { slidingPress(ref, p, key, i); });
-    }
-}
-
-// Z_<k>_CLIP<s>_fun1
-void Mechanisms::slidingPress(const ClipRef& ref, const SlidingParams& p, const std::string& key,
-                              int i) {
-    Clip* sub = ref.get();
-    if (!sub) return;
-    Sliding& S = sliding_[key];
-    Clip* t = tile(*sub, i);
-    if (!t) return;
-    S.last = t;
-    S.glowCount += 1;
-    GlowFilter glow(p.glow);
-    if (!S.temp) {
-        S.temp = t;
-        S.glowCount = 1;
-        t->setFilters({glow});
-        return;
-    }
-    if (!S.second) {
-        S.glowCount = 2;
-        int from = S.temp->field("num");
-        const auto& adj = from >= 1 && from <= static_cast<int>(p.next.size())
-                              ? p.next[static_cast<size_t>(from - 1)]
-                              : std::vector<int>{};
-        if (std::find(adj.begin(), adj.end(), i) != adj.end()) {
-            Clip* a = S.temp.get();
-            S.second = t;
-            S.fm[from] = a->currentFrame();
-            S.fm[i] = t->currentFrame();
-            t->setFilters({glow});
-            L_.DisabledFunc();
-            auto [ax, ay] = S.home[from];
-            auto [bx, by] = S.home[i];
-            auto done = L_.guard([this, ref, p, key] { slidingEnd(ref, p, key); });
-            TweenSpec ta;
-            ta.x = bx;
-            ta.y = by;
-            ta.duration = p.swapMs;
-            ta.onComplete = done;
-            TweenSpec tb;
-            tb.x = ax;
-            tb.y = ay;
-            tb.duration = p.swapMs;
-            tb.onComplete = done;
-            L_.runtime().tweens().start(*a, ta);
-            L_.runtime().tweens().start(*t, tb);
-            return;
-        }
-    }
-    if (S.glowCount == 2) {
-        // Not a neighbour (or the same tile again): nothing moves, the selection clears.
-        slidingCheck(ref, p, key);
-        L_.DisabledFunc();
-        L_.timers().after(p.refuseMs, L_.guard([this, key] {
-            Sliding& R = sliding_[key];
-            if (Clip* first = R.temp.get()) first->setFilters({});
-            R.temp.reset();
-            R.glowCount = 0;
-            L_.EnabledFunc();
-        }));
-    }
-}
-
-// Z_<k>_CLIP<s>_endFun
-void Mechanisms::slidingEnd(const ClipRef& ref, const SlidingParams& p, const std::string& key) {
-    Clip* sub = ref.get();
-    if (!sub) return;
-    Sliding& S = sliding_[key];
-    if (++S.correctCount < 2) return;
-    Clip* a = S.temp.get();
-    Clip* b = S.second.get();
-    if (a && b) {
-        int ia = a->field("num"), ib = b->field("num");
-        a->setPosition(S.home[ia].first, S.home[ia].second);
-        b->setPosition(S.home[ib].first, S.home[ib].second);
-        a->setFilters({});
-        b->setFilters({});
-        // The tiles slid past each other; now their pictures change places.
-        a->gotoAndStop(S.fm[ib]);
-        b->gotoAndStop(S.fm[ia]);
-    }
-    L_.EnabledFunc();
-    S.temp.reset();
-    S.second.reset();
-    S.glowCount = 0;
-    S.correctCount = 0;
-    slidingCheck(ref, p, key);
-}
-
-// Z_<k>_CLIP<s>_checkFun
-void Mechanisms::slidingCheck(const ClipRef& ref, const SlidingParams& p, const std::string& key) {
-    Clip* sub = ref.get();
-    if (!sub) return;
-    int n = static_cast<int>(p.goal.size());
-    for (int i = 1; i <= n; ++i) {
-        Clip* t = tile(*sub, i);
-        if (!t || t->currentFrame() != p.goal[static_cast<size_t>(i - 1)]) return;
-    }
-    L_.DisabledFunc();
-    L_.state().setHit(p.doneFlag);
-    for (int i = 1; i <= n; ++i)
-        if (Clip* t = tile(*sub, i)) L_.disarm(t, key + "_fun1");
-    // It stands on the board label already: playing from it runs on into the animation.
-    sub->gotoAndPlay(p.boardLabel);
 }
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 
 #include "engine/inventory.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -246,6 +248,147 @@ void Puzzles::orderPress(const ClipRef& ref, const OrderPanelParams& p, int i) {
             c->removeHandler(kPress, pre + "_ORDER_CLICK");
         }
     solved(ref, true, p.doneFlag, 0, p.successDelay, p.animLabel);
+}
+
+// --- sliding pieces ------------------------------------------------------------------------
+
+Clip* Puzzles::tile(Clip& sub, int i) {
+    return sub.needClip("m" + std::to_string(i));
+}
+
+// Z_<k>_CLIP<s>_MoveFun1
+void Puzzles::slidingSetUp(Clip& sub, const SlidingParams& p) {
+    if (ctx_.state().hit(p.doneFlag)) {
+        sub.gotoAndStop(p.finalLabel);
+        return;
+    }
+    std::string key = prefix(p.scene, p.zoom);
+    ctx_.EnabledFunc();
+    sub.stop();
+    Sliding& S = sliding_[key];
+    S = Sliding{};
+    ClipRef ref(&sub);
+    int n = static_cast<int>(p.start.size());
+    for (int i = 1; i <= n; ++i) {
+        Clip* t = tile(sub, i);
+        if (!t) continue;
+        t->gotoAndStop(p.start[static_cast<size_t>(i - 1)]);
+        t->setFilters({});
+        t->setField("num", i);
+        S.home[i] = {t->x(), t->y()};
+        t->setHandCursor(true);
+        t->addHandler(kPress, key + "_fun1", guard([this, ref, p, key, i](const PointerInfo&) {
+                          slidingPress(ref, p, key, i);
+                      }));
+    }
+}
+
+// Z_<k>_CLIP<s>_fun1
+void Puzzles::slidingPress(const ClipRef& ref, const SlidingParams& p, const std::string& key,
+                              int i) {
+    Clip* sub = ref.get();
+    if (!sub) return;
+    Sliding& S = sliding_[key];
+    Clip* t = tile(*sub, i);
+    if (!t) return;
+    S.last = t;
+    S.glowCount += 1;
+    GlowFilter glow(p.glow);
+    if (!S.temp) {
+        S.temp = t;
+        S.glowCount = 1;
+        t->setFilters({glow});
+        return;
+    }
+    if (!S.second) {
+        S.glowCount = 2;
+        int from = S.temp->field("num");
+        const auto& adj = from >= 1 && from <= static_cast<int>(p.next.size())
+                              ? p.next[static_cast<size_t>(from - 1)]
+                              : std::vector<int>{};
+        if (std::find(adj.begin(), adj.end(), i) != adj.end()) {
+            Clip* a = S.temp.get();
+            S.second = t;
+            S.fm[from] = a->currentFrame();
+            S.fm[i] = t->currentFrame();
+            t->setFilters({glow});
+            ctx_.DisabledFunc();
+            auto [ax, ay] = S.home[from];
+            auto [bx, by] = S.home[i];
+            auto done = guard([this, ref, p, key] { slidingEnd(ref, p, key); });
+            TweenSpec ta;
+            ta.x = bx;
+            ta.y = by;
+            ta.duration = p.swapMs;
+            ta.onComplete = done;
+            TweenSpec tb;
+            tb.x = ax;
+            tb.y = ay;
+            tb.duration = p.swapMs;
+            tb.onComplete = done;
+            ctx_.runtime().tweens().start(*a, ta);
+            ctx_.runtime().tweens().start(*t, tb);
+            return;
+        }
+    }
+    if (S.glowCount == 2) {
+        // Not a neighbour (or the same tile again): nothing moves, the selection clears.
+        slidingCheck(ref, p, key);
+        ctx_.DisabledFunc();
+        ctx_.timers().after(p.refuseMs, guard([this, key] {
+            Sliding& R = sliding_[key];
+            if (Clip* first = R.temp.get()) first->setFilters({});
+            R.temp.reset();
+            R.glowCount = 0;
+            ctx_.EnabledFunc();
+        }));
+    }
+}
+
+// Z_<k>_CLIP<s>_endFun
+void Puzzles::slidingEnd(const ClipRef& ref, const SlidingParams& p, const std::string& key) {
+    Clip* sub = ref.get();
+    if (!sub) return;
+    Sliding& S = sliding_[key];
+    if (++S.correctCount < 2) return;
+    Clip* a = S.temp.get();
+    Clip* b = S.second.get();
+    if (a && b) {
+        int ia = a->field("num"), ib = b->field("num");
+        a->setPosition(S.home[ia].first, S.home[ia].second);
+        b->setPosition(S.home[ib].first, S.home[ib].second);
+        a->setFilters({});
+        b->setFilters({});
+        // The tiles slid past each other; now their pictures change places.
+        a->gotoAndStop(S.fm[ib]);
+        b->gotoAndStop(S.fm[ia]);
+    }
+    ctx_.EnabledFunc();
+    S.temp.reset();
+    S.second.reset();
+    S.glowCount = 0;
+    S.correctCount = 0;
+    slidingCheck(ref, p, key);
+}
+
+// Z_<k>_CLIP<s>_checkFun
+void Puzzles::slidingCheck(const ClipRef& ref, const SlidingParams& p, const std::string& key) {
+    Clip* sub = ref.get();
+    if (!sub) return;
+    int n = static_cast<int>(p.goal.size());
+    for (int i = 1; i <= n; ++i) {
+        Clip* t = tile(*sub, i);
+        if (!t || t->currentFrame() != p.goal[static_cast<size_t>(i - 1)]) return;
+    }
+    ctx_.DisabledFunc();
+    ctx_.state().setHit(p.doneFlag);
+    for (int i = 1; i <= n; ++i)
+        if (Clip* t = tile(*sub, i)) {
+            t->setHandCursor(false);
+            t->removeHandler(kPress, key + "_fun1");
+        }
+    // It stands on the board label already: playing from it runs on into the animation.
+    sub->gotoAndPlay(p.boardLabel);
 }
 
 }  // namespace qv

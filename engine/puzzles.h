@@ -1,5 +1,5 @@
-// The code puzzles of close-ups: dial locks (also with buttons), sequence pads and the
-// ordered-click panel. Each set-up call is the puzzle label's arrival script
+// The code puzzles of close-ups: dial locks (also with buttons), sequence pads, the
+// ordered-click panel and the sliding pieces. Each set-up call is the puzzle label's arrival script
 // (Z_<k>_CLIP<s>_SUB_FUN_2) of the close-up sub-clip that holds the controls.
 #pragma once
 
@@ -17,6 +17,8 @@ class Puzzles {
     void dialLock(Clip& sub, const DialLockParams& p);
     void sequencePad(Clip& sub, const SequencePadParams& p);
     void orderPanel(Clip& sub, const OrderPanelParams& p);
+    // The board label's arrival (Z_<k>_CLIP<s>_MoveFun1, e.g. Z_5_CLIP2_MoveFun1).
+    void slidingSetUp(Clip& sub, const SlidingParams& p);
 
     // Counters by name (Z_<k>_CLIP<s>_Count / _CheckCount, Z_7_CLIP3_CLICK_COUNT /
     // _ORDER_COUNT); 0 when unknown.
@@ -36,10 +38,35 @@ class Puzzles {
     void orderPress(const ClipRef& sub, const OrderPanelParams& p, int i);
     void solved(const ClipRef& sub, bool setDone, int doneFlag, int removeItem, Millis delay,
                 const std::string& animLabel);
+    struct Sliding {
+        ClipRef temp;    // first selected tile
+        ClipRef second;  // second tile
+        ClipRef last;    // tile pressed last
+        int glowCount = 0;
+        int correctCount = 0;
+        std::map<int, std::pair<double, double>> home;  // per tile
+        std::map<int, int> fm;                          // frame a tile showed
+    };
+    // Z_<k>_CLIP<s>_fun1: a tile press (the handler's key).
+    void slidingPress(const ClipRef& sub, const SlidingParams& p, const std::string& key, int i);
+    // Z_<k>_CLIP<s>_endFun: the end of a swap tween.
+    void slidingEnd(const ClipRef& sub, const SlidingParams& p, const std::string& key);
+    // Z_<k>_CLIP<s>_checkFun: the win check.
+    void slidingCheck(const ClipRef& sub, const SlidingParams& p, const std::string& key);
+    static Clip* tile(Clip& sub, int i);
+    // A callback that does nothing once this part is gone or the level is disposed.
+    template <class F>
+    auto guard(F f) const {
+        return life_.guard([this, f = std::move(f)](auto&&... args) {
+            if (!ctx_.disposed()) f(std::forward<decltype(args)>(args)...);
+        });
+    }
+
     LevelContext& ctx_;
     Lifetime life_;
     std::map<std::string, int> counters_;
     ClipRef orderClip_;  // Z_7_CLIP3_ORDER_CLIP
+    std::map<std::string, Sliding> sliding_;  // by Z_<k>_CLIP<s>
 };
 
 }  // namespace qv

@@ -19,19 +19,6 @@ std::string label(int j) {
     return "a" + std::to_string(j);
 }
 
-// A clip below `root` by a dot path, or null (no fault).
-Clip* childAt(Clip& root, const std::string& path) {
-    Clip* c = &root;
-    size_t from = 0;
-    while (c) {
-        size_t dot = path.find('.', from);
-        c = c->childClip(path.substr(from, dot == std::string::npos ? dot : dot - from));
-        if (dot == std::string::npos) break;
-        from = dot + 1;
-    }
-    return c;
-}
-
 }  // namespace
 
 std::string Scenes::zoomName(int s, int k) {
@@ -306,7 +293,7 @@ void Scenes::Z_CLIP_FUN_1(int s, int k) {
                     o->setVisible(false);
         // An animation drawn on another label of the scene view is not there now.
         for (const SceneAnim& a : v.anims) {
-            Clip* c = a.path.empty() ? view : childAt(*view, a.path);
+            Clip* c = a.path.empty() ? view : view->clipAt(a.path);
             if (c) L_.mechanisms().bindAnim(*c, a);
         }
     }
@@ -417,7 +404,7 @@ void Scenes::runState(const ClipRef& ref, const std::vector<State>& states, int 
                     else if constexpr (std::is_same_v<P, OrderPanelParams>)
                         L_.puzzles().orderPanel(*sub, p);
                     else
-                        L_.mechanisms().slidingSetUp(*sub, p);
+                        L_.puzzles().slidingSetUp(*sub, p);
                 },
                 st.puzzle);
             break;

@@ -422,6 +422,38 @@ Clip* Clip::needClip(const std::string& name) const {
     return c->asClip();
 }
 
+DisplayObject* Clip::walk(const std::string& path, bool need) const {
+    if (path.empty()) return const_cast<Clip*>(this);
+    const Clip* c = this;
+    size_t from = 0;
+    for (;;) {
+        size_t dot = path.find('.', from);
+        std::string name = path.substr(from, dot == std::string::npos ? dot : dot - from);
+        if (dot == std::string::npos) return need ? c->need(name) : c->child(name);
+        c = need ? c->needClip(name) : c->childClip(name);
+        if (!c) return nullptr;
+        from = dot + 1;
+    }
+}
+
+DisplayObject* Clip::at(const std::string& path) const {
+    return walk(path, false);
+}
+
+Clip* Clip::clipAt(const std::string& path) const {
+    DisplayObject* o = walk(path, false);
+    return o ? o->asClip() : nullptr;
+}
+
+Clip* Clip::needClipAt(const std::string& path) const {
+    DisplayObject* o = walk(path, true);
+    if (o && !o->asClip()) {
+        rt_.fault("missing child '" + path + "' in " + this->path());
+        return nullptr;
+    }
+    return o ? o->asClip() : nullptr;
+}
+
 int Clip::childIndex(const DisplayObject* c) const {
     for (size_t i = 0; i < children_.size(); ++i)
         if (children_[i].get() == c) return static_cast<int>(i);

@@ -224,6 +224,12 @@ class Clip : public DisplayObject {
     // Like child(), but a missing name is a content fault: writes a trace line.
     DisplayObject* need(const std::string& name) const;
     Clip* needClip(const std::string& name) const;
+    // A descendant by a dot path of instance names ("m6.m6_2.c1"; "" is the clip itself):
+    // null when a part is absent or a part before the last is no clip. needClipAt also
+    // wants a clip at the end, and a missing part is a content fault.
+    DisplayObject* at(const std::string& path) const;
+    Clip* clipAt(const std::string& path) const;
+    Clip* needClipAt(const std::string& path) const;
     int childIndex(const DisplayObject* c) const;  // -1 when not a child
     void setChildIndex(DisplayObject* c, int index);
     // Adds on top (moving it from its parent). An object added by code is no longer under
@@ -240,6 +246,7 @@ class Clip : public DisplayObject {
 
   private:
     friend class Runtime;
+    DisplayObject* walk(const std::string& path, bool need) const;
     void jump(int frame, bool play);
     void jump(const std::string& label, bool play);
     void enterFrame(int frame, bool runScript);

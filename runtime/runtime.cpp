@@ -1,7 +1,6 @@
 #include "runtime/runtime.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace qv {
 
@@ -83,17 +82,7 @@ Millis Runtime::frameInterval() const {
 }
 
 DisplayObject* Runtime::find(const std::string& path) const {
-    if (!main_) return nullptr;
-    DisplayObject* o = main_.get();
-    std::istringstream in(path);
-    std::string part;
-    while (std::getline(in, part, '.')) {
-        Clip* c = o->asClip();
-        if (!c) return nullptr;
-        o = c->child(part);
-        if (!o) return nullptr;
-    }
-    return o;
+    return main_ ? main_->at(path) : nullptr;
 }
 
 void Runtime::bindLabels(Clip& clip, const std::vector<Binding>& bindings) {
