@@ -110,7 +110,15 @@ void resetRecord(LevelState& st, const LevelTables& t) {
     st.Btn_Nav_Array = withHead(t.Btn_Nav_Array);
     st.COMPLETE_ARR.assign(1, {});
     for (const auto& row : t.COMPLETE_ARR) st.COMPLETE_ARR.push_back(withHead(row));
-    st.Z_6_CLIP4_HIT_ARR.assign(t.Z_6_CLIP4_HIT_ARR > 0 ? t.Z_6_CLIP4_HIT_ARR + 1 : 0, 0);
+    for (const SavedKey& k : t.savedKeys) {
+        if (k.type == SavedKey::Type::Flags) {
+            std::vector<int> v(static_cast<size_t>(k.length) + 1, k.initial);
+            v[0] = 0;
+            st.flagKeys[k.name] = std::move(v);
+        } else if (!k.keptOnReset || !st.numberKeys.count(k.name)) {
+            st.numberKeys[k.name] = k.initial;
+        }
+    }
     st.OBJECTTAKE_ARR.assign(t.GAME_Total + 1, 0);
     st.HIT_ARR.assign(t.flags + 1, 0);
 
@@ -153,8 +161,7 @@ std::vector<std::string> saveKeys(const LevelTables& t) {
         "pot_CLICK_ARR",   "OBJ_HIT_ARR", "GME_IN_WIN_ARR", "GME_IN_WIN_OBJ_ARR", "BTN_Array",
         "Btn_Nav_Array"};
     for (int s = 1; s <= t.scenes(); ++s) keys.push_back(sceneKey("COMPLETE_ARR", s));
-    if (t.Z_6_CLIP4_HIT_ARR > 0) keys.push_back("Z_6_CLIP4_HIT_ARR");
-    if (t.hasFolwercount) keys.push_back("Folwercount");
+    for (const SavedKey& k : t.savedKeys) keys.push_back(k.name);
     keys.push_back("OBJECTTAKE_ARR");
     keys.push_back("HIT_ARR");
     for (int s = 1; s <= t.scenes(); ++s) keys.push_back(sceneKey("ZOOM_COMPLETE_ARR", s));
@@ -195,8 +202,15 @@ Json savedForm(const LevelState& st, const LevelTables& t) {
     for (int s = 1; s <= t.scenes(); ++s)
         j[sceneKey("COMPLETE_ARR", s)] =
             inRange(st.COMPLETE_ARR, s) ? headed(st.COMPLETE_ARR[s]) : Json::array({""});
-    if (t.Z_6_CLIP4_HIT_ARR > 0) j["Z_6_CLIP4_HIT_ARR"] = headed(st.Z_6_CLIP4_HIT_ARR);
-    if (t.hasFolwercount) j["Folwercount"] = st.Folwercount;
+    for (const SavedKey& k : t.savedKeys) {
+        if (k.type == SavedKey::Type::Flags) {
+            auto it = st.flagKeys.find(k.name);
+            j[k.name] = it != st.flagKeys.end() ? headed(it->second) : Json::array({""});
+        } else {
+            auto it = st.numberKeys.find(k.name);
+            j[k.name] = it != st.numberKeys.end() ? it->second : k.initial;
+        }
+    }
     Json take = Json::array({""});
     for (std::size_t n = 1; n < st.OBJECTTAKE_ARR.size(); ++n)
         take.push_back(Json::array({"", st.OBJECTTAKE_ARR[n]}));
@@ -377,14 +391,14 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
         }
         in.COMPLETE_ARR.push_back(row);
     }
-    if (t.Z_6_CLIP4_HIT_ARR > 0) {
-        if (auto v = r.headedList("Z_6_CLIP4_HIT_ARR", t.Z_6_CLIP4_HIT_ARR)) {
-            if (!numbers(*v, 1, 0, 1, in.Z_6_CLIP4_HIT_ARR))
-                r.fail("Z_6_CLIP4_HIT_ARR", "not a list of flags");
+    for (const SavedKey& k : t.savedKeys) {
+        if (k.type == SavedKey::Type::Flags) {
+            if (auto v = r.headedList(k.name, k.length)) {
+                if (!numbers(*v, 1, 0, 1, in.flagKeys[k.name])) r.fail(k.name, "not a list of flags");
+            }
+        } else if (auto v = r.integer(k.name, -kBig, kBig)) {
+            in.numberKeys[k.name] = *v;
         }
-    }
-    if (t.hasFolwercount) {
-        if (auto v = r.integer("Folwercount", -kBig, kBig)) in.Folwercount = *v;
     }
     if (auto v = r.headedList("OBJECTTAKE_ARR", t.GAME_Total)) {
         in.OBJECTTAKE_ARR.assign(1, 0);

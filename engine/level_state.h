@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,17 @@ struct ContentsRule {
     bool operator==(const ContentsRule&) const = default;
 };
 
+// A saved key of the level's own (a puzzle's progress, a counter): `Flags` is a 1-based
+// list of 0/1 of `length` entries, `Number` a whole number.
+struct SavedKey {
+    enum class Type { Flags, Number };
+    std::string name;
+    Type type = Type::Flags;
+    int length = 0;
+    int initial = 0;
+    bool keptOnReset = false;  // a new run leaves it as it is
+};
+
 // The initial tables of a level. Lists here hold the first thing first (scene 1, page 1,
 // zoom shot 1, ...) without the empty head the record's lists carry.
 struct LevelTables {
@@ -61,8 +73,7 @@ struct LevelTables {
     std::vector<std::array<std::string, 4>> Btn_Nav_Array;  // per scene; "" = none
     std::vector<std::vector<int>> COMPLETE_ARR;  // per scene, per zoom shot: initial flag
     std::vector<std::vector<CompletionRule>> completionRules;  // per scene, per zoom shot
-    int Z_6_CLIP4_HIT_ARR = 0;  // length of that list; 0 = the level has no such key
-    bool hasFolwercount = false;
+    std::vector<SavedKey> savedKeys;  // saved after the COMPLETE_ARR<s> keys, in this order
 
     int scenes() const { return static_cast<int>(COMPLETE_ARR.size()); }
 };
@@ -101,8 +112,9 @@ struct LevelState {
     std::vector<int> OBJECTTAKE_ARR;  // [N] taken flag; stored per item as ["", f]
     std::vector<int> HIT_ARR;         // [f]
     std::vector<std::vector<std::vector<int>>> ZOOM_COMPLETE_ARR;  // [s][k]: rule values
-    std::vector<int> Z_6_CLIP4_HIT_ARR;                            // [k] (level 1)
-    int Folwercount = 0;                                           // (level 3)
+    // The level's own saved keys by name: flag lists ([k], index 0 unused) and numbers.
+    std::map<std::string, std::vector<int>> flagKeys;
+    std::map<std::string, int> numberKeys;
 
     RunState run;
 
@@ -115,9 +127,14 @@ struct LevelState {
     int complete(int s, int k) const;
     void setComplete(int s, int k, int value);
     bool ruleMet(const CompletionRule& rule) const;  // every value is 1 (and not empty)
+    // A saved key of the level's own; a name the level does not declare reads as an empty
+    // list or 0.
+    std::vector<int>& flags(const std::string& key) { return flagKeys[key]; }
+    int& number(const std::string& key) { return numberKeys[key]; }
 };
 
-// RESET_FUN steps 2-4: the level's initial record. Score, TIMECNT and Folwercount are kept.
+// RESET_FUN steps 2-4: the level's initial record. Score, TIMECNT and the saved keys kept on
+// reset are left as they are.
 void resetRecord(LevelState& st, const LevelTables& t);
 // RESET_FUN: asks the shell for an interstitial, then resetRecord.
 void RESET_FUN(LevelState& st, const LevelTables& t, ShellApi& shell);

@@ -46,7 +46,7 @@ LevelTables tables() {
          {item(8)},
          {flag(35)}},
     };
-    t.Z_6_CLIP4_HIT_ARR = Level1::kPieces;
+    t.savedKeys = {{.name = "Z_6_CLIP4_HIT_ARR", .length = Level1::kPieces}};
     return t;
 }
 
@@ -92,7 +92,7 @@ void Level1::Z_6_CLIP4_MoveFun2(Clip& sub) {
         Clip* piece = sub.needClip("c" + n);
         Clip* target = sub.needClip("m" + n);
         if (!piece || !target) continue;
-        if (state().Z_6_CLIP4_HIT_ARR[static_cast<size_t>(k)] == 1) {
+        if (state().flags("Z_6_CLIP4_HIT_ARR")[static_cast<size_t>(k)] == 1) {
             piece->gotoAndStop(2);
             piece->setVisible(false);
             target->gotoAndStop(2);
@@ -126,7 +126,7 @@ void Level1::Z_6_CLIP4_fun(Clip& sub, int k) {
 void Level1::Z_6_CLIP4_EndFun(const ClipRef& ref, int k) {
     EnabledFunc();
     Z_6_CLIP4_Puzzclip.reset();
-    auto& placed = state().Z_6_CLIP4_HIT_ARR;
+    auto& placed = state().flags("Z_6_CLIP4_HIT_ARR");
     placed[static_cast<size_t>(k)] = 1;
     Clip* sub = ref.get();
     if (!sub) return;
@@ -154,7 +154,7 @@ void Level1::Z_6_CLIP4_EndFun(const ClipRef& ref, int k) {
 
 void Level1::showPlacedPieces(Clip& view) {
     for (int k = 1; k <= kPieces; ++k) {
-        if (state().Z_6_CLIP4_HIT_ARR[static_cast<size_t>(k)] != 1) continue;
+        if (state().flags("Z_6_CLIP4_HIT_ARR")[static_cast<size_t>(k)] != 1) continue;
         const std::string n = std::to_string(k);
         if (Clip* piece = view.needClip("c" + n)) {
             piece->gotoAndStop(2);

@@ -39,9 +39,11 @@ LevelTables sized(int level) {
             rules.push_back({{FlagRef::Kind::Hit, k}, {FlagRef::Kind::Taken, k}});
         t.completionRules.push_back(rules);
     }
-    if (level == 1) t.Z_6_CLIP4_HIT_ARR = 10;
+    if (level == 1) t.savedKeys = {{.name = "Z_6_CLIP4_HIT_ARR", .length = 10}};
     if (level == 3) {
-        t.hasFolwercount = true;
+        t.savedKeys = {{.name = "Folwercount",
+                        .type = SavedKey::Type::Number,
+                        .keptOnReset = true}};
         t.COMPLETE_ARR[2][2] = 1;  // zoom shot 3.3 starts inert
     }
     return t;
@@ -63,8 +65,8 @@ LevelState played(const LevelTables& t) {
     st.setHit(7);
     st.setHit(t.flags);
     st.setComplete(1, 2, 1);
-    if (t.Z_6_CLIP4_HIT_ARR) st.Z_6_CLIP4_HIT_ARR[3] = 1;
-    if (t.hasFolwercount) st.Folwercount = 2;
+    if (t.level == 1) st.flags("Z_6_CLIP4_HIT_ARR")[3] = 1;
+    if (t.level == 3) st.number("Folwercount") = 2;
     return st;
 }
 
@@ -170,7 +172,7 @@ TEST_P(Record, ResetGivesTheInitialRecordAndKeepsScoreAndCountdown) {
     Json want = savedForm(initialRecord(t), t);
     want["Score"] = 427;
     want["TIMECNT"] = 419;
-    if (t.hasFolwercount) want["Folwercount"] = 2;
+    if (t.level == 3) want["Folwercount"] = 2;
     EXPECT_EQ(savedForm(st, t), want);
     EXPECT_EQ(st.run.HIT_ID, 0);
     EXPECT_FALSE(st.run.HIT_PARENT_CLIP);
