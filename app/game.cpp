@@ -4,9 +4,9 @@
 
 namespace qv {
 
-GameFactory gameFactory(const Settings& settings) {
-    return [settings](Runtime& rt) -> std::unique_ptr<Game> {
-        return std::make_unique<MainClass>(rt, settings, levelFactory());
+GameFactory gameFactory(const Settings& settings, std::shared_ptr<const Levels> levels) {
+    return [settings, levels](Runtime& rt) -> std::unique_ptr<Game> {
+        return std::make_unique<MainClass>(rt, settings, levelFactory(levels));
     };
 }
 

@@ -70,7 +70,19 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel: " << loaded.error << "\n";
         return 2;
     }
-    qv::GameFactory factory = demo ? qv::demoFactory() : qv::gameFactory(*config);
+    qv::GameFactory factory;
+    if (demo) {
+        factory = qv::demoFactory();
+    } else {
+        // The level files the library names are read and checked now, not when a level
+        // is entered: a bad one stops the start like a bad library.
+        auto levels = qv::loadLevels(*loaded.library);
+        if (!levels.levels) {
+            std::cerr << "quorvel: " << levels.error << "\n";
+            return 2;
+        }
+        factory = qv::gameFactory(*config, levels.levels);
+    }
 
     if (headless) {
         qv::HeadlessOptions o;

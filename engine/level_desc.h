@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <variant>
@@ -225,6 +226,13 @@ struct LevelDesc {
     std::vector<SceneDesc> scenes;
     // Level 3 switches the input lock off just before its automatic closes.
     bool unlockBeforeAutoClose = false;
+    // The progress flags by the names the level file gives them, so a script says
+    // flag("star_card_read") rather than a number.
+    std::map<std::string, int> flagNames;
+    int flag(const std::string& name) const {
+        auto it = flagNames.find(name);
+        return it == flagNames.end() ? 0 : it->second;
+    }
 };
 
 }  // namespace qv

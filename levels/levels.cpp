@@ -1,15 +1,60 @@
 #include "levels/levels.h"
 
+#include <algorithm>
+
+#include "engine/level_base.h"
 #include "levels/level1/level1.h"
 #include "levels/level3/level3.h"
 
 namespace qv {
 
-LevelFactory levelFactory() {
-    return [](int n, Clip& levelClip, ShellApi& shell) -> std::unique_ptr<LevelController> {
-        if (n == 1) return std::make_unique<Level1>(levelClip, shell);
-        if (n == 3) return std::make_unique<Level3>(levelClip, shell);
-        return nullptr;
+const LevelCode* levelCode(int n) {
+    static const LevelCode level1 = level1Code();
+    return n == 1 ? &level1 : nullptr;
+}
+
+LevelsResult loadLevels(const Library& lib) {
+    static const LevelCode none;
+    auto levels = std::make_shared<Levels>();
+    for (const auto& [n, path] : lib.levelFiles) {
+        const LevelCode* code = levelCode(n);
+        LevelFileResult r = loadLevelFile(path, lib, (code ? *code : none).scripts);
+        if (!r.file) return {nullptr, r.error};
+        const LevelFile& f = *r.file;
+        if (f.level != n)
+            return {nullptr, path + ": level: the library names it for level " + std::to_string(n) +
+                                 ", but it is level " + std::to_string(f.level)};
+        if (code) {
+            for (const std::string& flag : code->flags)
+                if (!f.desc.flag(flag))
+                    return {nullptr, path + ": flags: the level's code reads a flag \"" + flag +
+                                         "\" the file does not name"};
+            const auto& keys = f.desc.params.tables.savedKeys;
+            for (const std::string& key : code->savedKeys)
+                if (std::none_of(keys.begin(), keys.end(),
+                                 [&](const SavedKey& k) { return k.name == key; }))
+                    return {nullptr, path + ": saved_keys: the level's code keeps \"" + key +
+                                         "\", which the file does not declare"};
+        }
+        levels->files[n] = r.file;
+    }
+    return {levels, ""};
+}
+
+LevelFactory levelFactory(std::shared_ptr<const Levels> levels) {
+    return [levels](int n, Clip& levelClip, ShellApi& shell) -> std::unique_ptr<LevelController> {
+        const LevelFile* file = nullptr;
+        if (levels)
+            if (auto it = levels->files.find(n); it != levels->files.end()) file = it->second.get();
+        if (!file) {
+            // Level 3 still has its description in code (levels/level3/scenes.cpp) until
+            // its level file is written.
+            if (n == 3) return std::make_unique<Level3>(levelClip, shell);
+            return nullptr;
+        }
+        const LevelCode* code = levelCode(n);
+        if (code && code->make) return code->make(levelClip, shell, *file);
+        return std::make_unique<LevelBase>(n, levelClip, shell, file->desc);
     };
 }
 

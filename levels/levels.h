@@ -1,11 +1,43 @@
-// The level controllers built into this binary.
+// The levels built into this binary: each level's code (the scripts its level file names,
+// and its controller class) and the level files the asset library names.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/level_file.h"
 #include "shell/level_controller.h"
 
 namespace qv {
 
-// Creates Level1..Level3 on their level clips; answers null for a level not built in.
-LevelFactory levelFactory();
+// What a level has in code. A level without code runs on LevelBase alone.
+struct LevelCode {
+    LevelScripts scripts;
+    // Flags and saved keys the code reads by name: the level file must give them.
+    std::vector<std::string> flags;
+    std::vector<std::string> savedKeys;
+    std::function<std::unique_ptr<LevelController>(Clip&, ShellApi&, const LevelFile&)> make;
+};
+
+// The code of level n; null when it has none.
+const LevelCode* levelCode(int n);
+
+struct Levels {
+    std::map<int, std::shared_ptr<const LevelFile>> files;
+};
+
+struct LevelsResult {
+    std::shared_ptr<const Levels> levels;
+    std::string error;  // "file: where: what is wrong" when levels is null
+};
+
+// Reads and checks every level file `lib` names, against `lib` and the level's code.
+LevelsResult loadLevels(const Library& lib);
+
+// Creates the controller of a level that has a level file; null for any other level.
+LevelFactory levelFactory(std::shared_ptr<const Levels> levels);
 
 }  // namespace qv

@@ -377,8 +377,8 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
     if (!doc.is_object()) w.fail("the document must be a JSON object");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
-        if (k != "library" && k != "sounds" && k != "arts" && k != "clips")
-            w.fail("unknown section \"" + k + "\" (known: library, sounds, arts, clips)");
+        if (k != "library" && k != "sounds" && k != "arts" && k != "clips" && k != "levels")
+            w.fail("unknown section \"" + k + "\" (known: library, sounds, arts, clips, levels)");
     }
     if (auto h = doc.find("library"); h != doc.end()) {
         Where hw = w.with("\"library\"");
@@ -401,6 +401,22 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
             std::error_code ec;
             if (!fs::is_regular_file(p, ec)) sw.fail("missing file " + p.string());
             lib.sounds[it.key()] = p.string();
+        }
+    }
+    // The level files are read by the game, not here; the library only says where they are.
+    if (auto ls = doc.find("levels"); ls != doc.end()) {
+        if (!ls->is_object()) w.fail("\"levels\" must map level number to its level file");
+        for (auto it = ls->begin(); it != ls->end(); ++it) {
+            Where lw = w.with("level '" + it.key() + "'");
+            int n = 0;
+            std::istringstream in(it.key());
+            if (!(in >> n) || !in.eof() || n < 1 || n > 99) lw.fail("is no level number (1..99)");
+            if (!it->is_string()) lw.fail("must name a file");
+            if (lib.levelFiles.count(n)) lw.fail("is named twice");
+            fs::path p = folder / it->get<std::string>();
+            std::error_code ec;
+            if (!fs::is_regular_file(p, ec)) lw.fail("missing file " + p.lexically_normal().string());
+            lib.levelFiles[n] = p.lexically_normal().string();
         }
     }
     if (auto as = doc.find("arts"); as != doc.end()) {

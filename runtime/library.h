@@ -84,6 +84,7 @@ struct Library {
     std::map<std::string, ClipDef> clips;
     std::map<std::string, ArtDef> arts;
     std::map<std::string, std::string> sounds;  // library name -> file path
+    std::map<int, std::string> levelFiles;      // level number -> its level file's path
 
     const ClipDef* clip(const std::string& name) const;
     const ArtDef* art(const std::string& name) const;

@@ -1,37 +1,27 @@
-// Level 1, the attic workshop: four scenes of 6, 10, 7 and 8 zoom shots, 23 items, 41
-// progress flags, five window pages, ten dial locks, two sequence pads, the piece board and
-// the exit door. Everything but the piece board is the engine's level description.
+// Level 1, the attic workshop. Its facts are levels/level1/level.json; here are only the
+// scripts that file names and the piece board of zoom shot 4.6, the one hand-written
+// mechanism.
 #pragma once
 
-#include <memory>
-
 #include "engine/level_base.h"
+#include "levels/levels.h"
 
 namespace qv {
 
-// The tables and zoom shots of level 1.
-LevelDesc level1Desc();
-
-// Parts of the description, one per scene (levels/level1/scenes.cpp).
-SceneDesc level1Scene1();
-SceneDesc level1Scene2();
-SceneDesc level1Scene3();
-SceneDesc level1Scene4();
-
-// The piece board's hooks: its board state "a3" and its scene view.
-Hook level1BoardArming();
-Hook level1BoardView();
+// Level 1's scripts, the names and keys they read, and its controller.
+LevelCode level1Code();
 
 class Level1 : public LevelBase {
   public:
-    Level1(Clip& levelClip, ShellApi& shell);
+    Level1(Clip& levelClip, ShellApi& shell, const LevelFile& file);
 
-    // The piece board of zoom shot 4.6: ten pieces c1..c10, each sent to its own target
-    // m1..m10 of the close-up sub-clip along a bent path.
+    // The piece board of zoom shot 4.6: pieces c1..c<n>, each sent to its own target
+    // m1..m<n> of the close-up sub-clip along a bent path. Which are placed is the saved
+    // key kPlaced (one flag per piece).
+    static constexpr const char* kPlaced = "Z_6_CLIP4_HIT_ARR";
     static constexpr Millis kNearMoveMs = 600;  // pieces 1-3, bent through cc1
     static constexpr Millis kFarMoveMs = 900;   // pieces 4-10, bent through cc2
     static constexpr Millis kBoardDoneMs = 500;
-    static constexpr int kPieces = 10;
     void Z_6_CLIP4_MoveFun2(Clip& sub);
     void Z_6_CLIP4_fun(Clip& sub, int k);
     void Z_6_CLIP4_EndFun(const ClipRef& sub, int k);
@@ -39,6 +29,9 @@ class Level1 : public LevelBase {
     void showPlacedPieces(Clip& view);
 
   private:
+    // Whether piece k is placed, and the number of pieces.
+    bool placed(int k);
+    int pieces();
     ClipRef Z_6_CLIP4_Puzzclip;  // the piece now moving
 };
 

@@ -34,7 +34,7 @@ LevelTables tables() {
         {{item(13)}, {flag(16)}, {item(1)}, {item(7)}, {item(4)}, {flag(24)}},
         {{item(14), item(15)}, {flag(17)}, {flag(21)}, {flag(2)}, {flag(11)}, {item(3)}, {item(8)}},
     };
-    t.hasFolwercount = true;
+    t.savedKeys = {{.name = "Folwercount", .type = SavedKey::Type::Number, .keptOnReset = true}};
     return t;
 }
 

@@ -1,6 +1,6 @@
-// Level 1 played the way a player does, through the headless driver and the game's own
-// asset library: the whole chain from a new game to the final page, and saving, restarting
-// and continuing.
+// Level 1's own behaviour played the way a player does, through the headless driver and
+// the game's own library, along the chain of play of levels/level1/level.json (the whole
+// chain and the save-and-continue run are every level's walkthrough, tests/levels).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,198 +22,11 @@ using walk::expectClean;
 using walk::ones;
 using walk::play;
 using walk::Player;
-using walk::Step;
 using walk::takenItems;
 
-const std::vector<int> kDice = {5, 2, 4, 6};
-
-const std::vector<Step>& chain() {
-    using P = Player;
-    static const std::vector<Step> steps = {
-        {1,
-         [](P& p) {
-             p.zoom(3, 2), p.press(3, 2, "clickmc"), p.take(3, 2, 1), p.take(3, 2, 2), p.down();
-         },
-         {1},
-         {1, 2},
-         {}},
-        {2,
-         [](P& p) { p.zoom(2, 7), p.press(2, 7, "clickmc"), p.take(2, 7, 10), p.down(); },
-         {16},
-         {10},
-         {}},
-        {3,
-         [](P& p) {
-             p.examine(10);
-             p.tap("level.InWind.in_5.clickmc");
-             p.tap("level.InWind.in_5.obj11_0");
-             p.wait(600);
-             p.closeWindow();
-         },
-         {18},
-         {11},
-         {10}},
-        {4, [](P& p) { p.zoom(4, 3), p.use(4, 3, 1), p.take(4, 3, 22), p.down(); }, {2}, {22}, {1}},
-        {5,
-         [](P& p) {
-             p.examine(2);
-             p.select(22);
-             p.tap("level.InWind.in_4.hitMc");
-             p.wait(1000);
-             p.closeWindow();
-         },
-         {3},
-         {},
-         {22}},
-        {6,
-         [](P& p) { p.zoom(3, 1), p.dials(3, 1, kDice), p.take(3, 1, 3), p.down(); },
-         {4},
-         {3},
-         {2}},
-        {7,
-         [](P& p) { p.zoom(3, 3), p.press(3, 3, "clickmc", 100), p.use(3, 3, 3), p.down(); },
-         {5},
-         {},
-         {3}},
-        {8,
-         [](P& p) {
-             p.zoom(2, 3), p.dials(2, 3, {4, 8}), p.take(2, 3, 4), p.down();
-         },
-         {6},
-         {4},
-         {}},
-        {9, [](P& p) { p.zoom(2, 4), p.use(2, 4, 4), p.down(); }, {7}, {}, {4}},
-        {10,
-         [](P& p) {
-             p.zoom(1, 5), p.dials(1, 5, {7, 5, 3, 9}), p.take(1, 5, 5), p.down();
-         },
-         {8},
-         {5},
-         {}},
-        {11, [](P& p) { p.zoom(1, 3), p.use(1, 3, 5), p.take(1, 3, 6), p.down(); }, {9}, {6}, {5}},
-        {12, [](P& p) { p.examine(6), p.closeWindow(); }, {10}, {}, {}},
-        {13, [](P& p) { p.zoom(2, 1), p.wait(100), p.down(); }, {11}, {}, {}},
-        {14,
-         [](P& p) {
-             p.zoom(3, 6), p.pads(3, 6, {1, 2, 3, 4, 5}), p.take(3, 6, 7), p.down();
-         },
-         {12},
-         {7},
-         {6}},
-        {15, [](P& p) { p.zoom(1, 6), p.use(1, 6, 7), p.down(); }, {13}, {}, {7}},
-        {16,
-         [](P& p) {
-             p.zoom(4, 7), p.pads(4, 7, {1, 1, 2, 2, 2, 2, 3, 3, 3}), p.take(4, 7, 8), p.down();
-         },
-         {14},
-         {8},
-         {}},
-        {17, [](P& p) { p.zoom(3, 4), p.use(3, 4, 8), p.take(3, 4, 9), p.down(); }, {15}, {9}, {8}},
-        {18,
-         [](P& p) { p.zoom(2, 5), p.use(2, 5, 9), p.use(2, 5, 11), p.down(); },
-         {19, 20},
-         {},
-         {9, 11}},
-        {19,
-         [](P& p) {
-             p.zoom(2, 10), p.dials(2, 10, {3, 2}), p.take(2, 10, 12), p.down();
-         },
-         {21},
-         {12},
-         {}},
-        {20, [](P& p) { p.zoom(4, 1), p.use(4, 1, 12), p.down(); }, {22}, {}, {12}},
-        {21,
-         [](P& p) {
-             // buttons c<i> turn the displays m<i>
-             p.zoom(2, 8);
-             p.dials(2, 8, {5, 3, 7, 3});
-             p.down();
-         },
-         {23},
-         {},
-         {}},
-        {22,
-         [](P& p) {
-             p.zoom(3, 5), p.dials(3, 5, {2, 1, 2, 2, 2, 2, 1, 2, 1, 2, 2, 1}), p.take(3, 5, 13),
-                 p.down();
-         },
-         {24},
-         {13},
-         {}},
-        {23, [](P& p) { p.examine(13), p.closeWindow(); }, {25}, {}, {}},
-        {24,
-         [](P& p) {
-             p.zoom(4, 4), p.dials(4, 4, {2, 5, 4}), p.take(4, 4, 14), p.down();
-         },
-         {26},
-         {14},
-         {13}},
-        {25,
-         [](P& p) { p.zoom(4, 2), p.use(4, 2, 14), p.take(4, 2, 15), p.down(); },
-         {27},
-         {15},
-         {14}},
-        {26,
-         [](P& p) { p.zoom(1, 2), p.use(1, 2, 15), p.take(1, 2, 16), p.down(); },
-         {28},
-         {16},
-         {15}},
-        {27, [](P& p) { p.zoom(2, 2), p.use(2, 2, 16), p.down(); }, {29}, {}, {16}},
-        {28,
-         [](P& p) {
-             p.zoom(1, 1), p.dials(1, 1, {2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1}), p.take(1, 1, 17),
-                 p.down();
-         },
-         {30},
-         {17},
-         {}},
-        {29,
-         [](P& p) { p.zoom(2, 6), p.use(2, 6, 17), p.take(2, 6, 18), p.down(); },
-         {31},
-         {18},
-         {17}},
-        {30, [](P& p) { p.examine(18), p.closeWindow(); }, {32}, {}, {}},
-        {31,
-         [](P& p) {
-             p.zoom(1, 4), p.dials(1, 4, {2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1}), p.take(1, 4, 19),
-                 p.down();
-         },
-         {33},
-         {19},
-         {18}},
-        {32, [](P& p) { p.zoom(4, 8), p.use(4, 8, 19), p.down(); }, {34}, {}, {19}},
-        {33,
-         [](P& p) {
-             p.zoom(2, 9), p.dials(2, 9, {8, 7, 5}), p.take(2, 9, 20), p.down();
-         },
-         {35},
-         {20},
-         {}},
-        {34,
-         [](P& p) { p.zoom(4, 5), p.use(4, 5, 20), p.take(4, 5, 21), p.down(); },
-         {36},
-         {21},
-         {20}},
-        {35,
-         [](P& p) {
-             p.zoom(4, 6);
-             p.use(4, 6, 21);
-             for (int k = 1; k <= 10; ++k) p.press(4, 6, "c" + std::to_string(k), 1000);
-             p.wait(1000);  // 500 ms, then the board opens
-             p.take(4, 6, 23);
-             p.down();
-         },
-         {37, 38},
-         {23},
-         {21}},
-        // The key plays the close-up on, which closes by itself; the door then opens and
-        // hands over to the interlude.
-        {36,
-         [](P& p) { p.zoom(3, 7), p.select(23), p.press(3, 7, "hitMc", 1500); },
-         {39, 40, 41},
-         {},
-         {23}},
-    };
+// The chain of play of levels/level1/level.json.
+const walk::Chain& chain() {
+    static const walk::Chain steps = walk::chainOf(walk::levelFile(1));
     return steps;
 }
 
@@ -229,76 +42,11 @@ std::pair<std::set<int>, std::set<int>> outcome(const std::vector<int>& steps) {
     return walk::outcome(chain(), steps);
 }
 
-void expectSteps(const DriverRun& r, int first, int last) {
-    walk::expectSteps(chain(), r, first, last);
-}
-
 void expectFinalPage(const DriverRun& r, const std::string& name) {
     walk::expectFinalPage(r, name, 1);
 }
 
 class Level1Test : public walk::LevelTest {};
-
-TEST_F(Level1Test, ANewGameFollowsTheChainToTheFinalPage) {
-    Player p;
-    p.toLevel(1);
-    p.newGame();
-    p.dump("start");
-    playSteps(p, 1, 36);
-    p.dump("left arrow", "level.LeftBtn");
-    p.wait(3000);  // the interlude
-    p.dump("end");
-    DriverRun r = play(p, dir_);
-    expectClean(r);
-
-    const Json& start = r.dump("start")["level"];
-    EXPECT_EQ(start["view"], "a1");
-    EXPECT_TRUE(ones(start["HIT_ARR"]).empty());
-    expectSteps(r, 1, 36);
-
-    // The door opened by itself: the arrows went, the interlude ran, the final page shows
-    // and the finished level left no save behind.
-    EXPECT_TRUE(r.dump("step 36")["shell"]["LevelCompletbg"]);
-    EXPECT_FALSE(r.dump("left arrow")["visible"]);
-    EXPECT_EQ(std::count(r.traces.begin(), r.traces.end(), "ad here"), 1);
-    expectFinalPage(r, "end");
-}
-
-TEST_F(Level1Test, ASaveMadeMidLevelContinuesAfterARestart) {
-    Player first;
-    first.toLevel(1);
-    first.newGame();
-    playSteps(first, 1, 18);
-    first.zoom(2, 10);  // saved with a zoom shot open
-    first.homeYes();
-    first.dump("home");
-    DriverRun before = play(first, dir_);
-    expectClean(before);
-    expectSteps(before, 18, 18);
-    EXPECT_TRUE(before.dump("home")["stores"]["Quorvel_01"]);
-    EXPECT_TRUE(before.dump("home")["level"].is_null());
-
-    Player second(2);
-    second.toLevel(1);
-    second.continueGame(2);
-    second.dump("continued");
-    second.down();
-    playSteps(second, 19, 36);
-    second.wait(3000);
-    second.dump("end");
-    DriverRun after = play(second, dir_);
-    expectClean(after);
-
-    const Json& cont = after.dump("continued")["level"];
-    const Json& saved = before.dump("step 18")["level"];
-    EXPECT_EQ(cont["view"], "a2");
-    EXPECT_EQ(cont["GME_TOPCOUNT"], 10);
-    EXPECT_EQ(cont["HIT_ARR"], saved["HIT_ARR"]);
-    EXPECT_EQ(cont["OBJECTTAKE_ARR"], saved["OBJECTTAKE_ARR"]);
-    EXPECT_EQ(cont["GAME_Arr"], saved["GAME_Arr"]);
-    expectSteps(after, 19, 36);
-    expectFinalPage(after, "end");
-}
 
 // The piece board of 4.6: pieces 1-3 travel 0.6 s bent through cc1, pieces 4-10 0.9 s
 // through cc2, one at a time; the placed ones are saved and survive a restart.

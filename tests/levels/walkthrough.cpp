@@ -1,6 +1,8 @@
 #include "tests/levels/walkthrough.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -19,6 +21,22 @@ std::shared_ptr<const Library> gameLibrary() {
         return r.library;
     }();
     return lib;
+}
+
+std::shared_ptr<const Levels> gameLevels() {
+    static std::shared_ptr<const Levels> levels = [] {
+        LevelsResult r = loadLevels(*gameLibrary());
+        if (!r.levels) throw std::runtime_error(r.error);
+        return r.levels;
+    }();
+    return levels;
+}
+
+const LevelFile& levelFile(int n) {
+    auto it = gameLevels()->files.find(n);
+    if (it == gameLevels()->files.end())
+        throw std::runtime_error("the library names no level file for level " + std::to_string(n));
+    return *it->second;
 }
 
 const Json& DriverRun::dump(const std::string& name) const {
@@ -125,6 +143,35 @@ void Player::closeWindow() {
     wait(100);
 }
 
+void Player::solve(const LevelFile& level, int s, int k) {
+    const PuzzleParams* p = level.puzzleOf(s, k);
+    if (const auto* d = p ? std::get_if<DialLockParams>(p) : nullptr)
+        dials(s, k, d->solution);
+    else if (const auto* pad = p ? std::get_if<SequencePadParams>(p) : nullptr)
+        pads(s, k, pad->order);
+    else
+        throw std::runtime_error("zoom shot " + std::to_string(s) + "." + std::to_string(k) +
+                                 " has no puzzle to solve");
+}
+
+void Player::act(const LevelFile& level, const ChainAction& a) {
+    using K = ChainAction::Kind;
+    switch (a.kind) {
+        case K::Zoom: return zoom(a.scene, a.zoom);
+        case K::Press: return press(a.scene, a.zoom, a.path, a.ms < 0 ? 1200 : a.ms);
+        case K::Take: return take(a.scene, a.zoom, a.n);
+        case K::Use: return use(a.scene, a.zoom, a.n);
+        case K::Solve: return solve(level, a.scene, a.zoom);
+        case K::Select: return select(a.n);
+        case K::Examine: return examine(a.n);
+        case K::Tap: return tap("level." + a.path);
+        case K::CloseWindow: return closeWindow();
+        case K::Down: return down();
+        case K::Go: return go(a.scene);
+        case K::Wait: return wait(a.ms);
+    }
+}
+
 std::string Player::script() const {
     std::string s;
     for (const auto& c : cmds_) s += c + "\n";
@@ -134,8 +181,9 @@ std::string Player::script() const {
 DriverRun play(const Player& p, const fs::path& dataDir) {
     HeadlessOptions o;
     o.dataDir = dataDir.string();
-    GameFactory factory = [](Runtime& rt) -> std::unique_ptr<Game> {
-        return std::make_unique<MainClass>(rt, Settings{}, levelFactory());
+    std::shared_ptr<const Levels> levels = gameLevels();
+    GameFactory factory = [levels](Runtime& rt) -> std::unique_ptr<Game> {
+        return std::make_unique<MainClass>(rt, Settings{}, levelFactory(levels));
     };
     std::istringstream in(p.script());
     std::ostringstream out;
@@ -184,6 +232,27 @@ std::set<int> carried(const Json& level) {
     std::set<int> s;
     for (const Json& n : level["GAME_Arr"]) s.insert(n.get<int>());
     return s;
+}
+
+Chain chainOf(const LevelFile& level) {
+    std::string shots;
+    if (const char* dir = std::getenv("QV_WALK_SCREENSHOTS"); dir && *dir) {
+        fs::create_directories(dir);
+        shots = dir;
+    }
+    Chain chain;
+    for (const ChainStep& s : level.chain.steps) {
+        Step step{s.n, nullptr, s.sets, s.gives, s.usesUp};
+        step.act = [&level, &s, shots](Player& p) {
+            for (const ChainAction& a : s.actions) p.act(level, a);
+            if (shots.empty()) return;
+            char file[64];
+            std::snprintf(file, sizeof file, "level%d-step%02d.png", level.level, s.n);
+            p.cmd("screenshot " + (fs::path(shots) / file).string());
+        };
+        chain.push_back(std::move(step));
+    }
+    return chain;
 }
 
 void playSteps(const Chain& chain, Player& p, int first, int last) {

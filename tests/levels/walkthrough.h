@@ -1,6 +1,7 @@
 // Playing a level the way a player does, through the headless driver and the game's own
-// asset library: a player's actions as driver commands, the run's output, and the chain of
-// a level as steps with the flags and items each must leave.
+// asset library and level files: a player's actions as driver commands, the run's output,
+// and the chain of a level (the one its level file gives, or one written in a test) as
+// steps with the flags and items each must leave.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,12 +14,17 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/services.h"
+#include "engine/level_file.h"
+#include "levels/levels.h"
 #include "runtime/library.h"
+#include "runtime/services.h"
 
 namespace qv::walk {
 
+// The game's library and the level files it names, loaded once.
 std::shared_ptr<const Library> gameLibrary();
+std::shared_ptr<const Levels> gameLevels();
+const LevelFile& levelFile(int n);
 
 // What one run of the driver printed: the closing line of every command and the dumps by
 // the names the script gave them.
@@ -64,6 +70,10 @@ class Player {
     void pads(int s, int k, const std::vector<int>& order);
     void examine(int item);
     void closeWindow();
+    // Opens the puzzle's sub-view and enters the solution `level` gives it.
+    void solve(const LevelFile& level, int s, int k);
+    // One action of a level file's chain.
+    void act(const LevelFile& level, const ChainAction& a);
 
     std::string script() const;
     const std::vector<std::string>& commands() const { return cmds_; }
@@ -95,6 +105,10 @@ struct Step {
     std::vector<int> usesUp;
 };
 using Chain = std::vector<Step>;
+
+// The chain of play of a level file as steps; with QV_WALK_SCREENSHOTS naming a folder, each
+// step ends with a screenshot there (level<N>-step<NN>.png), for people who review the art.
+Chain chainOf(const LevelFile& level);
 
 // Plays steps first..last with a dump after each, named "step <n>".
 void playSteps(const Chain& chain, Player& p, int first, int last);

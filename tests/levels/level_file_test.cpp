@@ -1,0 +1,123 @@
+// The level file's checks: level 1's own file, spoilt one way at a time, is refused with
+// one message naming the file, the place and what is wrong, and nothing is half loaded.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "levels/level1/level1.h"
+#include "tests/levels/walkthrough.h"
+
+namespace qv::walk {
+namespace {
+
+using Doc = nlohmann::ordered_json;
+
+std::string level1Text() {
+    std::ifstream in(std::string(QV_ASSET_DIR) + "/../levels/level1/level.json");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+LevelFileResult parse(const std::string& text) {
+    static const LevelCode code = level1Code();
+    return parseLevelFile("level.json", text, *gameLibrary(), code.scripts);
+}
+
+TEST(LevelFile, Level1sOwnFileLoads) {
+    LevelFileResult r = parse(level1Text());
+    ASSERT_TRUE(r.file) << r.error;
+    const LevelFile& f = *r.file;
+    EXPECT_EQ(f.level, 1);
+    ASSERT_EQ(f.desc.scenes.size(), 4u);
+    std::vector<int> zooms;
+    for (const SceneDesc& s : f.desc.scenes) zooms.push_back(static_cast<int>(s.zooms.size()));
+    EXPECT_EQ(zooms, (std::vector<int>{6, 10, 7, 8}));
+    EXPECT_EQ(f.desc.flag("star_card_read"), 10);
+    EXPECT_EQ(f.desc.params.tables.GME_IN_WIN_OBJ_ARR.back(), (ContentsRule{{0}, {11}}));
+    ASSERT_EQ(f.desc.params.tables.savedKeys.size(), 1u);
+    EXPECT_EQ(f.desc.params.tables.savedKeys[0].length, 10);
+    EXPECT_EQ(f.chain.steps.size(), 36u);
+    const auto* lock = std::get_if<DialLockParams>(f.puzzleOf(1, 5));
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(lock->solution, (std::vector<int>{7, 5, 3, 9}));
+    EXPECT_EQ(lock->prerequisites, std::vector<int>{f.desc.flag("stamp_magnified")});
+}
+
+// A change to level 1's file and the message it must give (`starts`, then `has`).
+struct Spoilt {
+    const char* name;
+    const char* pointer;  // a JSON pointer into the file
+    const char* value;    // its new value as JSON text
+    const char* starts;
+    const char* has;
+};
+
+class SpoiltLevelFile : public ::testing::TestWithParam<Spoilt> {};
+
+TEST_P(SpoiltLevelFile, IsRefusedNamingFilePlaceAndFault) {
+    const Spoilt& c = GetParam();
+    Doc doc = Doc::parse(level1Text());
+    doc[Doc::json_pointer(c.pointer)] = Doc::parse(c.value);
+    LevelFileResult r = parse(doc.dump(2));
+    EXPECT_FALSE(r.file);
+    EXPECT_EQ(r.error.rfind(c.starts, 0), 0u) << r.error;
+    EXPECT_NE(r.error.find(c.has), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+}
+
+const Spoilt kSpoilt[] = {
+    // A name that is not in the file's tables.
+    {"UnknownFlag", "/zoom_shots/2.5/close_up/1/animation", "\"lamp_filed\"",
+     "level.json: zoom shot 2.5: close-up: state a2: \"animation\": ",
+     "no flag is named \"lamp_filed\""},
+    {"UnknownItem", "/zoom_shots/1.2/close_up/item_target", "24",
+     "level.json: zoom shot 1.2: close-up: \"item_target\": item: ", "24 is out of range (1..23)"},
+    {"UnknownScript", "/zoom_shots/2.1/close_up/0/script", "\"Z_1_CLIP2_SUB_FUN_9\"",
+     "level.json: zoom shot 2.1: close-up: state a1: \"script\": ",
+     "the level's code has no script \"Z_1_CLIP2_SUB_FUN_9\" (it has Z_1_CLIP2_SUB_FUN_1,"},
+    {"UnknownChainAction", "/chain/steps/0/do/0", "\"zom 3.2\"",
+     "level.json: chain: step 1: \"zom 3.2\": ", "no action \"zom\""},
+    // Something the level's clips do not have.
+    {"LabelTheClipLacks", "/zoom_shots/2.5/close_up/0/skip_to", "\"a9\"",
+     "level.json: zoom shot 2.5: close-up: state a1: m5_1 (", "has no label \"a9\""},
+    {"ChildTheClipLacks", "/zoom_shots/1.2/close_up/offers", "[16, 9]",
+     "level.json: zoom shot 1.2: close-up: \"offers\": m2_1 (", "has no child \"obj9_0\""},
+    {"MoreStatesThanLabels", "/zoom_shots/1.6/close_up",
+     "[{\"wait_item\": 7, \"done\": \"music_roll_in\"}, {\"animation\": \"music_roll_in\"},"
+     " {\"final\": []}, {\"final\": []}, {\"final\": []}, {\"final\": []}, {\"final\": []}]",
+     "level.json: zoom shot 1.6: close-up: m6_1 (", "has no label \"a"},
+    {"ZoomClipTheSceneLacks", "/zoom_shots/1.7", "{\"name\": \"ghost\"}",
+     "level.json: zoom shot 1.7: ", "scene 1 has zoom clips 1..6"},
+    // A value of the wrong shape.
+    {"DialsNotANumber", "/zoom_shots/1.5/close_up/lock/dial_lock/dials", "\"four\"",
+     "level.json: zoom shot 1.5: close-up: lock: \"dial_lock\": \"dials\": ",
+     "must be a whole number"},
+    {"SolutionTooShort", "/zoom_shots/1.5/close_up/lock/dial_lock/solution", "[7, 5, 3]",
+     "level.json: zoom shot 1.5: close-up: lock: \"dial_lock\": ",
+     "\"solution\" needs one frame per dial (4)"},
+    {"MisspeltKey", "/zoom_shots/1.3/hide_takn", "[6]", "level.json: zoom shot 1.3: ",
+     "unknown key \"hide_takn\""},
+    {"UnknownShape", "/zoom_shots/2.7/close_up/1", "{\"animate\": true}",
+     "level.json: zoom shot 2.7: close-up: state a2: ", "no state shape \"animate\""},
+    {"SavedKeyWithoutType", "/saved_keys/Z_6_CLIP4_HIT_ARR", "{\"length\": 10}",
+     "level.json: saved_keys: \"Z_6_CLIP4_HIT_ARR\": ", "\"type\" must be \"flags\" or \"number\""},
+    {"TwoNamesForOneFlag", "/flags/lamp_burning", "20", "level.json: flags: ",
+     "both name flag 20"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpoiltLevelFile, ::testing::ValuesIn(kSpoilt),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelFile, TextThatIsNoJsonIsRefused) {
+    std::string text = level1Text();
+    text.insert(text.find("\"flags\""), ",");
+    LevelFileResult r = parse(text);
+    EXPECT_FALSE(r.file);
+    EXPECT_EQ(r.error.rfind("level.json: not valid JSON: ", 0), 0u) << r.error;
+}
+
+}  // namespace
+}  // namespace qv::walk
