@@ -652,8 +652,8 @@ void Reader::zoomShot(const std::string& id, const J& z, LevelFile& f) {
     for (const ZoomShot& o : sd.zooms)
         if (o.k == k) fail(w, "is described twice");
     only(z, w,
-         {"name", "complete_when", "inert", "view", "hide_taken", "view_anims", "view_hook",
-          "no_view_clip", "close_up", "clue", "close_up_hook"});
+         {"name", "readme", "complete_when", "inert", "view", "hide_taken", "view_anims",
+          "view_hook", "no_view_clip", "close_up", "clue", "close_up_hook"});
 
     LevelTables& t = f.desc.params.tables;
     if (const J* c = find(z, "complete_when")) {
