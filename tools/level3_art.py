@@ -893,7 +893,12 @@ def make_scene3():
         path("M100 118 Q150 100 200 118", None, LINEN_D, 2)
     collar = path("M150 120 Q230 170 310 120", None, GOLD, 12) + "".join(g(gem(k, 16), 190 + i * 40, 132 + (8 if i == 1 else 0))
                                                                       for i, k in enumerate(GEMS_1_8))
-    lid = rect(10, 60, 440, 70, SAND_L, LINE, 4, rx=30) + path("M60 95 L400 95", None, SAND_D, 3) + g(animal(1, 26, SAND_D), 230, 95)
+    lid = rect(10, 60, 440, 70, SAND_L, LINE, 4, rx=30) + path("M130 95 L400 95", None, SAND_D, 3) + \
+        g(animal(1, 26, SAND_D), 260, 95) + \
+        path("M20 95 Q20 58 70 58 L100 58 L100 132 L70 132 Q20 132 20 95 Z", LAPIS, LINE, 3) + \
+        "".join(line(24 + i * 0, 70 + i * 12, 100, 70 + i * 12, GOLD, 4) for i in range(6)) + \
+        ell(72, 95, 22, 28, GOLD_L, LINE, 3) + circ(64, 88, 3, LINE, None) + circ(80, 88, 3, LINE, None) + \
+        line(72, 92, 72, 102, LINE, 2) + line(66, 108, 78, 108, LINE, 2)
     o = Thing("s3z3", w, h, {"closed": box + lid, "open": box + inside + mummy + collar}, 0.5)
     art("l3_s3z3_lid", w, 140, lid)
     x, y = 180, 60
