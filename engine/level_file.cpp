@@ -716,8 +716,12 @@ std::vector<State> Reader::closeUp(const J& v, const std::string& w, const Def& 
                 fail(w, "\"lock\" holds one puzzle, e.g. {\"dial_lock\": {...}}");
             PuzzleParams p = puzzle(lk.begin().key(), lk.begin().value(), w + ": lock", sub);
             int done = std::visit([](const auto& x) { return x.doneFlag; }, p);
-            states = {waitPress(done, PressAction{}), qv::puzzle(std::move(p)), animation(),
-                      finalState(offers)};
+            // A dial lock that leaves its done flag to the opening (level 3's) has the
+            // opening set it and leave the sub-view.
+            const auto* dial = std::get_if<DialLockParams>(&p);
+            const bool opensLater = dial && !dial->setsDoneAtSolve;
+            states = {waitPress(done, PressAction{}), qv::puzzle(std::move(p)),
+                      animation(opensLater ? done : 0, opensLater), finalState(offers)};
             needChild(sub, "clickmc", w);
         }
         needItemsIn(sub, offers, w + ": \"offers\"");
@@ -1010,9 +1014,7 @@ ChainAction Reader::action(const J& v, const std::string& w, int& s, int& k,
         open();
         a.kind = ChainAction::Kind::Solve;
         const PuzzleParams* p = f.puzzleOf(s, k);
-        if (!p || !(std::holds_alternative<DialLockParams>(*p) ||
-                    std::holds_alternative<SequencePadParams>(*p)))
-            fail(aw, "zoom shot " + zoomId(s, k) + " has no dial lock or sequence pad to solve");
+        if (!p) fail(aw, "zoom shot " + zoomId(s, k) + " has no puzzle to solve");
     } else if (verb == "select" || verb == "examine") {
         argc(1, 1);
         a.kind = verb == "select" ? ChainAction::Kind::Select : ChainAction::Kind::Examine;

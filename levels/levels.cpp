@@ -10,7 +10,8 @@ namespace qv {
 
 const LevelCode* levelCode(int n) {
     static const LevelCode level1 = level1Code();
-    return n == 1 ? &level1 : nullptr;
+    static const LevelCode level3 = level3Code();
+    return n == 1 ? &level1 : n == 3 ? &level3 : nullptr;
 }
 
 LevelsResult loadLevels(const Library& lib) {
@@ -46,12 +47,7 @@ LevelFactory levelFactory(std::shared_ptr<const Levels> levels) {
         const LevelFile* file = nullptr;
         if (levels)
             if (auto it = levels->files.find(n); it != levels->files.end()) file = it->second.get();
-        if (!file) {
-            // Level 3 still has its description in code (levels/level3/scenes.cpp) until
-            // its level file is written.
-            if (n == 3) return std::make_unique<Level3>(levelClip, shell);
-            return nullptr;
-        }
+        if (!file) return nullptr;
         const LevelCode* code = levelCode(n);
         if (code && code->make) return code->make(levelClip, shell, *file);
         return std::make_unique<LevelBase>(n, levelClip, shell, file->desc);

@@ -1,72 +1,57 @@
 #include "levels/level3/level3.h"
 
+#include <string>
+
 namespace qv {
 
 namespace {
 
-LevelTables tables() {
-    LevelTables t;
-    t.level = 3;
-    t.storeName = "Quorvel_03";
-    t.GAME_Total = 15;
-    t.flags = 32;
-    // The jar (item 1), the pouch (item 4) and the casket (item 10) each hold one item; taking
-    // it out uses the container up.
-    t.GME_IN_WIN_ARR = {1, 4, 10};
-    t.GME_IN_WIN_OBJ_ARR = {{{0}, {2}}, {{0}, {5}}, {{0}, {11}}};
-    t.BTN_Array = {{0, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}};
-    t.Btn_Nav_Array = {{"", "a2", "", ""}, {"a1", "a3", "", ""}, {"a2", "", "", ""}};
-    // Zoom shot 3.3 starts inert: the sun disc at 3.2 wakes it.
-    t.COMPLETE_ARR = {std::vector<int>(10, 0), std::vector<int>(6, 0), {0, 0, 1, 0, 0, 0, 0}};
-    // A zoom shot whose own step sets the prerequisite of a puzzle elsewhere names the flag
-    // that puzzle sets, so it stays pressable (showing its clue) until then.
-    t.completionRules = {
-        {{item(9)},
-         {flag(13)},
-         {flag(5)},
-         {flag(28)},
-         {flag(29)},
-         {item(6)},
-         {item(12)},
-         {item(10)},
-         {flag(31)},
-         {flag(32)}},
-        {{item(13)}, {flag(16)}, {item(1)}, {item(7)}, {item(4)}, {flag(24)}},
-        {{item(14), item(15)}, {flag(17)}, {flag(21)}, {flag(2)}, {flag(11)}, {item(3)}, {item(8)}},
-    };
-    t.savedKeys = {{.name = "Folwercount", .type = SavedKey::Type::Number, .keptOnReset = true}};
-    return t;
+int flagOf(LevelBase& L, const char* name) {
+    return L.desc().flag(name);
 }
 
-// The three containers: a press plays the opening from "a2", whose script sets the flag,
-// and "a3" offers what lies inside.
-std::vector<WindowPage> pages() {
-    auto container = [](int flag, int item, const char* click) {
-        WindowPage p;
-        p.kind = WindowPage::Kind::Container;
-        p.flag = flag;
-        p.item = item;
-        p.clickName = click;
-        return p;
+bool hit(LevelBase& L, const char* name) {
+    return L.state().hit(flagOf(L, name));
+}
+
+// 1.2 and 1.3: the item plays the close-up into its reveal without the input lock ("a2"
+// sets the flag and plays on); every later opening plays the reveal ("a3" to "a5") again.
+void replaying(LevelCode& c, int k, const char* done) {
+    const std::string z = "Z_" + std::to_string(k) + "_CLIP1_SUB_FUN_";
+    c.flags.push_back(done);
+    c.scripts[z + "2"] = [done](LevelBase& L, Clip&) { L.state().setHit(flagOf(L, done)); };
+    c.scripts[z + "3"] = [done](LevelBase& L, Clip& sub) {
+        if (hit(L, done)) sub.gotoAndPlay("a3");
     };
-    return {container(3, 2, "Z_IN_WIN_CLIP_CLICK"),    // the sealed jar holds the oil flask
-            container(8, 5, "Z_IN_WIN_CLIP_CLICK2"),   // the pouch holds the green gem
-            container(22, 11, "Z_IN_WIN_CLIP_CLICK3")};  // the casket holds the mirror
 }
 
 }  // namespace
 
-LevelDesc level3Desc() {
-    LevelDesc d;
-    d.params.tables = tables();
-    d.params.windowPages = pages();
-    d.params.deselectsSlots = false;
-    d.params.tracesHitPresses = true;
-    d.unlockBeforeAutoClose = true;
-    d.scenes = {level3Scene1(), level3Scene2(), level3Scene3()};
-    return d;
+LevelCode level3Code() {
+    LevelCode c;
+    replaying(c, 2, "shrine_open");
+    replaying(c, 3, "lamp_lit");
+    // 1.5: the close-up shows the bolt across the keyhole until 1.4 draws it.
+    c.flags.push_back("bolt_drawn");
+    c.scripts["Z_5_CLIP1_SUB_FUN_1"] = [](LevelBase& L, Clip& sub) {
+        if (Clip* bolt = sub.childClip("bolt")) bolt->gotoAndStop(hit(L, "bolt_drawn") ? 2 : 1);
+    };
+    // 3.3: once the sun disc has woken it, opening the sarcophagus slides its lid by itself.
+    c.flags.push_back("sarcophagus_open");
+    c.flags.push_back("sarcophagus_awake");
+    c.scripts["Z_3_CLIP3_SUB_FUN_1"] = [](LevelBase& L, Clip& sub) {
+        if (hit(L, "sarcophagus_open"))
+            sub.gotoAndStop("a3");
+        else if (hit(L, "sarcophagus_awake"))
+            sub.gotoAndPlay("a2");
+    };
+    c.make = [](Clip& levelClip, ShellApi& shell, const LevelFile& file) {
+        return std::make_unique<Level3>(levelClip, shell, file);
+    };
+    return c;
 }
 
-Level3::Level3(Clip& levelClip, ShellApi& shell) : LevelBase(3, levelClip, shell, level3Desc()) {}
+Level3::Level3(Clip& levelClip, ShellApi& shell, const LevelFile& file)
+    : LevelBase(file.level, levelClip, shell, file.desc) {}
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // Level 3 played the way a player does, through the headless driver and the game's own
-// asset library: the chain from a new game to the final page, a save continued after a
-// restart, the selection that outlives a view, and the sliding mosaic.
+// asset library, beyond the walkthrough every level file gets (tests/levels): what its save
+// holds, the selection that outlives a view, and the sliding mosaic. The steps played to get
+// there are the chain of levels/level3/level.json.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,24 +20,8 @@ namespace fs = std::filesystem;
 using walk::carried;
 using walk::DriverRun;
 using walk::expectClean;
-using walk::ones;
 using walk::play;
 using walk::Player;
-using walk::Step;
-
-// The window pages are containers: a press opens the item, the one inside is taken.
-void openPage(Player& p, int page, int examined, int inside) {
-    p.examine(examined);
-    p.tap("level.InWind.in_" + std::to_string(page) + ".clickmc");
-    p.wait(800);
-    p.tap("level.InWind.in_" + std::to_string(page) + ".obj" + std::to_string(inside) + "_0");
-    p.wait(600);
-    p.closeWindow();
-}
-
-// Swaps of neighbouring tiles that make the mosaic of 2.5 whole from its start.
-const std::vector<std::pair<int, int>> kMosaicSwaps = {{1, 2}, {1, 4}, {2, 3}, {1, 2},
-                                                       {5, 6}, {3, 6}, {4, 5}, {1, 4}};
 
 void swapTiles(Player& p, int a, int b) {
     p.press(2, 5, "m" + std::to_string(a), 0);
@@ -44,70 +29,12 @@ void swapTiles(Player& p, int a, int b) {
 }
 
 const walk::Chain& chain() {
-    using P = Player;
-    static const walk::Chain steps = {
-        {1, [](P& p) { p.zoom(3, 4), p.press(3, 4, "clickmc"), p.down(); }, {1}, {}, {}},
-        {2, [](P& p) { p.zoom(2, 3), p.dials(2, 3, {7, 6, 8}), p.take(2, 3, 1), p.down(); }, {2}, {1}, {}},
-        {3, [](P& p) { openPage(p, 1, 1, 2); }, {3}, {2}, {1}},
-        {4, [](P& p) { p.zoom(1, 3), p.use(1, 3, 2), p.down(); }, {4}, {}, {2}},
-        {5, [](P& p) { p.zoom(3, 6), p.dials(3, 6, {3, 1, 2}), p.take(3, 6, 3), p.down(); }, {5}, {3}, {}},
-        {6,
-         [](P& p) {
-             p.zoom(2, 5), p.use(2, 5, 3);
-             for (auto [a, b] : kMosaicSwaps) swapTiles(p, a, b);
-             p.wait(800);  // the picture is whole: the niche opens
-             p.take(2, 5, 4), p.down();
-         },
-         {6, 7},
-         {4},
-         {3}},
-        {7, [](P& p) { openPage(p, 2, 4, 5); }, {8}, {5}, {4}},
-        {8, [](P& p) { p.zoom(1, 6), p.use(1, 6, 5), p.take(1, 6, 6), p.down(); }, {9}, {6}, {5}},
-        {9, [](P& p) { p.zoom(3, 5), p.use(3, 5, 6), p.down(); }, {10}, {}, {6}},
-        {10, [](P& p) { p.zoom(2, 4), p.dials(2, 4, {5, 4, 6}), p.take(2, 4, 7), p.down(); }, {11}, {7}, {}},
-        {11, [](P& p) { p.zoom(1, 2), p.use(1, 2, 7), p.down(); }, {12}, {}, {7}},
-        {12, [](P& p) { p.zoom(3, 7), p.pads(3, 7, {1, 2, 4, 3, 5, 6}), p.take(3, 7, 8), p.down(); }, {13}, {8}, {}},
-        {13,
-         [](P& p) { p.zoom(2, 2), p.use(2, 2, 8), p.press(2, 2, "clickmc", 1200), p.down(); },
-         {14, 15},
-         {},
-         {8}},
-        {14, [](P& p) { p.zoom(1, 1), p.dials(1, 1, {3, 4, 5, 2}), p.take(1, 1, 9), p.down(); }, {16}, {9}, {}},
-        // The sun disc closes 3.2 by itself; its scene view then wakes the sarcophagus.
-        {15, [](P& p) { p.zoom(3, 2), p.use(3, 2, 9); }, {17, 18, 19}, {}, {9}},
-        {16, [](P& p) { p.zoom(3, 3), p.wait(800), p.down(); }, {20}, {}, {}},
-        {17, [](P& p) { p.zoom(1, 8), p.dials(1, 8, {2, 3, 4}), p.take(1, 8, 10), p.down(); }, {21}, {10}, {}},
-        {18, [](P& p) { openPage(p, 3, 10, 11); }, {22}, {11}, {10}},
-        {19, [](P& p) { p.zoom(2, 6), p.use(2, 6, 11), p.down(); }, {23}, {}, {11}},
-        {20, [](P& p) { p.zoom(1, 7), p.dials(1, 7, {4, 3}), p.take(1, 7, 12), p.down(); }, {24}, {12}, {}},
-        {21, [](P& p) { p.zoom(2, 1), p.use(2, 1, 12), p.take(2, 1, 13), p.down(); }, {25}, {13}, {12}},
-        {22,
-         [](P& p) { p.zoom(3, 1), p.use(3, 1, 13), p.take(3, 1, 14), p.take(3, 1, 15), p.down(); },
-         {26},
-         {14, 15},
-         {13}},
-        {23,
-         [](P& p) { p.zoom(1, 4), p.use(1, 4, 14), p.press(1, 4, "clickmc", 1200), p.down(); },
-         {27, 28},
-         {},
-         {14}},
-        // The great key turns (flag 29) ...
-        {24, [](P& p) { p.zoom(1, 5), p.select(15), p.press(1, 5, "hitMc", 500); }, {29}, {}, {15}},
-        // ... and 300 ms after it stops the close-up closes itself (30); the refresh starts
-        // the seal (31), whose end opens the door (32) and hands over to the interlude.
-        {25, [](P& p) { p.wait(1400); }, {30, 31, 32}, {}, {}},
-    };
+    static const walk::Chain steps = walk::chainOf(walk::levelFile(3));
     return steps;
 }
 
 void playSteps(Player& p, int first, int last) {
     walk::playSteps(chain(), p, first, last);
-}
-
-// Level 3 keeps the selection across views, so the used item's parked slot may stay
-// selected: only the flags, items and window are checked.
-void expectSteps(const DriverRun& r, int first, int last) {
-    walk::expectSteps(chain(), r, first, last, false);
 }
 
 Json readStore(const fs::path& dir, const std::string& name) {
@@ -120,82 +47,33 @@ Json readStore(const fs::path& dir, const std::string& name) {
 
 class Level3Test : public walk::LevelTest {};
 
-TEST_F(Level3Test, ANewGameFollowsTheChainToTheFinalPage) {
+// The save of a run left midway holds level 3's own key and no key of a fourth scene, and
+// no other level's store is written.
+TEST_F(Level3Test, ItsSaveHoldsFolwercountAndLeavesTheOtherStoresAlone) {
     Player p;
     p.toLevel(3);
     p.newGame();
-    p.dump("start");
-    playSteps(p, 1, 25);
-    p.dump("left arrow", "level.LeftBtn");
-    p.wait(3000);  // the interlude
-    p.dump("end");
+    playSteps(p, 1, 12);
+    p.zoom(2, 2);  // saved with a zoom shot open
+    p.homeYes();
+    p.dump("home");
     DriverRun r = play(p, dir_);
     expectClean(r);
+    EXPECT_TRUE(r.dump("home")["stores"]["Quorvel_03"]);
 
-    const Json& start = r.dump("start")["level"];
-    EXPECT_EQ(start["view"], "a1");
-    EXPECT_TRUE(ones(start["HIT_ARR"]).empty());
-    EXPECT_EQ(start["COMPLETE_ARR3"], Json::parse(R"(["", 0, 0, 1, 0, 0, 0, 0])"));
-    expectSteps(r, 1, 25);
-
-    // The door opened by itself: the arrows went, the interlude ran, the final page shows
-    // and the finished level left no save behind; no other level's store was touched.
-    EXPECT_FALSE(r.dump("left arrow")["visible"]);
-    EXPECT_TRUE(r.dump("step 25")["shell"]["LevelCompletbg"]);
-    EXPECT_EQ(std::count(r.traces.begin(), r.traces.end(), "ad here"), 1);
-    walk::expectFinalPage(r, "end", 3);
-    for (const char* other : {"Quorvel_01", "Quorvel_02"}) {
-        EXPECT_FALSE(r.dump("end")["stores"][other]) << other;
-        EXPECT_TRUE(readStore(dir_, other).is_null()) << other;
-    }
-}
-
-TEST_F(Level3Test, ASaveMadeMidLevelContinuesAfterARestart) {
-    Player first;
-    first.toLevel(3);
-    first.newGame();
-    playSteps(first, 1, 12);
-    first.zoom(2, 2);  // saved with a zoom shot open
-    first.homeYes();
-    first.dump("home");
-    DriverRun before = play(first, dir_);
-    expectClean(before);
-    expectSteps(before, 12, 12);
-    EXPECT_TRUE(before.dump("home")["stores"]["Quorvel_03"]);
-
-    // The store holds level 3's keys, its own Folwercount among them, and no fourth scene.
     Json saved = readStore(dir_, "Quorvel_03");
     ASSERT_TRUE(saved.is_object());
     EXPECT_EQ(saved["Folwercount"], 0);
     EXPECT_EQ(saved["CFRAME"], 2);
     EXPECT_EQ(saved["GME_TOPCOUNT"], 2);
+    ASSERT_EQ(saved["COMPLETE_ARR3"].size(), 8u);  // the head and zoom shots 3.1 to 3.7
+    EXPECT_EQ(saved["COMPLETE_ARR3"][3], 1);       // the sarcophagus, still asleep
     for (const char* absent : {"COMPLETE_ARR4", "ZOOM_COMPLETE_ARR4", "Z_6_CLIP4_HIT_ARR"})
         EXPECT_FALSE(saved.contains(absent)) << absent;
-    for (const char* other : {"Quorvel_01", "Quorvel_02"})
+    for (const char* other : {"Quorvel_01", "Quorvel_02"}) {
+        EXPECT_FALSE(r.dump("home")["stores"][other]) << other;
         EXPECT_TRUE(readStore(dir_, other).is_null()) << other;
-
-    Player second(2);
-    second.toLevel(3);
-    second.continueGame(2);
-    second.dump("continued");
-    second.down();
-    playSteps(second, 13, 25);
-    second.wait(3000);
-    second.dump("end");
-    DriverRun after = play(second, dir_);
-    expectClean(after);
-
-    const Json& cont = after.dump("continued")["level"];
-    const Json& atSave = before.dump("step 12")["level"];
-    EXPECT_EQ(cont["view"], "a2");
-    EXPECT_EQ(cont["GME_TOPCOUNT"], 2);
-    EXPECT_EQ(cont["Folwercount"], 0);
-    EXPECT_EQ(cont["HIT_ARR"], atSave["HIT_ARR"]);
-    EXPECT_EQ(cont["OBJECTTAKE_ARR"], atSave["OBJECTTAKE_ARR"]);
-    EXPECT_EQ(cont["GAME_Arr"], atSave["GAME_Arr"]);
-    expectSteps(after, 13, 25);
-    walk::expectFinalPage(after, "end", 3);
-    EXPECT_TRUE(readStore(dir_, "Quorvel_03").is_null() || readStore(dir_, "Quorvel_03").empty());
+    }
 }
 
 // Level 3 keeps a selected item while zoom shots close and scenes change, so it can be

@@ -1,6 +1,8 @@
 #include "tests/levels/walkthrough.h"
 
 #include <algorithm>
+#include <deque>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -149,9 +151,42 @@ void Player::solve(const LevelFile& level, int s, int k) {
         dials(s, k, d->solution);
     else if (const auto* pad = p ? std::get_if<SequencePadParams>(p) : nullptr)
         pads(s, k, pad->order);
+    else if (const auto* panel = p ? std::get_if<OrderPanelParams>(p) : nullptr)
+        pads(s, k, panel->order);
+    else if (const auto* board = p ? std::get_if<SlidingParams>(p) : nullptr)
+        slide(s, k, *board);
     else
         throw std::runtime_error("zoom shot " + std::to_string(s) + "." + std::to_string(k) +
                                  " has no puzzle to solve");
+}
+
+// The fewest swaps of neighbouring tiles from the start pictures to the goal (a search over
+// the arrangements), each pair pressed in turn and left to slide.
+void Player::slide(int s, int k, const SlidingParams& board) {
+    using Tiles = std::vector<int>;
+    std::map<Tiles, std::pair<Tiles, std::pair<int, int>>> from;
+    std::deque<Tiles> open{board.start};
+    from[board.start] = {};
+    while (!open.empty() && !from.count(board.goal)) {
+        Tiles t = open.front();
+        open.pop_front();
+        for (size_t a = 0; a < board.next.size(); ++a)
+            for (int b : board.next[a]) {
+                Tiles u = t;
+                std::swap(u[a], u[static_cast<size_t>(b - 1)]);
+                if (from.count(u)) continue;
+                from[u] = {t, {static_cast<int>(a) + 1, b}};
+                open.push_back(u);
+            }
+    }
+    if (!from.count(board.goal)) throw std::runtime_error("the sliding goal cannot be reached");
+    std::vector<std::pair<int, int>> swaps;
+    for (Tiles t = board.goal; t != board.start; t = from[t].first) swaps.push_back(from[t].second);
+    for (auto it = swaps.rbegin(); it != swaps.rend(); ++it) {
+        press(s, k, "m" + std::to_string(it->first), 0);
+        press(s, k, "m" + std::to_string(it->second), static_cast<int>(board.swapMs) + 100);
+    }
+    wait(1200);  // the picture is whole: the close-up plays on into its final state
 }
 
 void Player::act(const LevelFile& level, const ChainAction& a) {

@@ -72,6 +72,8 @@ class Player {
     void closeWindow();
     // Opens the puzzle's sub-view and enters the solution `level` gives it.
     void solve(const LevelFile& level, int s, int k);
+    // Makes a sliding-piece picture whole from its start pictures.
+    void slide(int s, int k, const SlidingParams& board);
     // One action of a level file's chain.
     void act(const LevelFile& level, const ChainAction& a);
 
