@@ -874,9 +874,10 @@ def make_scene3():
     # the channel from the relief to the sarcophagus, in scene coordinates relative to 3.2's spot
     vx, vy = 270, 80
     sx, sy, sw_, sh_ = SARC
-    art("l3_s3z2_channel", 300, 220, glow(sx - vx + sw_ / 2, sy - vy + 12, 120, "#ffe27a", 0.5, "ch32") +
-        path("M55 100 Q70 150 %s %s" % (f(sx - vx + sw_ / 2), f(sy - vy + 6)), None, "#ffe27a", 6) +
-        path("M55 100 Q70 150 %s %s" % (f(sx - vx + sw_ / 2), f(sy - vy + 6)), None, "#fff8d0", 2))
+    ex, ey = sx - vx + sw_ / 2, sy + 38 - vy  # the top of the sarcophagus's lid in the room
+    art("l3_s3z2_channel", 300, 220, glow(ex, ey, 120, "#ffe27a", 0.5, "ch32") +
+        path("M55 100 Q70 170 %s %s" % (f(ex), f(ey)), None, "#ffe27a", 6) +
+        path("M55 100 Q70 170 %s %s" % (f(ex), f(ey)), None, "#fff8d0", 2))
     states = [
         St("a1", 1, [o.at("closed", x, y), hit("hitMc", x + 20, y + 20, 220, 220)]),
         St("a2", 10, o.fade("closed", "open", x, y, 10) + [flying(9, 620, 320, x + 130, y + 130, 6)], stop=False),
