@@ -13,7 +13,6 @@ committed, so run this again after changing it:
 The drawing primitives and the builders are the art kit's (tools/artkit, docs/artkit.md);
 everything drawn here is level 3's own.
 """
-import json
 import math
 import os
 import sys
@@ -22,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artkit import checks  # noqa: E402
 from artkit.layout import CU_DY  # noqa: E402
 from artkit.levelclip import build as build_level_clip  # noqa: E402
+from artkit.levelfile import check_art, load  # noqa: E402
 from artkit.library import CLIPS_ALL, CLOSES, ROOT, SIZES, art, begin, clip, doc, write_library  # noqa: E402
 from artkit.pieces import dial_clip, make_look_badge  # noqa: E402
 from artkit.preview import HUD_MOCK, SCENE_MOCK, preview, preview_pages, preview_scene, write_preview  # noqa: E402
@@ -30,13 +30,8 @@ from artkit.timeline import A, C, K, R, T  # noqa: E402
 from artkit.zoom import St, hit, make_item_clips, obj, scene, substates, zoom  # noqa: E402
 
 OUT = os.path.join(ROOT, "assets", "game", "level3")
-with open(os.path.join(ROOT, "levels", "level3", "level.json"), encoding="utf-8") as _fh:
-    LEVEL = json.load(_fh)
-
-
-def solution(shot):
-    """The dial lock solution of zoom shot `shot` ("s.k") in the level file."""
-    return LEVEL["zoom_shots"][shot]["close_up"]["lock"]["dial_lock"]["solution"]
+LEVEL = load(os.path.join(ROOT, "levels", "level3", "level.json"))
+solution = LEVEL.solution
 
 
 # ----------------------------------------------------------------------------- palette
@@ -213,7 +208,7 @@ def chest_open(w, h, col=STONE, dark=STONE_D, lid_h=None, trim=GOLD):
 # ----------------------------------------------------------------------------- items
 # Each item is drawn in a 64 x 64 box; its art has its origin at its centre.
 
-ITEM_NAMES = {it["n"]: it["name"] for it in LEVEL["items"]}
+ITEM_NAMES = {it["n"]: it["name"] for it in LEVEL.items}
 
 
 def jar_body(open_=False):
@@ -303,12 +298,12 @@ def dial_face(inner, w=76, h=76, fill="#efe0bc"):
 
 def make_dials():
     doc("kit")
-    dial_clip("L3_DialGlyph", 7, lambda k: dial_face(glyph(k, 24)), 76, 76, "l3_glyph")
-    dial_clip("L3_DialArrow", 9, lambda k: dial_face(arrow(k, 26)), 76, 76, "l3_arrow")
-    dial_clip("L3_DialDigit9", 10, lambda k: dial_face(numeral(k, 0, 0, 42)), 76, 76, "l3_digit9")
-    dial_clip("L3_DialDigit10", 11, lambda k: dial_face(numeral(k, 0, 0, 40)), 76, 76, "l3_digit10")
-    dial_clip("L3_DialGem", 6, lambda k: dial_face(gem(k, 24), fill="#3a2a1c"), 76, 76, "l3_gem")
-    dial_clip("L3_DialSky", 4, lambda k: dial_face(sky(k, 26), fill="#26305a"), 76, 76, "l3_sky")
+    dial_clip("L3_DialGlyph", LEVEL.wrap("1.1"), lambda k: dial_face(glyph(k, 24)), 76, 76, "l3_glyph")
+    dial_clip("L3_DialArrow", LEVEL.wrap("2.3"), lambda k: dial_face(arrow(k, 26)), 76, 76, "l3_arrow")
+    dial_clip("L3_DialDigit9", LEVEL.wrap("2.4"), lambda k: dial_face(numeral(k, 0, 0, 42)), 76, 76, "l3_digit9")
+    dial_clip("L3_DialDigit10", LEVEL.wrap("1.7"), lambda k: dial_face(numeral(k, 0, 0, 40)), 76, 76, "l3_digit10")
+    dial_clip("L3_DialGem", LEVEL.wrap("1.8"), lambda k: dial_face(gem(k, 24), fill="#3a2a1c"), 76, 76, "l3_gem")
+    dial_clip("L3_DialSky", LEVEL.wrap("3.6"), lambda k: dial_face(sky(k, 26), fill="#26305a"), 76, 76, "l3_sky")
     # The panel's buttons: a carved stone that sinks (frame 2) once pressed.
     for k in range(1, 7):
         art("l3_btn%d_1" % k, 84, 84, rect(3, 3, 78, 78, SAND_L, LINE, 3, rx=10) + rect(10, 10, 64, 64, "#d8b070", LINE, 2, rx=8) +
@@ -324,7 +319,7 @@ def make_dials():
 # shows the part that belongs at the position whose goal is f.
 
 TILE = 110
-_SLIDING = LEVEL["zoom_shots"]["2.5"]["close_up"][2]["sliding"]
+_SLIDING = LEVEL.shot("2.5")["close_up"][2]["sliding"]
 MOSAIC_START = _SLIDING["start"]
 MOSAIC_GOAL = _SLIDING["goal"]
 
@@ -499,7 +494,7 @@ KEYHOLE = (420, 272, 50, 62)   # the press area of 1.5
 # The solutions come from the level file; each is drawn as the clue where its lock's
 # prerequisite is set.
 GLYPHS_1_1 = solution("1.1")   # shown at 2.2 once its wheels have turned
-PANEL_ORDER = LEVEL["zoom_shots"]["3.7"]["close_up"][1]["order_panel"]["order"]  # the shrine 1.2
+PANEL_ORDER = LEVEL.shot("3.7")["close_up"][1]["order_panel"]["order"]  # the shrine 1.2
 SKY_3_6 = solution("3.6")      # the lit lamp of 1.3
 GEMS_1_8 = solution("1.8")     # inside the sarcophagus 3.3
 COUNTS_1_7 = solution("1.7")   # birds and fish of the painting 2.6
@@ -541,8 +536,8 @@ def make_scene1():
     front = glyph_windows(4, 135, 150, 30, 12)
     o = Thing("s1z1", w, h + 60, {"closed": g(chest(w, h) + plate(110, 120, 140, 60, STONE_L, STONE_D) + front, 0, 60),
                                    "open": g(chest_open(w, h) + plate(110, 120, 140, 60, STONE_L, STONE_D) + front, 0, 60)}, 0.42)
-    xs, y = lock_plate_art("l3_s1z1_lock", lambda i, cx, cy: circ(cx, cy, 10, GOLD, LINE, 2), 4)
-    lock_zoom(1, 1, o, (220, 90), (115, 286), "l3_s1z1_lock", dials_at("L3_DialGlyph", xs, y), 9, (180, 100),
+    xs, y = lock_plate_art("l3_s1z1_lock", lambda i, cx, cy: circ(cx, cy, 10, GOLD, LINE, 2), LEVEL.dials("1.1"))
+    lock_zoom(1, 1, o, (220, 90), (115, 286), "l3_s1z1_lock", dials_at("L3_DialGlyph", xs, y), LEVEL.offered("1.1"), (180, 100),
               (110, 180, 140, 60), backdrop="l3_cu_floor")
 
     # 1.2: a shrine in the wall; the bronze key opens its doors on the procession of animals.
@@ -660,8 +655,8 @@ def make_scene1():
         glyph_windows(2, 112, 146, 76, 12)
     o = Thing("s1z7", w, h + 60, {"closed": g(chest(w, h, SAND_L, SAND_D, trim=LAPIS) + front, 0, 60),
                                    "open": g(chest_open(w, h, SAND_L, SAND_D, trim=LAPIS) + front, 0, 60)}, 0.36)
-    xs, y = lock_plate_art("l3_s1z7_lock", icons, 2)
-    lock_zoom(1, 7, o, (250, 80), (612, 96), "l3_s1z7_lock", dials_at("L3_DialDigit10", xs, y), 12, (150, 96),
+    xs, y = lock_plate_art("l3_s1z7_lock", icons, LEVEL.dials("1.7"))
+    lock_zoom(1, 7, o, (250, 80), (612, 96), "l3_s1z7_lock", dials_at("L3_DialDigit10", xs, y), LEVEL.offered("1.7"), (150, 96),
               (70, 156, 160, 70))
 
     # 1.8: a small box with three gem sockets; it holds the casket.
@@ -669,8 +664,8 @@ def make_scene1():
     front = glyph_windows(3, 80, 112, 50, 15, None, "#3a2a1c")
     o = Thing("s1z8", w, h + 50, {"closed": g(chest(w, h, "#8e6a44", "#5a4028", trim=GOLD) + front, 0, 50),
                                    "open": g(chest_open(w, h, "#8e6a44", "#5a4028", trim=GOLD) + front, 0, 50)}, 0.34)
-    xs, y = lock_plate_art("l3_s1z8_lock", None, 3)
-    lock_zoom(1, 8, o, (270, 130), (268, 325), "l3_s1z8_lock", dials_at("L3_DialGem", xs, y), 10, (130, 80),
+    xs, y = lock_plate_art("l3_s1z8_lock", None, LEVEL.dials("1.8"))
+    lock_zoom(1, 8, o, (270, 130), (268, 325), "l3_s1z8_lock", dials_at("L3_DialGem", xs, y), LEVEL.offered("1.8"), (130, 80),
               (50, 140, 160, 50), backdrop="l3_cu_floor")
 
     # m9, the seal on the door, turns and sinks; m10, the leaves, open on daylight.
@@ -762,16 +757,16 @@ def make_scene2():
     front = glyph_windows(3, 120, 140, 50, 15, [arrow(1, 10)] * 3)
     o = Thing("s2z3", w, h + 60, {"closed": g(chest(w, h, "#9a7a56", "#6a5038", trim=LAPIS) + front, 0, 60),
                                    "open": g(chest_open(w, h, "#9a7a56", "#6a5038", trim=LAPIS) + front, 0, 60)}, 0.4)
-    xs, y = lock_plate_art("l3_s2z3_lock", lambda i, cx, cy: g(arrow(1, 14, STONE_D), cx, cy), 3)
-    lock_zoom(2, 3, o, (230, 110), (266, 296), "l3_s2z3_lock", dials_at("L3_DialArrow", xs, y), 1, (170, 90),
+    xs, y = lock_plate_art("l3_s2z3_lock", lambda i, cx, cy: g(arrow(1, 14, STONE_D), cx, cy), LEVEL.dials("2.3"))
+    lock_zoom(2, 3, o, (230, 110), (266, 296), "l3_s2z3_lock", dials_at("L3_DialArrow", xs, y), LEVEL.offered("2.3"), (170, 90),
               (90, 170, 160, 60), backdrop="l3_cu_floor")
 
     # 2.4: a chest with three number wheels; it holds the bronze key.
     front = glyph_windows(3, 120, 140, 50, 15)
     o = Thing("s2z4", w, h + 60, {"closed": g(chest(w, h, STONE, STONE_D, trim=CARNELIAN) + front, 0, 60),
                                    "open": g(chest_open(w, h, STONE, STONE_D, trim=CARNELIAN) + front, 0, 60)}, 0.4)
-    xs, y = lock_plate_art("l3_s2z4_lock", lambda i, cx, cy: circ(cx, cy, 8, CARNELIAN, LINE, 2), 3)
-    lock_zoom(2, 4, o, (230, 110), (446, 296), "l3_s2z4_lock", dials_at("L3_DialDigit9", xs, y), 7, (170, 90),
+    xs, y = lock_plate_art("l3_s2z4_lock", lambda i, cx, cy: circ(cx, cy, 8, CARNELIAN, LINE, 2), LEVEL.dials("2.4"))
+    lock_zoom(2, 4, o, (230, 110), (446, 296), "l3_s2z4_lock", dials_at("L3_DialDigit9", xs, y), LEVEL.offered("2.4"), (170, 90),
               (90, 170, 160, 60), backdrop="l3_cu_floor")
 
     # 2.5: the mosaic under sand; swept, its tiles swap with their neighbours until the boat
@@ -953,8 +948,8 @@ def make_scene3():
     front = glyph_windows(3, 110, 140, 50, 15, None, "#26305a")
     o = Thing("s3z6", w, h + 60, {"closed": g(chest(w, h, LAPIS_D, "#101a40", trim=GOLD) + front, 0, 60),
                                    "open": g(chest_open(w, h, LAPIS_D, "#101a40", trim=GOLD) + front, 0, 60)}, 0.44)
-    xs, y = lock_plate_art("l3_s3z6_lock", lambda i, cx, cy: poly(star_pts(cx, cy, 10, 4), GOLD, LINE, 1.5), 3)
-    lock_zoom(3, 6, o, (240, 110), (570, 286), "l3_s3z6_lock", dials_at("L3_DialSky", xs, y), 3, (160, 90),
+    xs, y = lock_plate_art("l3_s3z6_lock", lambda i, cx, cy: poly(star_pts(cx, cy, 10, 4), GOLD, LINE, 1.5), LEVEL.dials("3.6"))
+    lock_zoom(3, 6, o, (240, 110), (570, 286), "l3_s3z6_lock", dials_at("L3_DialSky", xs, y), LEVEL.offered("3.6"), (160, 90),
               (80, 170, 160, 60), backdrop="l3_cu_floor")
 
     # 3.7: a panel behind a stone cover; six animals pressed in the order of the shrine open
@@ -1024,6 +1019,9 @@ def make_pages():
 
 def check_layout():
     faults = checks.check_layout(pages=["L3_Page%d" % k for k in (1, 2, 3)])
+    # The door's seal and leaves (1.9, 1.10) are bare scene animations, not zoom shots drawn.
+    faults += [f for f in check_art(LEVEL) if f not in ("zoom shot 1.9 of the level file is not drawn",
+                                                        "zoom shot 1.10 of the level file is not drawn")]
     for (s, k), (cname, states, _) in CLOSES.items():
         for st in states:
             for name, r in checks.pressables(st.ch, 0, CU_DY):
@@ -1084,9 +1082,7 @@ def main(argv):
     faults = check_layout()
     for fl in faults:
         print("layout: " + fl, file=sys.stderr)
-    with open(os.path.join(ROOT, "levels", "level3", "levelclip.json")) as fh:
-        level = build_level_clip(json.load(fh))
-    write_library(OUT, {"levelclip": level})
+    write_library(OUT, {"levelclip": build_level_clip(LEVEL.levelclip_description())})
     if len(argv) > 2 and argv[1] == "--preview":
         n = write_preview(argv[2], OUT, "level3")
         print("preview: %d frames in %s" % (n, argv[2]))
