@@ -589,7 +589,7 @@ def make_scene1():
                      A("l3_s1z3_carving", keys=[K(1, 0, 0, alpha=0), K(4, 0, 0, False)])], stop=False),
         St("a5", 1, [A("l3_s1z3_light"), A("l3_s1z3_carving"), A("l3_s1z3_lamp", x, y), A("l3_s1z3_flame", x, y)]),
     ]
-    zoom(1, 3, (108, 96), (52, 104), None, states, "l3_cu_dark")
+    zoom(1, 3, (100, 92), (68, 110), None, states, "l3_cu_dark")
 
     # 1.4: the door's socket; the bronze bar goes in, and pulled down it draws the bolt.
     w, h = 220, 300
@@ -701,7 +701,7 @@ def make_scene1():
         rect(DOOR[0] - 30, DOOR[1] - 40, DOOR[2] + 60, 26, SAND_L, LINE, 3, rx=4) + \
         rect(DOOR[0], DOOR[1], DOOR[2], DOOR[3], "#2a1a0c", None)
     decor = frame + rect(600, 180, 130, 12, SAND_L, LINE, 2) + rect(262, 398, 96, 6, STONE_D, None) + \
-        g(lamp_body, 94, 96, s=0.27)
+        g(lamp_body, 88, 88, s=0.32)
     scene(1, room(decor, torches=((330, 150), (560, 150))), under=[C("L3_Door", "m10"), C("L3_Seal", "m9")])
 
 
