@@ -561,7 +561,7 @@ def make_scene1():
                       A(L("item6"), keys=[K(1, x + w + 60, y + 60, scale=2.2, rotation=40), K(6, x + w / 2, y + h / 2, scale=2.2, rotation=-30),
                                           K(9, x + w + 40, y + 40, False, scale=2.2, rotation=20, alpha=0)], frames=(1, 9)),
                       A(L("s1z2_falling"), keys=[K(6, x, y), K(14, x, y + 180, False, alpha=0)], frames=(6, 14)),
-                      A(L("s1z2_open"), keys=[K(6, x, y, alpha=0), K(10, x, y, False)], frames=(6, 14))], stop=False),
+                      A(L("s1z2_open"), keys=[K(6, x, y, alpha=0), K(10, x, y, False, alpha=1)], frames=(6, 14))], stop=False),
         St("a3", 1, [o.open(x, y), obj(7, x + w / 2, y + h / 2, 2.0)]),
     ]
     art(L("s1z2_empty_v"), w * 0.34, h * 0.34, g(frame + shards, s=0.34))
@@ -607,7 +607,7 @@ def make_scene1():
         St("a1", 1, [o.closed(x, y)] + badge + [hit("clickmc", *press)]),
         St("a2", 1, [o.open(x, y), hit("hitMc", x + 80, y + 240, 140, 76)]),
         St("a3", 14, [o.open(x, y), A(L("item10"), keys=[K(1, x + 150, y + 420, scale=1.3), K(7, x + 150, y + 278, False, scale=1.3)]),
-                      A(L("s1z4_lit"), keys=[K(7, x, y, alpha=0), K(14, x, y, False)], frames=(7, 14))], stop=False),
+                      A(L("s1z4_lit"), keys=[K(7, x, y, alpha=0), K(14, x, y, False, alpha=1)], frames=(7, 14))], stop=False),
         St("a4", 1, [o.open(x, y), A(L("s1z4_lit"), x, y)] + [dict(b, x=b["x"] + x, y=b["y"] + y) for b in battery]),
     ]
     views = [[o.view("closed")], [o.view("open"), A(L("s1z4_lit_v")), A(L("item10"), 150 * 0.33, 278 * 0.33, scale=0.45)]]
@@ -642,17 +642,17 @@ def niche_body(lit):
         b += ('<defs><radialGradient id="nl" cx="0.5" cy="0.55" r="0.6"><stop offset="0" stop-color="#fff6d0"/>'
               '<stop offset="1" stop-color="#b59a5a"/></radialGradient></defs>')
         b += path("M210 400 L210 160 A190 100 0 0 1 590 160 L590 400 Z", "url(#nl)", LINE, 3)
-        b += rect(220, 196, 360, 70, "#d8c48c", "#8a7444", 2, rx=8)
-        xs, x = [], 236
+        b += rect(204, 190, 392, 80, "#d8c48c", "#8a7444", 2, rx=8)
+        xs, x = [], 224
         prev = None
         for k in PADS_3_1:
             if prev is not None and k != prev:
-                x += 12
+                x += 11
             xs.append((x, k))
-            x += 30
+            x += 31
             prev = k
         for cx, k in xs:
-            b += g(sea_symbol(k, 12), cx + 2, 231)
+            b += g(sea_symbol(k, 14), cx + 2, 230)
     return b
 
 
@@ -775,7 +775,7 @@ def make_scene2():
     x, y = 180, 50
     item_target(2, 1, o, (x, y), (170, 256), (20, 20, 400, 230), 1, (480, 380), (330, 230), None,
                 [[o.view("closed")], [o.view("open")]], L("cu_wall"), n=14,
-                anim_extra=[A(L("s2z1_clear"), keys=[K(7, x, y, alpha=0), K(14, x, y, False)], frames=(7, 14))])
+                anim_extra=[A(L("s2z1_clear"), keys=[K(7, x, y, alpha=0), K(14, x, y, False, alpha=1)], frames=(7, 14))])
     lectern = rect(170 + 40, 256 + 80, 52, 60, OAK_D, LINE, 2) + rect(170 + 20, 256 + 136, 92, 10, OAK_D, LINE, 2)
 
     # 2.2: the fuse box: its door opens with a press; the fuse goes into its empty clips.
@@ -833,7 +833,10 @@ def make_scene2():
 
     # 2.7: the master switch: the lever handle goes into its socket; pulled, the way out opens.
     w, h = 240, 320
-    box = steel_box(w, h, ENAMEL, ENAMEL_D) + rect(90, 40, 60, 200, "#121820", LINE, 2, rx=8) + circ(120, 280, 16, RED, LINE, 2)
+    # the socket at the top of the slot takes the handle's square foot; the arrow shows the pull
+    box = steel_box(w, h, ENAMEL, ENAMEL_D) + rect(90, 40, 60, 200, "#121820", LINE, 2, rx=8) + circ(120, 280, 16, RED, LINE, 2) + \
+        rect(104, 54, 32, 32, STEEL_D, LINE, 2) + rect(112, 62, 16, 16, "#05080c", None) + text(120, 30, "MAIN", 18, CREAMY) + \
+        path("M178 70 L178 200", None, CREAMY, 4) + poly([(168, 196), (188, 196), (178, 214)], CREAMY, None)
     art(L("s2z7_box"), w, h, box)
     lever_up = g(item_body(14), 88, 60, s=1.5)
     art(L("s2z7_lever"), 60, 140, g(g(item_body(14), -32, -32), 30, 70, s=(1.4, 1.8), rot=-45))
@@ -867,7 +870,7 @@ def make_scene2():
     vname_frames = 12
     vch = [R(w * rv, h * rv), A(L("s2z8_v_dark"), frames=[1, 1]),
            A(L("s2z8_v_dark"), frames=[2, vname_frames - 1]),
-           A(L("s2z8_v_lit"), keys=[K(2, 0, 0, alpha=0), K(vname_frames, 0, 0, False)], frames=[2, vname_frames])]
+           A(L("s2z8_v_lit"), keys=[K(2, 0, 0, alpha=0), K(vname_frames, 0, 0, False, alpha=1)], frames=[2, vname_frames])]
     anim_view(2, 8, (440, 222), (w * rv, h * rv), vch, vname_frames, states, L("cu_desk"))
 
     decor = desk(420, 300, 220) + lectern + lighthouse_picture(250, 200, 44, 56)
@@ -885,7 +888,7 @@ def buoy_close():
     b += text(400, 256, "".join(str(d % 10) for d in BUOY_CODE), 40, INKY)
     b += rect(385, 150, 30, 30, STEEL_D, LINE, 2) + circ(400, 142, 12, AMBER, LINE, 2)
     b += path("M300 305 Q400 290 500 305", None, "#9cc6e0", 3)
-    return b
+    return '<clipPath id="bc"><circle cx="400" cy="210" r="170"/></clipPath>' + g(b, extra=' clip-path="url(#bc)"')
 
 
 def buoy_small(cx, cy):
@@ -940,8 +943,8 @@ def make_scene3():
     o = box_obj_l2("s3z1", w, h, "#35577f", "#213a5a", 80, front_extra=plate, vs=0.38)
     lock = rect(130, 70, 540, 300, "#35577f", LINE, 4, rx=16) + rect(150, 90, 500, 260, COPPER_D, LINE, 2, rx=12)
     pads = [C(clip_name("Pad%d" % k), "c%d" % k, 170 + (k - 1) * 120, 170) for k in range(1, 5)]
-    lock_zoom(3, 1, o, (220, 110), (176, 312), (90, 76, 180, 60), lock, pads, (4, 180, 110, 1.4),
-              [[o.view("closed")], [o.view("open"), obj(4, 180 * 0.38, 110 * 0.38, 0.5)]], L("cu_floor"))
+    lock_zoom(3, 1, o, (220, 110), (176, 312), (90, 76, 180, 60), lock, pads, (4, 180, 62, 1.4),
+              [[o.view("closed")], [o.view("open"), obj(4, 180 * 0.38, 62 * 0.38, 0.5)]], L("cu_floor"))
 
     # 3.2: a lockbox on the shelf: three creature dials, I, II and III.
     w, h = 320, 200
@@ -959,7 +962,9 @@ def make_scene3():
     crate = rect(0, 40, w, h - 40, OAK_L, LINE, 3, rx=4) + "".join(line(0, 40 + i * 50, w, 40 + i * 50, OAK_D, 2) for i in range(1, 4)) + \
         rect(20, 60, 280, 160, None, OAK_D, 2)
     lid = rect(0, 0, w, 44, OAK, LINE, 3, rx=4) + line(0, 22, w, 22, OAK_D, 2)
-    wire = path("M60 0 L60 240 M260 0 L260 240", None, STEEL_D, 5) + path("M50 30 Q60 10 70 30 M250 30 Q260 10 270 30", None, STEEL_D, 4)
+    wire = path("M60 0 L60 240 M260 0 L260 240 M0 120 L320 120", None, STEEL_D, 7) + \
+        path("M60 0 L60 240 M260 0 L260 240 M0 120 L320 120", None, STEEL_L, 2.5) + \
+        path("M48 110 L72 130 M72 110 L48 130 M248 110 L272 130 M272 110 L248 130", None, STEEL_D, 6)
     inside = rect(20, 40, 280, 20, "#2a1a0e", None)
     o = Obj("s3z3", w, h, crate + inside, (w, 44, lid), (0, 44), (0, 44, 1, 1), (40, 30, 1, -0.4), 0.34, closed_extra=wire,
             closed_base=crate)
@@ -1045,7 +1050,7 @@ def make_scene3():
         St("a1", 1, [A(L("s3z6_closed"), x, y)] + badge + [hit("clickmc", *press)]),
         St("a2", 1, [A(L("s3z6_lock"))] + cells),
         St("a3", 10, [A(L("s3z6_set"), keys=[K(1, x, y), K(5, x, y, False, alpha=0)], frames=(1, 5)),
-                      A(L("s3z6_button"), keys=[K(3, x, y, alpha=0), K(10, x, y, False)], frames=(3, 10))], stop=False),
+                      A(L("s3z6_button"), keys=[K(3, x, y, alpha=0), K(10, x, y, False, alpha=1)], frames=(3, 10))], stop=False),
         St("a4", 1, [A(L("s3z6_button"), x, y), hit("clickmc", x + 90, y + 90, 120, 120)]),
         St("a5", 8, [A(L("s3z6_pressed"), x, y)], stop=False),
         St("a6", 1, [A(L("s3z6_pressed"), x, y)]),
@@ -1283,7 +1288,7 @@ def make_pages():
     substates(clip_name("Page1"), [
         St("a1", 1, [A(L("page1_shut")), hit("clickmc", 100, 50, 216, 190)]),
         St("a2", 10, [A(L("page1_shut"), keys=[K(1, 0, 0), K(6, 0, -6, False, alpha=0)], frames=(1, 6)),
-                      A(L("page1_open"), keys=[K(3, 0, 0, alpha=0), K(10, 0, 0, False)], frames=(3, 10))], stop=False),
+                      A(L("page1_open"), keys=[K(3, 0, 0, alpha=0), K(10, 0, 0, False, alpha=1)], frames=(3, 10))], stop=False),
         St("a3", 1, [A(L("page1_open")), obj(3, 208, 150, 1.8)]),
     ])
 
