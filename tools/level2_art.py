@@ -1038,9 +1038,9 @@ def make_scene3():
     art(L("s3z6_button"), w, h, panel + button)
     art(L("s3z6_pressed"), w, h, panel + pressed + line(150, 240, 150, 300, AMBER, 6))
     art(L("s3z6_cover"), 200, 200, cover)
-    lock = rect(180, 30, 440, 360, SLATE_L, LINE, 4, rx=14) + rect(196, 46, 408, 328, SLATE_D, LINE, 2, rx=10)
+    lock = rect(180, 44, 440, 346, SLATE_L, LINE, 4, rx=14) + rect(196, 60, 408, 314, SLATE_D, LINE, 2, rx=10)
     art(L("s3z6_lock"), 800, 480, lock)
-    cells = [C(clip_name("Tile"), "c%d" % (i + 1), 290 + (i % 3) * 80, 80 + (i // 3) * 80) for i in range(9)]
+    cells = [C(clip_name("Tile"), "c%d" % (i + 1), 290 + (i % 3) * 80, 94 + (i // 3) * 80) for i in range(9)]
     x, y = 250, 50
     badge, press = badge_press(x + 30, y + 30, w - 60, h - 60)
     vs6 = 0.3

@@ -1,6 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the app shell's art and timelines: assets/game/shell/ (SVG art and shell.json)
-and the stand-in level clips assets/game/placeholders/level<N>.json.
+"""Writes the app shell's art and timelines: assets/game/shell/ (SVG art and shell.json).
 
 The output is committed; run this again after changing it:
 
@@ -12,7 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from artkit.library import ROOT, add_clips, art, begin, write_json, write_library  # noqa: E402
+from artkit.library import ROOT, add_clips, art, begin, write_library  # noqa: E402
 from artkit.svg import star_path  # noqa: E402
 from artkit.timeline import place_art, place_clip, place_text, stops  # noqa: E402
 from artkit.ui import (AMBER, AMBER_DARK, CORAL, CORAL_DARK, CREAM, CREAM_DARK, INK, MIST,  # noqa: E402
@@ -20,7 +19,6 @@ from artkit.ui import (AMBER, AMBER_DARK, CORAL, CORAL_DARK, CREAM, CREAM_DARK, 
                        key_body, keyhole, padlock_icon, pill)
 
 SHELL = os.path.join(ROOT, "assets", "game", "shell")
-PLACEHOLDERS = os.path.join(ROOT, "assets", "game", "placeholders")
 
 
 def make_art():
@@ -380,30 +378,11 @@ def shell_document():
     return clips
 
 
-def placeholder(n):
-    """A stand-in level clip for a level not built yet: a note and a way back."""
-    return {"clips": {
-        "Level%dMain" % n: {"frames": 1, "labels": {"StartPage": 1}, "stops": [1],
-                            "children": [
-                                {"rect": [800, 480], "fill": NIGHT},
-                                place_text("Room %d" % n, 0, 150, 800, 60, 40, CREAM, True),
-                                place_text("This room is still being built.", 0, 214,
-                                           800, 40, 22, MIST),
-                                place_clip("Level%dBack" % n, "backBtn", 320, 290)]},
-        "Level%dBack" % n: {"frames": 1, "children": [
-            {"rect": [160, 56], "fill": SLATE, "radius": 26},
-            place_text("Back", 0, 0, 160, 56, 22, CREAM, True)]}}}
-
-
 def main():
     begin("shell", "Shell", "shell")
     make_art()
     add_clips(shell_document())
     write_library(SHELL)
-    os.makedirs(PLACEHOLDERS, exist_ok=True)
-    # Levels 1 and 3 are built (assets/game/level1, level3); level 2 keeps its stand-in.
-    for n in (2,):
-        write_json(os.path.join(PLACEHOLDERS, "level%d.json" % n), placeholder(n))
 
 
 if __name__ == "__main__":
