@@ -115,9 +115,9 @@ def item_body(n, changed=False):
                 rect(6, 20, 13, 24, COPPER, LINE, 2.5, rx=3) + rect(45, 20, 13, 24, COPPER, LINE, 2.5, rx=3) +
                 line(10, 23, 10, 41, COPPER_L, 2) + line(49, 23, 49, 41, COPPER_L, 2) + rect(22, 25, 20, 4, "#ffffff", None, extra=' opacity="0.6"'))
     if n == 6:  # a hammer
-        return g(rect(27, 22, 10, 38, OAK, LINE, 2.5, rx=3) + line(30, 26, 30, 56, OAK_L, 2) +
-                 rect(12, 8, 40, 16, STEEL, LINE, 2.5, rx=3) + rect(12, 8, 8, 16, STEEL_D, LINE, 2, rx=2) +
-                 path("M52 10 L60 6 L60 26 L52 22 Z", STEEL_D, LINE, 2), 0, 0)
+        return (rect(27, 22, 10, 38, OAK, LINE, 2.5, rx=3) + line(30, 26, 30, 56, OAK_L, 2) +
+                rect(8, 8, 38, 16, STEEL, LINE, 2.5, rx=3) + rect(4, 6, 8, 20, STEEL_D, LINE, 2, rx=2) +
+                path("M46 10 C54 10 60 4 62 0 C62 10 56 22 46 22 Z", STEEL_D, LINE, 2))
     if n == 7:  # a crank handle
         return (path("M12 10 L12 30 L46 30 L46 46", None, LINE, 9) + path("M12 10 L12 30 L46 30 L46 46", None, STEEL, 5) +
                 rect(6, 4, 12, 12, STEEL_D, LINE, 2, rx=1) + rect(38, 42, 16, 18, OAK, LINE, 2.5, rx=6) + line(42, 47, 42, 56, OAK_L, 2))
@@ -1199,7 +1199,7 @@ def make_scene4():
     w, h = 240, 300
     panel = steel_box(w, h, "#b7a27a", "#8a7650") + text(120, 50, "LOCKER", 18, INKY) + circ(120, 150, 50, "#2b2b2b", LINE, 3) + \
         circ(120, 150, 22, "#111", LINE, 2)
-    fitted = g(item_body(13), 120 - 64, 150 - 80, s=2.0)
+    fitted = circ(120, 148, 42, RED, LINE, 3) + circ(106, 134, 12, "#f39a8e", None) + path("M96 168 Q120 184 144 168", None, RED_D, 4)
     pressed = circ(120, 156, 40, RED_D, LINE, 3) + circ(120, 250, 14, GREEN, LINE, 2)
     art(L("s4z8_panel"), w, h, panel)
     art(L("s4z8_fitted"), w, h, panel + fitted + circ(120, 250, 14, LAMP_OFF, LINE, 2))
