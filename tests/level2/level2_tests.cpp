@@ -1,0 +1,70 @@
+// Level 2 played through the headless driver with the game's own library: the torch
+// (item 3), which lights the dark niche of zoom shot 1.3 without being used up. The level's
+// walkthrough and its save and continue are the generic ones of tests/levels, driven by
+// the chain in levels/level2/level.json.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/levels/walkthrough.h"
+
+namespace qv::walk {
+namespace {
+
+constexpr int kTorch = 3;
+const char* const kTorchSlot = "level.PAN_MC.CONT_MC.md3";
+
+class Level2Torch : public LevelTest {};
+
+TEST_F(Level2Torch, StaysInThePanelAfterEachUseAndLeavesItWhenTheSeaChestOpens) {
+    const LevelFile& level = levelFile(2);
+    const Chain chain = chainOf(level);
+    const int nicheLit = level.desc.flag("niche_lit");
+    const int chestOpen = level.desc.flag("sea_chest_open");
+    ASSERT_GT(nicheLit, 0);
+    ASSERT_GT(chestOpen, 0);
+
+    Player p;
+    p.toLevel(2);
+    p.newGame();
+    playSteps(chain, p, 1, 5);  // to the torch, taken out of the little box
+    p.zoom(1, 3);
+    for (const std::string use : {"1", "2"}) {
+        p.use(1, 3, kTorch);  // the niche lights up for a few seconds
+        p.dump("lit " + use, kTorchSlot);
+        p.wait(3500);
+        p.dump("after " + use);
+        p.dump("slot after " + use, kTorchSlot);
+    }
+    p.down();
+    p.dump("closed");
+    playSteps(chain, p, 7, 7);  // the sea chest opened with the niche's signs
+    p.dump("slot when solved", kTorchSlot);
+    DriverRun r = play(p, dir_);
+    expectClean(r);
+
+    for (const std::string use : {"1", "2"}) {
+        SCOPED_TRACE("use " + use);
+        // While the niche is lit the torch's slot is hidden, and keeps its place.
+        EXPECT_FALSE(r.dump("lit " + use)["visible"]);
+        const Json& after = r.dump("after " + use);
+        EXPECT_TRUE(carried(after["level"]).count(kTorch));
+        EXPECT_EQ(after["level"]["selected"], 0);
+        EXPECT_TRUE(ones(after["level"]["HIT_ARR"]).count(nicheLit));
+        EXPECT_TRUE(after["input"]);
+        // It comes back unselected, ready for another use.
+        const Json& slot = r.dump("slot after " + use);
+        EXPECT_TRUE(slot["visible"]);
+        EXPECT_EQ(slot["frame"], 1);
+    }
+    // Closed again, the niche still reacts: it is done only with the sea chest.
+    EXPECT_EQ(r.dump("closed")["level"]["COMPLETE_ARR1"][3], 0);
+
+    const Json& solved = r.dump("step 7")["level"];
+    EXPECT_TRUE(ones(solved["HIT_ARR"]).count(chestOpen));
+    EXPECT_FALSE(carried(solved).count(kTorch));
+    EXPECT_TRUE(takenItems(solved).count(kTorch));
+}
+
+}  // namespace
+}  // namespace qv::walk
