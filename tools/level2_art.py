@@ -25,8 +25,8 @@ from artkit.layout import CU_DY  # noqa: E402
 from artkit.library import CLIPS_ALL, CLOSES, ROOT, SCENES, SIZES, VIEWS, art, art_name, begin, clip, clip_name, doc, write_library  # noqa: E402
 from artkit.pieces import LOOK_R, Looks, Obj, dial_clip, door_obj, drawer_obj, make_look_badge  # noqa: E402
 from artkit.svg import circ, ell, f, g, glow, line, path, poly, rect, reg_pts, star_pts, text  # noqa: E402
-from artkit.timeline import A, C, K, R, T  # noqa: E402
-from artkit.zoom import St, hit, make_item_clips, obj, scene, substates, until, zoom  # noqa: E402
+from artkit.timeline import A, C, K, R  # noqa: E402
+from artkit.zoom import St, hit, make_item_clips, obj, scene, substates, zoom  # noqa: E402
 
 OUT = os.path.join(ROOT, "assets", "game", "level2")
 
@@ -509,10 +509,6 @@ def telegraph_base(w=420, h=210):
     return b
 
 
-def key_art(k, fr=1):
-    return L("key%d_%d" % (k, fr))
-
-
 def make_scene1():
     doc("scene1")
     # 1.1: the telegraph; keyed dot-dot-dot-dash-dash, its drawer gives the lamp bulb.
@@ -666,13 +662,6 @@ def desk_lamp(x, y):
 
 
 # ----------------------------------------------------------------------------- builders
-
-def part_keys(o, x, y, f0, f1, opening=True):
-    """Key frames of an Obj's moving part from rest to moved (or back) over frames f0..f1."""
-    (rx, ry, rsx, rsy), (mx, my, msx, msy) = o.rest, o.moved
-    a, b = ((rx, ry, rsx, rsy), (mx, my, msx, msy)) if opening else ((mx, my, msx, msy), (rx, ry, rsx, rsy))
-    return [K(f0, x + a[0], y + a[1], scale=[a[2], a[3]]), K(f1, x + b[0], y + b[1], False, scale=[b[2], b[3]])]
-
 
 def fly(item, x0, y0, x1, y1, f0, f1, scale=1.4, fade=False):
     """Item `item`'s icon flying from (x0, y0) to (x1, y1) over frames f0..f1."""
@@ -1363,9 +1352,6 @@ def main(argv):
     make_scene3()
     make_scene4()
     make_pages()
-    for sc in range(1, 5):  # scenes not drawn yet
-        if sc not in SCENES:
-            clip(clip_name("Clip%d" % sc), 1, children=[A(art_name("cu_wall"))])
     from artkit.checks import check_layout
     for fault in check_layout(pages=[clip_name("Page1")]) + check_banner():
         print("layout: " + fault, file=sys.stderr)
