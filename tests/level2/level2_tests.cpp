@@ -1,5 +1,6 @@
 // Level 2 played through the headless driver with the game's own library: the torch
-// (item 3), which lights the dark niche of zoom shot 1.3 without being used up. The level's
+// (item 3), which lights the dark niche of zoom shot 1.3 without being used up, and the
+// message board 3.5, out of reach until the blind over it is rolled up. The level's
 // walkthrough and its save and continue are the generic ones of tests/levels, driven by
 // the chain in levels/level2/level.json.
 #include <gtest/gtest.h>
@@ -64,6 +65,30 @@ TEST_F(Level2Torch, StaysInThePanelAfterEachUseAndLeavesItWhenTheSeaChestOpens) 
     EXPECT_TRUE(ones(solved["HIT_ARR"]).count(chestOpen));
     EXPECT_FALSE(carried(solved).count(kTorch));
     EXPECT_TRUE(takenItems(solved).count(kTorch));
+}
+
+class Level2Board : public LevelTest {};
+
+TEST_F(Level2Board, StaysShutUntilTheBlindIsRolledUp) {
+    const LevelFile& level = levelFile(2);
+    const Chain chain = chainOf(level);
+    Player p;
+    p.toLevel(2);
+    p.newGame();
+    playSteps(chain, p, 1, 10);  // to the crank handle, not yet used
+    p.go(3);
+    p.tap("level.Clip3.m5");
+    p.wait(200);
+    p.dump("tapped");
+    p.dump("board", "level.Clip3.m5");
+    DriverRun r = play(p, dir_);
+    expectClean(r);
+
+    const Json& tapped = r.dump("tapped")["level"];
+    EXPECT_EQ(r.dump("board")["label"], "a1");
+    EXPECT_TRUE(tapped["DOWN_CLIP"].is_null());
+    EXPECT_FALSE(ones(tapped["HIT_ARR"]).count(level.desc.flag("morse_board_read")));
+    EXPECT_FALSE(ones(tapped["HIT_ARR"]).count(level.desc.flag("blind_rolled_up")));
 }
 
 }  // namespace
