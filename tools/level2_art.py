@@ -14,14 +14,16 @@ Whitewashed stone above an ox-blood dado, a slate floor, copper and enamelled st
 room unlike the teal attic of level 1. Everything is drawn here from rectangles, circles
 and paths.
 """
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from artkit.checks import check_layout, overlaps, pressables  # noqa: E402
 from artkit.layout import CU_DY  # noqa: E402
+from artkit.levelclip import build as build_levelclip  # noqa: E402
+from artkit.levelfile import check_art, load  # noqa: E402
 from artkit.library import CLIPS_ALL, CLOSES, ROOT, SCENES, SIZES, VIEWS, art, art_name, begin, clip, clip_name, doc, write_library  # noqa: E402
 from artkit.pieces import LOOK_R, Looks, Obj, dial_clip, door_obj, drawer_obj, make_look_badge  # noqa: E402
 from artkit.svg import circ, ell, f, g, glow, line, path, poly, rect, reg_pts, star_pts, text  # noqa: E402
@@ -31,29 +33,22 @@ from artkit.zoom import St, hit, make_item_clips, obj, scene, substates, zoom  #
 OUT = os.path.join(ROOT, "assets", "game", "level2")
 
 # What the drawings must agree with comes from the level file: the solutions of its puzzles.
-with open(os.path.join(ROOT, "levels", "level2", "level.json")) as _fh:
-    LEVEL = json.load(_fh)
+LEVEL = load(os.path.join(ROOT, "levels", "level2", "level.json"))
 
 
-def _puzzle(zoom_shot):
-    cu = LEVEL["zoom_shots"][zoom_shot]["close_up"]
-    states = [cu["lock"]] if isinstance(cu, dict) else cu
-    for st in states:
-        for kind in ("dial_lock", "sequence_pad"):
-            if kind in st:
-                p = st[kind]
-                return p.get("solution") or p.get("order")
-    raise KeyError(zoom_shot)
+def _states_puzzle(key, kind):
+    """The parameters of a puzzle written as a state of its close-up (not as a lock)."""
+    return next(st[kind] for st in LEVEL.shot(key)["close_up"] if kind in st)
 
 
-DOTS = _puzzle("1.1")        # the telegraph's keys in order, written on the message board of 3.5
-PADS_3_1 = _puzzle("3.1")    # the sea chest's pads in order, carved in the niche of 1.3
-SCROLLS = _puzzle("3.2")     # the lockbox's creatures, one on each scroll of 4.1-4.3
-TILES_3_6 = _puzzle("3.6")   # the nine tiles, shown by the light box of 1.4
-RADIO_CODE = _puzzle("3.7")  # the wall safe's wheels, on the radio's dial (2.8)
-LAMPS_4_4 = _puzzle("4.4")   # the lamp box's dials, on the lights panel of scene 3
-BUOY_CODE = _puzzle("4.5")   # the number locker's wheels (frame 10 shows 0), on the buoy (2.4)
-SHAPE_CODE = _puzzle("4.6")  # the shape chest's dials, in the logbook (2.1)
+DOTS = LEVEL.solution("1.1")        # the telegraph's keys in order, written on the message board of 3.5
+PADS_3_1 = LEVEL.solution("3.1")    # the sea chest's pads in order, carved in the niche of 1.3
+SCROLLS = LEVEL.solution("3.2")     # the lockbox's creatures, one on each scroll of 4.1-4.3
+TILES_3_6 = _states_puzzle("3.6", "dial_lock")["solution"]  # the nine tiles, lit in the light box of 1.4
+RADIO_CODE = LEVEL.solution("3.7")  # the wall safe's wheels, on the radio's dial (2.8)
+LAMPS_4_4 = LEVEL.solution("4.4")   # the lamp box's dials, on the lights panel of scene 3
+BUOY_CODE = LEVEL.solution("4.5")   # the number locker's wheels (frame 10 shows 0), on the buoy (2.4)
+SHAPE_CODE = LEVEL.solution("4.6")  # the shape chest's dials, in the logbook (2.1)
 
 # ----------------------------------------------------------------------------- palette
 
@@ -1288,7 +1283,6 @@ BANNER = (186, 413, 428, 67)
 
 
 def check_banner():
-    from artkit.checks import overlaps, pressables
     faults = []
     for (s, k), (cname, states, _) in CLOSES.items():
         for st in states:
@@ -1336,10 +1330,8 @@ OVERLAYS = {}  # scene -> [(child name, clip)]: the lights panel and the signal 
 
 
 def write_all():
-    from artkit.levelclip import build as build_levelclip
-    with open(os.path.join(ROOT, "levels", "level2", "levelclip.json")) as fh:
-        level = build_levelclip(json.load(fh))
-    write_library(OUT, {"levelclip": level})
+    """The library, with the level clip around the scenes: the engine's standard children."""
+    write_library(OUT, {"levelclip": build_levelclip(LEVEL.levelclip_description())})
 
 
 def main(argv):
@@ -1352,8 +1344,7 @@ def main(argv):
     make_scene3()
     make_scene4()
     make_pages()
-    from artkit.checks import check_layout
-    for fault in check_layout(pages=[clip_name("Page1")]) + check_banner():
+    for fault in check_layout(pages=[clip_name("Page1")]) + check_banner() + check_art(LEVEL):
         print("layout: " + fault, file=sys.stderr)
     write_all()
     if len(argv) > 2 and argv[1] == "--preview":
