@@ -4,14 +4,16 @@
 
 #include "engine/level_base.h"
 #include "levels/level1/level1.h"
+#include "levels/level2/level2.h"
 #include "levels/level3/level3.h"
 
 namespace qv {
 
 const LevelCode* levelCode(int n) {
     static const LevelCode level1 = level1Code();
+    static const LevelCode level2 = level2Code();
     static const LevelCode level3 = level3Code();
-    return n == 1 ? &level1 : n == 3 ? &level3 : nullptr;
+    return n == 1 ? &level1 : n == 2 ? &level2 : n == 3 ? &level3 : nullptr;
 }
 
 LevelsResult loadLevels(const Library& lib) {
