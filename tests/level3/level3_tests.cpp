@@ -4,6 +4,7 @@
 // there are the chain of levels/level3/level.json.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -77,43 +78,48 @@ TEST_F(Level3Test, ItsSaveHoldsFolwercountAndLeavesTheOtherStoresAlone) {
 }
 
 // Level 3 keeps a selected item while zoom shots close and scenes change, so it can be
-// carried into another close-up; level 1 lets it go whenever the view changes.
+// carried into another close-up; the other levels let it go whenever the view changes.
+// Each level with a file is played along its own chain to the first item it gives that is
+// not examined in the window; the item is chosen, the next step's zoom shot opened and
+// closed, and another scene visited.
 TEST_F(Level3Test, TheSelectionOutlivesClosingAZoomShotAndChangingSceneOnlyInLevel3) {
-    struct Case {
-        int level;
-        std::function<void(Player&)> getItem;  // leaves the player in scene `scene` with it
-        int item;
-        int scene;
-        std::pair<int, int> zoomShot;  // opened and closed with the item selected
-        bool kept;
-    };
-    const std::vector<Case> cases = {
-        {3, [](Player& p) { playSteps(p, 1, 5); }, 3, 3, {3, 5}, true},
-        {1,
-         [](Player& p) {
-             p.zoom(3, 2), p.press(3, 2, "clickmc"), p.take(3, 2, 1), p.take(3, 2, 2), p.down();
-         },
-         1, 3, {3, 1}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level));
+    std::vector<int> levels;
+    for (const auto& [n, path] : walk::gameLibrary()->levelFiles) levels.push_back(n);
+    ASSERT_NE(std::find(levels.begin(), levels.end(), 3), levels.end());
+    for (int n : levels) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const LevelFile& file = walk::levelFile(n);
+        const auto& examined = file.desc.params.tables.GME_IN_WIN_ARR;
+        const auto& steps = file.chain.steps;
+        size_t at = 0;
+        int item = 0;
+        for (; at + 1 < steps.size() && !item; ++at)
+            for (int g : steps[at].gives)
+                if (!item && std::find(examined.begin(), examined.end(), g) == examined.end()) item = g;
+        ASSERT_NE(item, 0) << "the chain gives no item to carry";
+        const auto& next = steps[at].actions;  // `at` is now the step after the one giving it
+        auto zoom = std::find_if(next.begin(), next.end(),
+                                 [](const ChainAction& a) { return a.kind == ChainAction::Kind::Zoom; });
+        ASSERT_NE(zoom, next.end()) << "step " << steps[at].n << " opens no zoom shot";
+        const int scenes = static_cast<int>(file.desc.scenes.size());
+
         Player p;
-        p.toLevel(c.level);
+        p.toLevel(n);
         p.newGame();
-        c.getItem(p);
-        p.go(c.scene);
-        p.select(c.item);
+        walk::playSteps(walk::chainOf(file), p, 1, steps[at - 1].n);
+        p.select(item);
         p.dump("selected");
-        p.zoom(c.zoomShot.first, c.zoomShot.second);
+        p.zoom(zoom->scene, zoom->zoom);
         p.dump("zoom open");
         p.down();
         p.dump("zoom closed");
-        p.go(c.scene - 1);
+        p.go(zoom->scene < scenes ? zoom->scene + 1 : zoom->scene - 1);
         p.dump("other scene");
-        DriverRun r = play(p, dir_ / std::to_string(c.level));
+        DriverRun r = play(p, dir_ / std::to_string(n));
         expectClean(r);
-        EXPECT_EQ(r.dump("selected")["level"]["selected"], c.item);
-        const int expected = c.kept ? c.item : 0;
+        EXPECT_EQ(r.dump("selected")["level"]["selected"], item);
+        const int expected = file.desc.params.deselectsSlots ? 0 : item;
+        EXPECT_EQ(n == 3, expected == item) << "only level 3 keeps the selection";
         for (const char* after : {"zoom open", "zoom closed", "other scene"})
             EXPECT_EQ(r.dump(after)["level"]["selected"], expected) << after;
     }
