@@ -702,7 +702,12 @@ def make_scene1():
         rect(DOOR[0], DOOR[1], DOOR[2], DOOR[3], "#2a1a0c", None)
     decor = frame + rect(600, 180, 130, 12, SAND_L, LINE, 2) + rect(262, 398, 96, 6, STONE_D, None) + \
         g(lamp_body, 88, 88, s=0.32)
-    scene(1, room(decor, torches=((330, 150), (560, 150))), under=[C("L3_Door", "m10"), C("L3_Seal", "m9")])
+    # The lamp of 1.3 has no scene view: the scene's overlay LampMc shows it lit once the oil
+    # is in.
+    art("l3_s1z3_lit_v", 800, 480, glow(165, 125, 60, "#ffd27a", 0.6, "lampv") + g(flame, 88, 88, s=0.32))
+    clip("L3_LampMc", 2, {"a1": 1, "a2": 2}, [A("l3_s1z3_lit_v", frames=2)], stops=[1, 2])
+    scene(1, room(decor, torches=((330, 150), (560, 150))),
+          under=[C("L3_Door", "m10"), C("L3_Seal", "m9"), C("L3_LampMc", "LampMc")])
 
 
 # ----------------------------------------------------------------------------- scene 2
