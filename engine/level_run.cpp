@@ -149,6 +149,7 @@ void LevelRun::showText(const std::string& name, int value) {
 void LevelRun::HINT_HOME_FUN() {
     ShellApi& shell = L_.shell();
     L_.arm(L_.hud("MUTE_BTN"), "MUTE_CLICK_FUN", [this] { MUTE_CLICK_FUN(); });
+    showMusicState();
     if (Clip* mute = L_.hudClip("MuteMc")) {
         L_.arm(mute->need("bg_snd"), "bg_snd_FUN", [this] { bg_snd_FUN(); });
         L_.arm(mute->need("e_snd"), "e_snd_FUN", [this] { e_snd_FUN(); });
@@ -225,7 +226,11 @@ void LevelRun::bg_snd_FUN() {
         setFrame(b, 1);
         soundFun();
     }
+    showMusicState();
 }
+
+// The HUD's speaker is crossed out while the music is off.
+void LevelRun::showMusicState() { setFrame(L_.hud("MUTE_BTN"), bg_mut ? 2 : 1); }
 
 void LevelRun::e_snd_FUN() {
     ef_mut = !ef_mut;

@@ -35,6 +35,7 @@ class LevelRun {
     void isConnectionOn();
     void MUTE_CLICK_FUN();
     void bg_snd_FUN();
+    void showMusicState();
     void e_snd_FUN();
     void cls_FUN();
     void HOME_CLICK_FUN();

@@ -29,7 +29,7 @@ from artkit.library import ROOT, SCENES, SIZES, art, begin, clip, doc, write_lib
 from artkit.palette import (BLUE, BRASS, BRASS_D, BRASS_L, CYAN, GLASS, GREEN, INK, IRON, IRON_D,  # noqa: E402
                             IRON_L, LINE, ORANGE, PAPER, PAPER_D, PINK, PURPLE, RED, WOOD, WOOD_D,
                             WOOD_L, YELLOW)
-from artkit.pieces import (Looks, Obj, box_obj, die_face, digit_face, dial_clip, door_obj,  # noqa: E402
+from artkit.pieces import (Looks, Obj, box_obj, die_face, digit_face, dial_clip, door_back, door_obj,  # noqa: E402
                            drawer_obj, frame_kit, gauge_face, lever_face, look_badge, make_look_badge,
                            padlock, peg_face, punch_grid, shelf, switch_face, table)
 from artkit.preview import preview_items, preview_pages, preview_scene, write_preview  # noqa: E402
@@ -98,9 +98,11 @@ def item_body(n, changed=False):
             for i, d in enumerate((5, 2, 4, 6)):
                 b += die_face(22 + (i % 2) * 20, 22 + (i // 2) * 20, 17, d, RUB_FACE, RUB_PIP, 1, 0.13)
         return b
-    if n == 3:  # a projector slide with a number on it
-        return (rect(10, 10, 44, 44, "#e8e2d0", LINE, 2, rx=4) + rect(18, 18, 28, 28, "#5b7a99", LINE, 1.5) +
-                rect(21, 21, 22, 22, "#9cc3e0", None) + text(32, 39, "?", 16, "#2b4a66"))
+    if n == 3:  # a projector slide: a card mount round a film frame, too small to read by eye
+        b = rect(8, 8, 48, 48, "#e8e2d0", LINE, 2, rx=3) + rect(17, 17, 30, 30, "#2b3f55", LINE, 1.5)
+        b += rect(19, 19, 26, 26, "#9cc3e0", None, extra=' opacity="0.85"') + path("M19 41 L27 31 L33 37 L38 30 L45 41 Z", "#5b7a99", None)
+        b += circ(39, 25, 3, "#f3ecc8", None) + line(12, 12, 12, 52, "#c9c0a6", 1.5) + line(52, 12, 52, 52, "#c9c0a6", 1.5)
+        return b
     if n == 4:  # magnifying glass
         return (line(40, 40, 56, 56, WOOD_D, 9) + line(40, 40, 55, 55, WOOD, 5) +
                 circ(27, 27, 18, GLASS, BRASS_D, 5) + circ(27, 27, 18, None, BRASS, 2.5) +
@@ -418,7 +420,7 @@ def make_scene1():
     body = rect(0, 0, w, h, WOOD, LINE, 3, rx=8) + rect(12, 12, w - 24, h - 24, None, WOOD_D, 2, rx=6) + \
         rect(25, 20, 390, 80, BRASS, LINE, 2.5, rx=6) + rect(31, 26, 378, 68, "#3a2a18", LINE, 1.5, rx=4)
     hatch = rect(0, 0, 140, 120, WOOD_L, LINE, 3, rx=4) + rect(12, 12, 116, 96, None, WOOD_D, 2, rx=3) + circ(118, 60, 7, BRASS, LINE, 2)
-    o = door_obj("s1z1", w, h, body, hatch, 140, 120, 150, 125, vs=0.38,
+    o = door_obj("s1z1", w, h, body, hatch, 140, 120, 150, 125, vs=0.38, door_inside=door_back(140, 120, WOOD_L, WOOD, False),
                  closed_extra=lever_row([1] * 12, 40, 30, 30, 0.5), open_extra=lever_row(LEVERS_1_1, 40, 30, 30, 0.5))
     # the levers at rest stay in the base look while the hatch swings
     art("l1_s1z1_lock", 800, 480, rect(115, 150, 660, 190, BRASS, LINE, 3, rx=10) + rect(125, 160, 640, 170, "#3a2a18", LINE, 2, rx=6) +
@@ -464,14 +466,14 @@ def make_scene1():
     art("l1_s1z4_lock", 800, 480, rect(265, 70, 370, 290, WOOD, LINE, 3, rx=10) + rect(280, 84, 340, 262, WOOD_D, LINE, 2, rx=8))
     pegs = [C("L1_Peg", "c%d" % (i + 1), 300 + (i % 4) * 80, 105 + (i // 4) * 80) for i in range(LEVEL.dials("1.4"))]
     # once open, the board keeps the pegs that opened it
-    dial_zoom(1, 4, o, (300, 40), (590, 92), "l1_s1z4_lock", pegs, LEVEL.offered("1.4"), (150, 262), click_area=(20, 16, 260, 200),
+    dial_zoom(1, 4, o, (300, 48), (590, 92), "l1_s1z4_lock", pegs, LEVEL.offered("1.4"), (150, 262), click_area=(20, 16, 260, 200),
               badge_left=True)  # clear of the hint tag
 
     # 1.5: a red toolbox shut with a four-wheel padlock.
     w, h = 320, 200
     art("l1_padlock4", 70, 77, padlock(70, 4), (35, 0))
     o = box_obj("s1z5", w, h, "#a8332a", "#6e1f19", 60, vs=0.36, closed_extra=g(padlock(70, 4), 125, 56))
-    art("l1_s1z5_lock", 800, 480, g(padlock(320, 4, False), 290, 40))
+    art("l1_s1z5_lock", 800, 480, g(padlock(320, 4, False), 290, 54))
     wheels = [C("L1_DialDigit", "c%d" % (i + 1), 321 + i * 66, 244) for i in range(LEVEL.dials("1.5"))]
     dial_zoom(1, 5, o, (290, 170), (178, 338), "l1_s1z5_lock", wheels, LEVEL.offered("1.5"), (160, 48), click_area=(110, 40, 100, 120),
               backdrop="l1_cu_floor", extra_open=[])
@@ -490,15 +492,16 @@ def make_scene1():
         sheet += g(bell_mark(n, 10), 26 + i * 26, 42)
     roll = rect(48, 104, 164, 24, PAPER, LINE, 2, rx=10) + circ(60, 116, 4, RED, None) + circ(130, 116, 4, YELLOW, None) + circ(190, 116, 4, BLUE, None)
     art("l1_s1z6_sheet", w - 16, 64, g(sheet, -8, -10), (0, 32))
-    o = Looks("s1z6", w + 40, h, box + cradle, box + roll + sheet, 0.36, base=box)
-    target_zoom(1, 6, o, (320, 102), (386, 249), (40, 90, 180, 60), [
+    # drawn 6 in from the art's left edge, so the lid's and the body's outlines show whole
+    o = Looks("s1z6", w + 40, h, g(box + cradle, 6), g(box + roll + sheet, 6), 0.36, base=g(box, 6))
+    target_zoom(1, 6, o, (314, 102), (384, 249), (46, 90, 180, 60), [
         A(icon(LEVEL.target("1.6")), keys=[K(1, 320 + 130, 102 + 20), K(5, 320 + 130, 102 + 116, False, alpha=0.3)], frames=(1, 5)),
-        A("l1_s1z6_roll", 320, 102, frames=(5, 10)),
+        A("l1_s1z6_roll", 314, 102, frames=(5, 10)),
         A("l1_s1z6_sheet", keys=[K(5, 320 + 8, 102 + 42, scale=[0.05, 1]), K(10, 320 + 8, 102 + 42, False)], frames=(5, 10))],
         n_anim=10, backdrop="l1_cu_table")
-    art("l1_s1z6_roll", w, h, roll)
+    art("l1_s1z6_roll", w + 6, h, g(roll, 6))
 
-    scene(1, room(window_decor(370, 56, 120, 130) + table(365, 330, 130)))
+    scene(1, room(window_decor(370, 68, 120, 124) + table(365, 330, 130)))
 
 
 # ----------------------------------------------------------------------------- scene 2
@@ -578,7 +581,9 @@ def make_scene2():
            stop=False),
         St("a3", 1, [o.open(160, 60), A("l1_s2z2_chalk", 345, 140)]),
     ]
-    zoom(2, 2, (170, 56), (w * 0.36, h * 0.36), [[o.view("closed")], [o.view("open")]], states,
+    # lit, the chalk marks show in the room too, on the wall under the sconce
+    art("l1_s2z2_chalk_v", 440 * 0.18, 150 * 0.18, g(chalk, s=0.18))
+    zoom(2, 2, (170, 56), (w * 0.36, h * 0.36), [[o.view("closed")], [o.view("open"), A("l1_s2z2_chalk_v", -4, 109)]], states,
          "l1_cu_wall")
 
     # 2.3: a steel wall safe with two number wheels.
@@ -588,7 +593,7 @@ def make_scene2():
         "".join(g(digit_face(1), 58 + i * 44, 46, s=0.55) for i in range(2)) + circ(100, 150, 22, IRON, LINE, 3) + \
         line(100, 150, 116, 134, LINE, 5) + rivet(14, 14) + rivet(186, 14) + rivet(14, 186) + rivet(186, 186)
     inside = rect(28, 130, 184, 8, IRON_D, None)
-    o = door_obj("s2z3", w, h, body, door, 200, 200, 20, 20, inside, vs=0.36)
+    o = door_obj("s2z3", w, h, body, door, 200, 200, 20, 20, inside, vs=0.36, door_inside=door_back(200, 200, IRON_L, IRON))
     art("l1_s2z3_lock", 800, 480, rect(300, 90, 300, 300, IRON_L, LINE, 4, rx=14) + rect(360, 160, 180, 130, "#2a2118", LINE, 3, rx=8))
     wheels = [C("L1_DialDigit", "c%d" % (i + 1), 378 + i * 84, 183) for i in range(LEVEL.dials("2.3"))]
     dial_zoom(2, 3, o, (330, 90), (486, 88), "l1_s2z3_lock", wheels, LEVEL.offered("2.3"), (120, 100), click_area=(40, 40, 160, 160))
@@ -642,7 +647,8 @@ def make_scene2():
         St("a5", 1, [A("l1_s2z5_lit", x, y), A("l1_s2z5_moons", 440, 70)]),
     ]
     zoom(2, 5, (176, 192), (w * 0.34, h * 0.34),
-         [[A("l1_s2z5_empty_v")], [A("l1_s2z5_filled_v")], [A("l1_s2z5_lit_v")]], states, "l1_cu_table")
+         [[A("l1_s2z5_empty_v")], [A("l1_s2z5_filled_v")], [A("l1_s2z5_lit_v"), A("l1_s2z5_moons_v", 71, 9)]], states,
+         "l1_cu_table")  # lit, its moons show on the wall in the room too
 
     # 2.6: a diary held shut by a strap with a small silver lock (blue, like the tag of its key).
     w, h = 320, 210
@@ -678,17 +684,19 @@ def make_scene2():
 
     # 2.8: a console: four buttons raise four bar displays; open, its screen lights twelve lamps.
     w, h = 300, 230
-    shell = path("M0 230 L20 60 L280 60 L300 230 Z", IRON, LINE, 3) + rect(30, 0, 240, 80, IRON_D, LINE, 3, rx=8) + \
-        rect(44, 12, 212, 56, "#0e1412", LINE, 2, rx=4) + \
-        "".join(g(gauge_face(1), 44 + i * 56, 100, s=0.36) for i in range(4)) + \
-        "".join(circ(55 + i * 56, 190, 13, RED, LINE, 2) for i in range(4))
+    def console(bars, screen="#0e1412"):
+        return path("M0 230 L20 60 L280 60 L300 230 Z", IRON, LINE, 3) + rect(30, 0, 240, 80, IRON_D, LINE, 3, rx=8) + \
+            rect(44, 12, 212, 56, screen, LINE, 2, rx=4) + \
+            "".join(g(gauge_face(v), 44 + i * 56, 100, s=0.36) for i, v in enumerate(bars)) + \
+            "".join(circ(55 + i * 56, 190, 13, RED, LINE, 2) for i in range(len(bars)))
+    shell = console([1] * len(GAUGES_2_8))
     # Big enough to read each lamp on or off at 800 x 480: lit ones glow, unlit ones are grey rings.
     lamps = "".join((circ(cx, cy, 13, "#ffe27a", "#fff8d0", 2.5) + circ(cx - 4, cy - 4, 4, "#fffbe8", None)) if v == 2 else
                     circ(cx, cy, 12, "#1e2420", "#5a6660", 2.5)
                     for i, v in enumerate(LIGHTS_3_5) for cx, cy in [(62 + (i % 6) * 35.2, 27 + (i // 6) * 27)])
-    on = shell.replace('"#0e1412"', '"#14201a"') + lamps
+    on = console(GAUGES_2_8, "#14201a") + lamps  # solved, its bars stay where they were set
     o = Looks("s2z8", w, h, shell, on, 0.36)
-    art("l1_s2z8_lock", 800, 480, rect(230, 60, 440, 370, IRON, LINE, 4, rx=14) + rect(250, 80, 400, 160, IRON_D, LINE, 2, rx=8))
+    art("l1_s2z8_lock", 800, 480, rect(230, 60, 420, 350, IRON, LINE, 4, rx=14) + rect(250, 80, 380, 160, IRON_D, LINE, 2, rx=8))
     ctrls = [C("L1_DialGauge", "m%d" % (i + 1), 285 + i * 90, 95) for i in range(LEVEL.dials("2.8"))] + \
             [C("L1_Btn", "c%d" % (i + 1), 285 + i * 90, 300) for i in range(LEVEL.dials("2.8"))]
     art("l1_s2z8_screen", w, 80, lamps)
@@ -786,7 +794,7 @@ def make_scene3():
           St("a3", 10, [A("l1_s3z3_gate", x, y), A(icon(LEVEL.target("3.3", "wait_item")), keys=[K(1, x + 120, y + 120, scale=1.1), K(5, x + 120, y + 221, False, scale=0.9)], frames=(1, 5)),
                         A("l1_s3z3_on", x, y, frames=(6, 10)), A("l1_s3z3_beam", keys=[K(6, x, y, alpha=0), K(10, x, y, False)], frames=(6, 10))],
              stop=False),
-          St("a4", 1, [A("l1_s3z3_on", x, y)])], "l1_cu_wall")
+          St("a4", 1, [A("l1_s3z3_on", x, y)])], "l1_cu_table")  # on a table, not floating on the wall
 
     # 3.4: a cabinet with a brass keyhole.
     w, h = 220, 260
@@ -794,7 +802,7 @@ def make_scene3():
     door = rect(0, 0, 196, 236, WOOD, LINE, 3, rx=4) + rect(16, 16, 164, 204, None, WOOD_D, 2, rx=3) + \
         rect(160, 96, 24, 44, BRASS, LINE, 2, rx=6) + circ(172, 110, 5, LINE, None) + rect(170, 110, 4, 14, LINE, None)
     inside = rect(20, 150, 180, 8, WOOD, LINE, 1.5)
-    o = door_obj("s3z4", w, h, body, door, 196, 236, 12, 12, inside, vs=0.34)
+    o = door_obj("s3z4", w, h, body, door, 196, 236, 12, 12, inside, vs=0.34, door_inside=door_back(196, 236, WOOD, WOOD_D, False))
     target_zoom(3, 4, o, (340, 120), (168, 322), (150, 80, 60, 80), [], item=LEVEL.offered("3.4"), item_at=(110, 110), n_anim=10,
                 backdrop="l1_cu_floor")
 
@@ -804,7 +812,8 @@ def make_scene3():
         "".join(g(switch_face(False), 34 + (i % 6) * 44, 20 + (i // 6) * 56, s=0.62) for i in range(12))
     hatch = rect(0, 0, 140, 70, IRON_L, LINE, 3, rx=4) + rect(56, 28, 28, 12, IRON_D, LINE, 1.5, rx=4)
     solved = "".join(g(switch_face(v == 2), 34 + (i % 6) * 44, 20 + (i // 6) * 56, s=0.62) for i, v in enumerate(LIGHTS_3_5))
-    o = door_obj("s3z5", w, h, body, hatch, 140, 70, 90, 148, vs=0.36, open_extra=solved)
+    o = door_obj("s3z5", w, h, body, hatch, 140, 70, 90, 148, vs=0.36, open_extra=solved,
+                 door_inside=door_back(140, 70, IRON_L, IRON, False))
     art("l1_s3z5_lock", 800, 480, rect(220, 70, 460, 320, IRON, LINE, 4, rx=14) + rect(236, 86, 428, 288, IRON_D, LINE, 2, rx=8))
     sw = [C("L1_Switch", "c%d" % (i + 1), 262 + (i % 6) * 66, 104 + (i // 6) * 134) for i in range(LEVEL.dials("3.5"))]
     dial_zoom(3, 5, o, (290, 90), (560, 90), "l1_s3z5_lock", sw, LEVEL.offered("3.5"), (160, 184), click_area=(16, 14, w - 32, 120))
@@ -871,7 +880,7 @@ def make_scene3():
 # gear drum.
 
 PIECES = {1: ("circle", RED), 2: ("square", BLUE), 3: ("triangle", YELLOW), 4: ("star", PURPLE), 5: ("heart", PINK),
-          6: ("hexagon", GREEN), 7: ("diamond", ORANGE), 8: ("cross", CYAN), 9: ("moon", "#ece6d0"), 10: ("pentagon", WOOD_L)}
+          6: ("hexagon", GREEN), 7: ("diamond", ORANGE), 8: ("cross", CYAN), 9: ("moon", "#ece6d0"), 10: ("pentagon", "#c8ccd4")}  # silver: brown on the brown tray would hide it
 
 
 def piece_shape(k, r, fill=None, stroke=LINE, sw=2.5, extra=""):
@@ -917,7 +926,7 @@ def target_at(k):
 
 def piece_at(k):
     i = k - 1
-    return 575 + (i % 2) * 120, 96 + (i // 2) * 64
+    return 575 + (i % 2) * 120, 96 + (i // 2) * 60  # all inside the tray
 
 
 def cabinet(kind):
@@ -946,6 +955,7 @@ def make_board():
         clip("L1_Piece%d" % k, 2, children=[A("l1_piece%d" % k, frames=1), A("l1_piece%d" % k, frames=2)])
         SIZES["L1_Piece%d" % k] = (60, 60, 30, 30)
         clip("L1_Target%d" % k, 2, children=[A("l1_slot%d_1" % k, frames=1), A("l1_slot%d_2" % k, frames=2)])
+        SIZES["L1_Target%d" % k] = (68, 68, 34, 34)
     shutter = rect(0, 0, CAB_W - 20, CAB_H - 20, IRON_L, LINE, 3, rx=6) + \
         "".join(line(6, 14 + i * 22, CAB_W - 26, 14 + i * 22, IRON_D, 2) for i in range(15)) + \
         rect(CAB_W - 130, CAB_H - 96, 66, 58, BRASS, LINE, 2.5, rx=8) + \
@@ -1050,7 +1060,7 @@ def make_scene4():
         "".join(rect(50 + i * 42, 48, 36, 44, "#efe6cf", LINE, 1.5, rx=4) for i in range(3)) + circ(110, 160, 24, BRASS, LINE, 3) + \
         line(110, 160, 128, 146, LINE, 5)
     inside = rect(30, 150, 200, 8, "#2d4233", None)
-    o = door_obj("s4z4", w, h, body, door, 220, 220, 20, 16, inside, vs=0.36)
+    o = door_obj("s4z4", w, h, body, door, 220, 220, 20, 16, inside, vs=0.36, door_inside=door_back(220, 220, "#4f7059", "#3d5a46"))
     art("l1_s4z4_lock", 800, 480, rect(280, 130, 340, 200, "#4f7059", LINE, 4, rx=14) + rect(296, 146, 308, 168, "#2a2118", LINE, 2, rx=8))
     dials = [C("L1_DialShape", "c%d" % (i + 1), 320 + i * 92, 192) for i in range(LEVEL.dials("4.4"))]
     dial_zoom(4, 4, o, (320, 120), (600, 316), "l1_s4z4_lock", dials, LEVEL.offered("4.4"), (130, 110), click_area=(40, 40, 180, 100),
@@ -1087,7 +1097,9 @@ def make_scene4():
     def bfront(dw, dh):
         return rect(0, 0, dw, dh, WOOD_L, LINE, 3, rx=4) + rect(dw / 2 - 20, dh / 2 - 6, 40, 12, BRASS, LINE, 2, rx=5)
     o = drawer_obj("s4z7", w, h + 30, rack, 130, 212, 120, 40, bfront, drop=30, vs=0.32)
-    art("l1_s4z7_lock", 800, 480, rect(220, 80, 460, 24, WOOD_L, LINE, 3, rx=4) + rect(234, 104, 16, 240, WOOD_D, LINE, 2) + rect(650, 104, 16, 240, WOOD_D, LINE, 2))
+    # the posts stand on a foot plank
+    art("l1_s4z7_lock", 800, 480, rect(220, 80, 460, 24, WOOD_L, LINE, 3, rx=4) + rect(234, 104, 16, 240, WOOD_D, LINE, 2) +
+        rect(650, 104, 16, 240, WOOD_D, LINE, 2) + rect(206, 342, 488, 18, WOOD_L, LINE, 3, rx=4))
     bells = [C("L1_Bell%d" % k, "c%d" % k, 262 + (k - 1) * 130, 112) for k in range(1, LEVEL.dials("4.7") + 1)]
     dial_zoom(4, 7, o, (270, 70), (160, 182), "l1_s4z7_lock", bells, LEVEL.offered("4.7"), (190, 232), click_area=(40, 30, 300, 160))
 
@@ -1125,7 +1137,9 @@ def make_pages():
     art("l1_page1", PW, PH, card)
     clip("L1_Page1", 1, children=[A("l1_page1")])
     # Page 2: the punch card: seven holes in reading order.
-    art("l1_page2", PW, PH, punch_grid(58, 38, 300, 220, [p == 2 for p in PEGS_1_4]) + rect(58, 38, 300, 20, "#d8c49a", LINE, 2, rx=3))
+    # the printed band along the top, above the holes' rows
+    art("l1_page2", PW, PH, rect(58, 30, 300, 236, PAPER, LINE, 2, rx=3) + punch_grid(58, 56, 300, 210, [p == 2 for p in PEGS_1_4]) +
+        rect(58, 30, 300, 26, "#d8c49a", LINE, 2, rx=3))
     clip("L1_Page2", 1, children=[A("l1_page2")])
     # Page 3: the letter unfolded: three shapes, left to right.
     letter = rect(48, 20, 320, 256, "#f7f0dc", LINE, 3) + line(48, 148, 368, 148, PAPER_D, 1.5) + \

@@ -16,7 +16,7 @@ from artkit.svg import star_path  # noqa: E402
 from artkit.timeline import place_art, place_clip, place_text, stops  # noqa: E402
 from artkit.ui import (AMBER, AMBER_DARK, CORAL, CORAL_DARK, CREAM, CREAM_DARK, INK, MIST,  # noqa: E402
                        NIGHT, SLATE, SLATE_DARK, TEAL, TEAL_DARK, WOOD, WOOD_DARK, door_shape,
-                       key_body, keyhole, padlock_icon, pill)
+                       dialog_panel, key_body, keyhole, padlock_icon, pill, ring)
 
 SHELL = os.path.join(ROOT, "assets", "game", "shell")
 
@@ -59,20 +59,24 @@ def make_art():
     art("play_button", 140, 140, body)
 
     star = '<path d="%s" fill="%s"/>' % (star_path(30, 24, 14, 6), AMBER)
-    art("rate_pill", 150, 52, pill(150, 52, SLATE, SLATE_DARK, star))
+    # a mist edge: slate alone is 1.4:1 on the night wall
+    art("rate_pill", 150, 52, pill(150, 52, SLATE, SLATE_DARK,
+                                   '<rect x="1" y="1" width="148" height="46" rx="23" fill="none" stroke="%s" '
+                                   'stroke-width="2"/>' % MIST + star))
     arrow = '<path d="M132,16 L150,26 L132,36 Z" fill="%s"/>' % INK
     art("next_pill", 172, 56, pill(172, 56, AMBER, AMBER_DARK, arrow))
-    art("yes_pill", 150, 56, pill(150, 56, TEAL, TEAL_DARK))
-    art("no_pill", 150, 56, pill(150, 56, CORAL, CORAL_DARK))
+    # ringed: teal and coral alone are under 3:1 on the dialogs' cream
+    art("yes_pill", 150, 56, pill(150, 56, TEAL, TEAL_DARK, ring(150, 56, INK)))
+    art("no_pill", 150, 56, pill(150, 56, CORAL, CORAL_DARK, ring(150, 56, INK)))
     art("back_pill", 160, 56, pill(160, 56, SLATE, SLATE_DARK,
                                    '<path d="M34,14 L16,26 L34,38 Z" fill="%s"/>' % CREAM))
     art("underline", 150, 3, '<rect width="150" height="3" rx="1.5" fill="%s"/>' % MIST)
 
     # How-to cards and their pictures.
-    art("how_card", 172, 246,
-        '<rect x="0" y="6" width="172" height="240" rx="16" fill="#151b2e"/>'
-        '<rect x="0" y="0" width="172" height="240" rx="16" fill="%s"/>'
-        '<rect x="10" y="10" width="152" height="116" rx="10" fill="%s"/>' % (CREAM, SLATE))
+    art("how_card", 146, 252,
+        '<rect x="0" y="6" width="146" height="246" rx="14" fill="#151b2e"/>'
+        '<rect x="0" y="0" width="146" height="246" rx="14" fill="%s"/>'
+        '<rect x="8" y="8" width="130" height="99" rx="9" fill="%s"/>' % (CREAM, SLATE))
 
     # 1. tap a spot: a cabinet whose drawer is circled by a tapping finger's ring.
     body = ('<rect x="30" y="30" width="90" height="70" rx="4" fill="%s"/>'
@@ -115,6 +119,19 @@ def make_art():
                       'font-size="22" text-anchor="middle" fill="%s">%s</text>'
                       % (36 + i * 28, CREAM, 48 + i * 28, INK, d) for i, d in enumerate("371")))
     art("pic_lock", 152, 116, body)
+
+    # 5. the examination window: a found note opened in it, a pencil working on it.
+    body = ('<rect x="20" y="8" width="112" height="100" rx="10" fill="%s" stroke="%s" stroke-width="3"/>'
+            '<rect x="28" y="28" width="96" height="72" rx="6" fill="%s"/>'
+            '<rect x="40" y="36" width="52" height="56" fill="%s"/>'
+            % (SLATE_DARK, MIST, CREAM, "#d8cfb8"))
+    body += ''.join('<rect x="%d" y="%d" width="14" height="14" rx="3" fill="%s"/>'
+                    % (46 + (i % 2) * 22, 42 + (i // 2) * 24, INK) for i in range(4))
+    body += ('<g transform="translate(104 58) rotate(35)"><rect x="-5" y="-30" width="10" height="40" '
+             'fill="%s"/><path d="M-5,10 L0,22 L5,10 Z" fill="%s"/><rect x="-5" y="-36" width="10" height="7" '
+             'fill="%s"/></g>' % (AMBER, CREAM_DARK, CORAL))
+    body += '<circle cx="36" cy="18" r="5" fill="none" stroke="%s" stroke-width="2"/>' % MIST
+    art("pic_window", 152, 116, body)
 
     art("arrows_lr", 84, 40,
         '<circle cx="20" cy="20" r="20" fill="%s"/><path d="M25,10 L11,20 L25,30 Z" fill="%s"/>'
@@ -159,14 +176,10 @@ def make_art():
     art("padlock", 64, 80, padlock_icon(2, 0, 1.0))
     art("open_badge", 110, 34,
         '<rect width="110" height="34" rx="17" fill="%s"/>'
-        '<path d="M22,9 L36,17 L22,25 Z" fill="%s"/>' % (TEAL, CREAM))
+        '<path d="M22,9 L36,17 L22,25 Z" fill="%s"/>' % (TEAL, INK))
 
     # Dialogs.
-    art("dialog_panel", 460, 270,
-        '<rect x="0" y="8" width="460" height="262" rx="24" fill="#0c1020"/>'
-        '<rect x="0" y="0" width="460" height="262" rx="24" fill="%s"/>'
-        '<rect x="0" y="0" width="460" height="62" rx="24" fill="%s"/>'
-        '<rect x="0" y="36" width="460" height="26" fill="%s"/>' % (CREAM, SLATE, SLATE))
+    art("dialog_panel", 460, 270, dialog_panel(460))
     art("video_icon", 84, 64,
         '<rect x="0" y="6" width="60" height="52" rx="10" fill="%s"/>'
         '<path d="M60,24 L84,10 L84,54 L60,40 Z" fill="%s"/>'
@@ -179,13 +192,16 @@ def make_art():
     art("exit_icon", 96, 74, body)
 
     # The level-complete interlude.
-    rays = ""
+    # the rays fade out well inside their own ends, so no hard edge shows on the screen
+    rays = ('<defs><radialGradient id="rf" cx="300" cy="300" r="300" gradientUnits="userSpaceOnUse">'
+            '<stop offset="0.2" stop-color="%s" stop-opacity="0.2"/><stop offset="0.95" stop-color="%s" '
+            'stop-opacity="0"/></radialGradient></defs>' % (TEAL, TEAL))
     for i in range(12):
         a0 = i * 2 * math.pi / 12
         a1 = a0 + math.pi / 18
-        rays += ('<path d="M300,300 L%.1f,%.1f L%.1f,%.1f Z" fill="%s" opacity="0.16"/>'
+        rays += ('<path d="M300,300 L%.1f,%.1f L%.1f,%.1f Z" fill="url(#rf)"/>'
                  % (300 + 300 * math.cos(a0), 300 + 300 * math.sin(a0),
-                    300 + 300 * math.cos(a1), 300 + 300 * math.sin(a1), TEAL))
+                    300 + 300 * math.cos(a1), 300 + 300 * math.sin(a1)))
     art("rays", 600, 600, rays, origin=[300, 300])
     art("complete_panel", 440, 150,
         '<rect x="0" y="8" width="440" height="142" rx="26" fill="#0c1020"/>'
@@ -208,9 +224,11 @@ def make_art():
 
 # ------------------------------------------------------------------ timelines
 
-def button(symbol, pill_art, label, w, h, size=22, color=INK):
-    return {"frames": 1, "children": [place_art(pill_art), place_text(label, 0, 0, w, h - 4, size, color,
-                                                            bold=True)]}
+def press_area(w, h):
+    """An invisible rectangle under a button drawn w x h: presses on at least 64 units
+    of height (48 dp on a phone), centred on the drawing."""
+    hh = max(h, 64)
+    return {"rect": [w, hh], "name": "hit", "x": 0, "y": -(hh - h) / 2}
 
 
 def main_clip():
@@ -230,21 +248,23 @@ def main_clip():
     ch += [place_text("How to play", 0, 14, 800, 48, 34, bold=True, frames=3)]
     lines = ["Tap a spot to look closer.",
              "Tap an item to take it.",
-             "Select an item, then tap where to use it.",
-             "Find the clues, then crack the locks."]
-    pics = ["pic_tap", "pic_take", "pic_use", "pic_lock"]
-    for i in range(4):
-        x = 34 + i * 186
-        ch += [place_art("how_card", x, 68, frames=3),
-               place_art(pics[i], x + 10, 78, frames=3),
-               place_text(str(i + 1), x + 14, 80, 28, 28, 18, AMBER, bold=True, frames=3),
-               place_text(lines[i], x + 10, 200, 152, 100, 18, INK, bold=True, frames=3)]
-    ch += [place_art("arrows_lr", 176, 326, frames=3),
-           place_text("move between views", 268, 326, 200, 40, 18, CREAM, align="left", frames=3),
-           place_art("arrow_down", 476, 326, frames=3),
-           place_text("goes back", 524, 326, 140, 40, 18, CREAM, align="left", frames=3),
-           place_clip("NextButton", "next_btns", 604, 400, frames=3, hand=True),
-           place_clip("PrivacyLink", "PrivacyClip", 300, 406, frames=3, hand=True)]
+             "Select an item, then tap the spot to use it on.",
+             "Read the clues, crack the locks.",
+             "Tap a found item to open it in the window and work on it."]
+    pics = ["pic_tap", "pic_take", "pic_use", "pic_lock", "pic_window"]
+    for i in range(5):
+        x = 20 + i * 154
+        ch += [place_art("how_card", x, 60, frames=3),
+               place_art(pics[i], x + 8, 68, frames=3, scale=130 / 152),
+               place_text(str(i + 1), x + 12, 70, 24, 24, 16, AMBER, bold=True, frames=3),
+               place_text(lines[i], x + 8, 170, 130, 130, 16, INK, bold=True, frames=3)]
+    # the controls stay out of the banner's band at the bottom centre
+    ch += [place_art("arrows_lr", 176, 322, frames=3),
+           place_text("move between views", 268, 322, 200, 40, 18, CREAM, align="left", frames=3),
+           place_art("arrow_down", 476, 322, frames=3),
+           place_text("goes back", 524, 322, 140, 40, 18, CREAM, align="left", frames=3),
+           place_clip("NextButton", "next_btns", 620, 400, frames=3, hand=True),
+           place_clip("PrivacyLink", "PrivacyClip", 300, 366, frames=3, hand=True)]
     # a2 and a3 share the rate button
     ch += [place_clip("RateButton", "rateBtn", 24, 402, frames=[2, 3], hand=True)]
     # a4: the level select screen; the bottom strip stays free for the banner
@@ -286,7 +306,7 @@ def level_card(n):
         place_art("room%d" % n, 12, 12),
         place_text("Room %d" % n, 0, 170, 204, 40, 28, INK, bold=True, frames=1),
         place_art("open_badge", 47, 214, frames=1),
-        place_text("Play", 72, 214, 84, 30, 18, CREAM, bold=True, frames=1),
+        place_text("Play", 72, 214, 84, 30, 18, INK, bold=True, frames=1),
         place_art("card_veil", 0, 0, frames=2),
         place_art("padlock", 70, 48, frames=2),
         place_text("Room %d" % n, 0, 170, 204, 40, 28, CREAM, bold=True, frames=2),
@@ -337,30 +357,27 @@ def shell_document():
         "MainLoader": loader_clip(),
         "PlayButton": {"frames": 1, "children": [place_art("play_button")]},
         "RateButton": {"frames": 1, "children": [
-            place_art("rate_pill"), place_text("Rate", 50, 0, 86, 48, 20, CREAM, bold=True,
-                                   align="left")]},
+            press_area(150, 52), place_art("rate_pill"),
+            place_text("Rate", 50, 0, 86, 48, 20, CREAM, bold=True, align="left")]},
         "NextButton": {"frames": 1, "children": [
-            place_art("next_pill"), place_text("Next", 20, 0, 104, 52, 22, INK, bold=True)]},
+            press_area(172, 56), place_art("next_pill"),
+            place_text("Next", 20, 0, 104, 52, 22, INK, bold=True)]},
         "PrivacyLink": {"frames": 1, "children": [
-            {"rect": [200, 48], "name": "hit"},
+            {"rect": [200, 46], "name": "hit"},
             place_text("Privacy policy", 0, 4, 200, 34, 18, MIST),
             place_art("underline", 25, 36)]},
         "LevelCard1": level_card(1),
         "LevelCard2": level_card(2),
         "LevelCard3": level_card(3),
-        "UnlockDialog": dialog("Unlock this room", "Watch a video to unlock this level?",
+        "UnlockDialog": dialog("Unlock this room", "Watch a video to unlock this room?",
                                "video_icon", (358, 176), "levelYes", "levelNo", "DialogYes", "DialogNo"),
         "ExitDialog": dialog("Leave the game?", "Your progress in a room is kept.",
-                             "exit_icon", (352, 170), "exYes", "exNo", "DialogYesWarn", "DialogNoCalm"),
-        "DialogYes": {"frames": 1, "children": [place_art("yes_pill"),
-                                                place_text("Yes", 0, 0, 150, 52, 24, CREAM, True)]},
-        "DialogNo": {"frames": 1, "children": [place_art("no_pill"),
-                                               place_text("No", 0, 0, 150, 52, 24, CREAM, True)]},
-        # The exit dialog: leaving is the warning colour, staying the calm one.
-        "DialogYesWarn": {"frames": 1, "children": [
-            place_art("no_pill"), place_text("Yes", 0, 0, 150, 52, 24, CREAM, True)]},
-        "DialogNoCalm": {"frames": 1, "children": [
-            place_art("yes_pill"), place_text("No", 0, 0, 150, 52, 24, CREAM, True)]},
+                             "exit_icon", (352, 170), "exYes", "exNo", "DialogYes", "DialogNo"),
+        # Yes is teal and No coral on every dialog; their dark labels read 6.2:1 and 4.9:1.
+        "DialogYes": {"frames": 1, "children": [press_area(150, 56), place_art("yes_pill"),
+                                                place_text("Yes", 0, 0, 150, 52, 24, INK, True)]},
+        "DialogNo": {"frames": 1, "children": [press_area(150, 56), place_art("no_pill"),
+                                               place_text("No", 0, 0, 150, 52, 24, INK, True)]},
         "LevelHost": {"frames": 3, "labels": {"a1": 1, "a2": 2, "a3": 3}, "stops": stops(3),
                       "autoplay": False,
                       "children": [place_clip("Level%dMain" % n, "MainGameMc%d" % n, frames=n)

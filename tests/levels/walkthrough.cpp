@@ -5,8 +5,10 @@
 #include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
 
 #include "levels/levels.h"
 #include "platform/headless/headless.h"
@@ -213,17 +215,78 @@ std::string Player::script() const {
     return s + "quit\n";
 }
 
+namespace {
+
+// Feeds the script to the driver one line at a time and, before each line after the
+// first, calls `between` with the index of the command just carried out.
+class LineFeed : public std::streambuf {
+  public:
+    LineFeed(const std::string& script, std::function<void(size_t)> between)
+        : between_(std::move(between)) {
+        std::istringstream in(script);
+        for (std::string l; std::getline(in, l);) lines_.push_back(l + "\n");
+    }
+
+  protected:
+    int_type underflow() override {
+        if (next_ >= lines_.size()) return traits_type::eof();
+        if (next_ > 0) between_(next_ - 1);
+        std::string& l = lines_[next_++];
+        setg(l.data(), l.data(), l.data() + l.size());
+        return traits_type::to_int_type(l[0]);
+    }
+
+  private:
+    std::vector<std::string> lines_;
+    size_t next_ = 0;
+    std::function<void(size_t)> between_;
+};
+
+// Walks the visible objects with input on (a hidden or switched-off parent hides its
+// whole subtree) for those with a press handler whose drawing reaches into the band.
+void collectInBand(const DisplayObject& o, std::vector<std::string>& out) {
+    if (!o.visible() || !o.inputEnabled()) return;
+    if (o.handlerCount() > 0 && o.onStage()) {
+        Rect b = o.stageBounds();
+        double x0 = std::max(b.x, kBand.x), x1 = std::min(b.x + b.w, kBand.x + kBand.w);
+        double y0 = std::max(b.y, kBand.y), y1 = std::min(b.y + b.h, kBand.y + kBand.h);
+        if (x1 > x0 && y1 > y0) out.push_back(o.path());
+    }
+    if (const Clip* c = const_cast<DisplayObject&>(o).asClip())
+        for (const auto& ch : c->children()) collectInBand(*ch, out);
+}
+
+}  // namespace
+
+std::vector<std::string> pressablesInBand(Runtime& rt) {
+    std::vector<std::string> out;
+    if (Clip* main = rt.mainClip()) collectInBand(*main, out);
+    return out;
+}
+
 DriverRun play(const Player& p, const fs::path& dataDir) {
     HeadlessOptions o;
     o.dataDir = dataDir.string();
     std::shared_ptr<const Levels> levels = gameLevels();
-    GameFactory factory = [levels](Runtime& rt) -> std::unique_ptr<Game> {
+    Runtime* runtime = nullptr;
+    GameFactory factory = [levels, &runtime](Runtime& rt) -> std::unique_ptr<Game> {
+        runtime = &rt;
         return std::make_unique<MainClass>(rt, Settings{}, levelFactory(levels));
     };
-    std::istringstream in(p.script());
+    DriverRun r;
+    // Every screen the script passes through keeps the banner's band free of presses.
+    LineFeed feed(p.script(), [&](size_t i) {
+        if (!runtime) return;
+        for (const std::string& path : pressablesInBand(*runtime)) {
+            std::string where = path + " after `" + (i < p.commands().size() ? p.commands()[i] : "") + "`";
+            if (std::none_of(r.inBand.begin(), r.inBand.end(),
+                             [&](const std::string& w) { return w.rfind(path + " after", 0) == 0; }))
+                r.inBand.push_back(where);
+        }
+    });
+    std::istream in(&feed);
     std::ostringstream out;
     runHeadless(gameLibrary(), o, factory, in, out);
-    DriverRun r;
     r.commands = p.commands();
     std::istringstream lines(out.str());
     size_t dumps = 0;
@@ -240,6 +303,7 @@ DriverRun play(const Player& p, const fs::path& dataDir) {
 }
 
 void expectClean(const DriverRun& r) {
+    for (const auto& w : r.inBand) ADD_FAILURE() << "pressable in the banner's band: " << w;
     for (size_t i = 0; i < r.closings.size() && i < r.commands.size(); ++i)
         EXPECT_EQ(r.closings[i], "ok") << "command " << i << ": " << r.commands[i];
     for (const auto& t : r.traces) {

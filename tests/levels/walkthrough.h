@@ -17,6 +17,7 @@
 #include "engine/level_file.h"
 #include "levels/levels.h"
 #include "runtime/library.h"
+#include "runtime/runtime.h"
 #include "runtime/services.h"
 
 namespace qv::walk {
@@ -33,9 +34,20 @@ struct DriverRun {
     std::vector<std::string> closings;  // per command: "ok" or "error ..."
     std::vector<std::string> traces;
     std::vector<std::pair<std::string, Json>> dumps;
+    // Objects that took presses in the banner's band, each with the first command after
+    // which one did; expectClean fails on any.
+    std::vector<std::string> inBand;
 
     const Json& dump(const std::string& name) const;
 };
+
+// Where a banner shows on a phone: 320 x 50 dp centred at the bottom of a screen 360 dp
+// tall, on which a design unit is 0.75 dp. Nothing pressable may lie in it.
+inline constexpr Rect kBand{400 - 320 / 0.75 / 2, 480 - 50 / 0.75, 320 / 0.75, 50 / 0.75};
+
+// The paths of the objects that take presses (visible, input on, with a handler) and
+// whose drawing reaches into the band.
+std::vector<std::string> pressablesInBand(Runtime& rt);
 
 // A player's actions as driver commands. Zoom shot s.k is Clip<s>.m<k>; its close-up
 // sub-clip is m<k>_1.

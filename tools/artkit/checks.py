@@ -1,10 +1,12 @@
 """Checks of a level's layout before it is written: every press of a room at least 40 x 40,
-and none under what the level clip draws over scenes and close-ups (layout.py).
+none under what the level clip draws over scenes and close-ups or takes presses on there
+(layout.py), and none in the banner band.
 
     for fault in check_layout(pages=["L1_Page4"]):
         print("layout: " + fault, file=sys.stderr)
 """
-from .layout import ARROWS, CU_DY, DOWN_BTN, HUD_BAR, PANEL, TAG, WIN_X, WIN_Y
+from .layout import (ARROW_PRESS, BAND, CLOSE_BTN, CU_DY, DOWN_PRESS, HUD_BAR, HUD_PRESS, PANEL, TAG_PRESS, WIN_X,
+                     WIN_Y)
 from .library import BADGES, CLIPS_ALL, CLOSES, SCENES, SIZES
 
 
@@ -19,7 +21,7 @@ def pressables(children, dx, dy):
     for c in children:
         name = c.get("name", "")
         if not (name in ("clickmc", "hitMc") or name.startswith("obj") or
-                (name.startswith("c") and name[1:].isdigit())):
+                (name[:1] in "cm" and name[1:].isdigit())):
             continue
         if "rect" in c:
             w, h = c["rect"]
@@ -33,6 +35,15 @@ def pressables(children, dx, dy):
     return out
 
 
+# What a press of a room must keep clear of.
+CLOSE_UP_BLOCKS = [(PANEL, "panel"), (HUD_BAR, "HUD"), (HUD_PRESS, "HUD buttons"), (TAG_PRESS, "walkthrough tag"),
+                   (DOWN_PRESS, "down button"), (BAND, "banner band")]
+SCENE_BLOCKS = [(PANEL, "panel"), (HUD_BAR, "HUD"), (HUD_PRESS, "HUD buttons"), (TAG_PRESS, "walkthrough tag"),
+                (BAND, "banner band")] + \
+    [(a, "arrow") for a in ARROW_PRESS]
+PAGE_BLOCKS = [((CLOSE_BTN[0] - 8, CLOSE_BTN[1] - 2, 64, 64), "window's close button"), (BAND, "banner band")]
+
+
 def check_layout(pages=()):
     """Faults of the zoom shots drawn so far and of the window pages `pages` (clip names),
     one line each."""
@@ -43,7 +54,7 @@ def check_layout(pages=()):
                 where = "%d.%d %s %s" % (s, k, st.label, name)
                 if r[2] < 40 or r[3] < 40:
                     faults.append("%s is smaller than 40 x 40: %s" % (where, r))
-                for block, what in ((PANEL, "panel"), (HUD_BAR, "HUD"), (TAG, "hint tag"), (DOWN_BTN, "down button")):
+                for block, what in CLOSE_UP_BLOCKS:
                     if overlaps(r, block):
                         faults.append("%s lies under the %s: %s" % (where, what, r))
     for s, zs in SCENES.items():
@@ -51,7 +62,7 @@ def check_layout(pages=()):
             r = (pos[0], pos[1], size[0], size[1])
             if r[2] < 40 or r[3] < 40:
                 faults.append("scene %d spot %d is smaller than 40 x 40" % (s, k))
-            for block, what in [(PANEL, "panel"), (HUD_BAR, "HUD"), (TAG, "hint tag")] + [(a, "arrow") for a in ARROWS]:
+            for block, what in SCENE_BLOCKS:
                 if overlaps(r, block):
                     faults.append("scene %d spot %d lies under the %s: %s" % (s, k, what, r))
             for k2, _, pos2, size2 in zs:
@@ -64,4 +75,7 @@ def check_layout(pages=()):
         for name2, r in pressables(CLIPS_ALL[name]["children"], WIN_X + 12, WIN_Y + 56):
             if r[2] < 40 or r[3] < 40:
                 faults.append("%s %s is smaller than 40 x 40" % (name, name2))
+            for block, what in PAGE_BLOCKS:
+                if overlaps(r, block):
+                    faults.append("%s %s lies under the %s: %s" % (name, name2, what, r))
     return faults

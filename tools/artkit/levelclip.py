@@ -15,6 +15,9 @@ The description (JSON):
       "clip":   "Level1Main",           level clip symbol (the level host places it)
       "prefix": "L1",                   prefix of the generated helper symbols
       "title":  "Room 1",               start page title
+      "subtitle": "The attic workshop", under it (optional)
+      "picture": "L1_Clip1",            the room's picture on the start page: a clip of
+                                        800 x 480 (a scene), shown at 0.35 (optional)
       "scenes": ["L1_Scene1", ...],     scene clip symbol per scene, placed as Clip<s>
       "items":  ["l1_item1", ...],      icon art of item N (64 x 64, origin at its centre)
       "changed": {"2": "l1_item2_b"},   items with a picture change: the changed icon
@@ -23,9 +26,10 @@ The description (JSON):
       "extra":  [placements]            more children, above the scenes and below the HUD
     }
 """
-from .layout import ARROWS, CALLED_IDLE, DOWN_BTN, HIDDEN_Y, HUD_BAR, TAG, UP_BTN, SLOT_AWAY, SLOT_PITCH, SLOT_X, SLOT_Y0, WIN_X, WIN_Y
+from .layout import (ARROWS, CALLED_IDLE, CLOSE_BTN, DOWN_BTN, HIDDEN_Y, HINT_BTN, HOME_BTN, HUD_BAR,
+                     MUTE_BTN, SLOT_AWAY, SLOT_PITCH, SLOT_X, SLOT_Y0, TAG, UP_BTN, WIN_X, WIN_Y)
 from .timeline import place_art, place_clip, place_text, stopped
-from .ui import INK
+from .ui import INK, MIST
 
 
 def build(desc):
@@ -74,7 +78,9 @@ def build(desc):
         place_clip("KitScrollDown", "Down_Arr", 13, 4),
         place_clip("KitScrollUp", "Up_Arr", 13, 420)]}
 
-    win = [place_art("kit_window", WIN_X, WIN_Y, frames=[1, K])] if K else []
+    win = [place_art("kit_window", WIN_X, WIN_Y, frames=[1, K]),
+           place_text("Examine", WIN_X + 44, WIN_Y + 8, 200, 40, 20, MIST, align="left",
+                      frames=[1, K], bold=True)] if K else []
     for k, page in enumerate(pages, start=1):
         if isinstance(page, str):
             page = {"clip": page}
@@ -85,25 +91,30 @@ def build(desc):
     clips[f"{p}_InWind"] = stopped(K + 1, win, labels)
 
     ch = []
-    # Start page.
+    # Start page: the room's picture and name; "Continue" first, "New game" under it.
     ch += [place_art("kit_start_bg", frames=1),
-           place_text(desc.get("title", "Room"), 0, 112, 800, 64, 44, frames=1, bold=True),
-           place_clip("KitPlayBtn", "play_btn", 290, 214, frames=1),
-           place_clip("KitLoadBtn", "loadbtn", 290, 292, frames=1),
-           place_clip("KitRateBtn", "rateBtn", 325, 376, frames=1)]
+           place_text(desc.get("title", "Room"), 0, 26, 800, 56, 40, frames=1, bold=True)]
+    if desc.get("subtitle"):
+        ch.append(place_text(desc["subtitle"], 0, 82, 800, 30, 20, MIST, frames=1))
+    if desc.get("picture"):
+        ch += [place_art("kit_picture_frame", 96, 132, frames=1),
+               place_clip(desc["picture"], "picture", 102, 138, frames=1, scale=0.35)]
+    ch += [place_clip("KitLoadBtn", "loadbtn", 468, 150, frames=1),
+           place_clip("KitPlayBtn", "play_btn", 468, 234, frames=1),
+           place_clip("KitRateBtn", "rateBtn", 503, 326, frames=1)]
     # Scenes.
     for s, symbol in enumerate(scenes, start=1):
         ch.append(place_clip(symbol, f"Clip{s}", frames=s + 1))
     ch += desc.get("extra", [])
     # Final page.
     ch += [place_art("kit_final_bg", frames=final),
-           place_text("Room escaped!", 0, 182, 800, 54, 36, frames=final, bold=True),
-           place_art("kit_score_box", 270, 244, frames=final),
-           place_text("Score", 270, 250, 260, 28, 18, INK, frames=final, bold=True),
-           place_text("0", 270, 276, 260, 48, 34, INK, name="total_txt", frames=final, bold=True),
-           place_clip("KitAgainBtn", "again_btn", 146, 350, frames=final),
-           place_clip("KitNextBtn", "NextLevel", 434, 350, frames=final),
-           place_clip("KitRateBtn", "rateBtn", 325, 424, frames=final)]
+           place_text("Room escaped!", 0, 110, 800, 54, 36, frames=final, bold=True),
+           place_art("kit_score_box", 270, 170, frames=final),
+           place_text("Score", 270, 176, 260, 28, 18, INK, frames=final, bold=True),
+           place_text("0", 270, 202, 260, 48, 34, INK, name="total_txt", frames=final, bold=True),
+           place_clip("KitAgainBtn", "again_btn", 146, 276, frames=final),
+           place_clip("KitNextBtn", "NextLevel", 434, 276, frames=final),
+           place_clip("KitRateBtn", "rateBtn", 325, 352, frames=final)]
     # Arrows and HUD.
     ch += [place_clip("KitLeftBtn", "LeftBtn", *ARROWS[0][:2], frames=scene_frames),
            place_clip("KitRightBtn", "RightBtn", *ARROWS[1][:2], frames=scene_frames),
@@ -114,15 +125,15 @@ def build(desc):
            place_text("", 272, 8, 104, 32, 20, align="left", name="Scoretxt",
                       frames=scene_frames, bold=True)]
     for s in range(1, S + 1):
-        ch.append(place_text(str(s), 424, 8, 60, 32, 20, align="left", name="sizetxt",
+        ch.append(place_text(str(s), 424, 8, 40, 32, 20, align="left", name="sizetxt",
                              frames=s + 1, bold=True))
-    ch += [place_clip("KitHintBtn", "HINT_BTN", 636, 0, frames=scene_frames),
+    ch += [place_clip("KitHintBtn", "HINT_BTN", *HINT_BTN, frames=scene_frames),
            place_clip("KitWatchVid", "watch_vid", *TAG[:2], frames=scene_frames),
-           place_clip("KitMuteBtn", "MUTE_BTN", 690, 0, frames=scene_frames),
-           place_clip("KitHomeBtn", "HOME_BTN", 744, 0, frames=[first, final]),
+           place_clip("KitMuteBtn", "MUTE_BTN", *MUTE_BTN, frames=scene_frames),
+           place_clip("KitHomeBtn", "HOME_BTN", *HOME_BTN, frames=[first, final]),
            place_clip(f"{p}_Pan", "PAN_MC", frames=scene_frames),
            place_clip(f"{p}_InWind", "InWind", frames=scene_frames),
-           place_clip("KitCloseBtn", "CloseBtn", WIN_X + 384, WIN_Y + 4, frames=scene_frames,
+           place_clip("KitCloseBtn", "CloseBtn", *CLOSE_BTN, frames=scene_frames,
                       visible=False),
            place_clip(f"{p}_Called", "called", *CALLED_IDLE, frames=scene_frames),
            place_clip("KitMuteMc", "MuteMc", 0, HIDDEN_Y, frames=scene_frames, visible=False),

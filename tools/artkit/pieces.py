@@ -157,21 +157,22 @@ class Obj(Placed):
     """An object w x h of a base and one moving part; vs scales its room-view looks."""
 
     def __init__(self, prefix, w, h, base, part, pivot, rest, moved, vs, closed_extra="", open_extra="",
-                 base_extra="", closed_base=None):
+                 base_extra="", closed_base=None, moved_body=None):
         """part: (w, h, body) with its pivot point `pivot`; rest/moved: (x, y, sx, sy) of the
         part's pivot in the object. The closed look is (closed_base or base) + closed_extra +
-        the part at rest; the open look base + base_extra + the part moved + open_extra."""
+        the part at rest; the open look base + base_extra + the part moved (drawn as
+        moved_body when given: a door's inner face) + open_extra."""
         self.prefix, self.w, self.h, self.vs = prefix, w, h, vs
         self.pivot, self.rest, self.moved = pivot, rest, moved
         pw, ph, pbody = part
         art(self.look("part"), pw, ph, pbody, pivot)
 
-        def placed(pos):
+        def placed(pos, body=pbody):
             x, y, sx, sy = pos
-            return g(g(pbody, -pivot[0], -pivot[1]), x, y, s=(sx, sy))
+            return g(g(body, -pivot[0], -pivot[1]), x, y, s=(sx, sy))
         looks = {"closed": (base if closed_base is None else closed_base) + closed_extra + placed(rest),
                  "base": base + base_extra + open_extra,
-                 "open": base + base_extra + placed(moved) + open_extra}
+                 "open": base + base_extra + placed(moved, moved_body or pbody) + open_extra}
         for key, body in looks.items():
             art(self.look(key), w, h, body)
         for key in ("closed", "open"):
@@ -219,11 +220,23 @@ def box_obj(prefix, w, h, col, dark, lid_h=70, front_extra="", vs=0.35, inside="
                vs, base_extra=interior, closed_extra=closed_extra, open_extra=open_extra)
 
 
-def door_obj(prefix, w, h, body, door_body, dw, dh, dx, dy, inside="", vs=0.35, closed_extra="", open_extra=""):
-    """A cabinet or safe: a door on a left hinge swings out towards the viewer."""
+def door_obj(prefix, w, h, body, door_body, dw, dh, dx, dy, inside="", vs=0.35, closed_extra="", open_extra="",
+             door_inside=None):
+    """A cabinet or safe: a door on a left hinge swings out towards the viewer. Open, it
+    shows `door_inside` (its inner face, dw x dh; see door_back) rather than its front."""
     base = body + rect(dx, dy, dw, dh, "#17110c", LINE, 2, rx=4) + inside
     return Obj(prefix, w, h, base, (dw, dh, door_body), (0, dh / 2), (dx, dy + dh / 2, 1, 1), (dx, dy + dh / 2, -0.28, 1.04), vs,
-               closed_extra=closed_extra, open_extra=open_extra)
+               closed_extra=closed_extra, open_extra=open_extra, moved_body=door_inside)
+
+
+def door_back(dw, dh, col, dark, bolts=True):
+    """The inner face of a door dw x dh: a plain panel with a rim, and the lock's bolts on
+    the edge away from the hinge."""
+    b = rect(0, 0, dw, dh, col, LINE, 3, rx=6) + rect(10, 10, dw - 20, dh - 20, dark, LINE, 1.5, rx=4)
+    if bolts:
+        for fy in (0.3, 0.5, 0.7):
+            b += rect(dw - 14, dh * fy - 5, 18, 10, IRON_L, LINE, 1.5, rx=3)
+    return b
 
 
 def drawer_obj(prefix, w, h, furniture, ox, oy, ow, oh, front, drop=40, vs=0.35, open_extra=""):

@@ -82,3 +82,31 @@ def padlock_icon(x, y, s, body=AMBER, dark=AMBER_DARK):
                x, y + 30 * s, 60 * s, 48 * s, 8 * s, body,
                x, y + 66 * s, 60 * s, 12 * s, 6 * s, dark)
             + keyhole(x + 30 * s, y + 46 * s, 1.1 * s, INK))
+
+
+def ring(w, h, col, sw=2.5):
+    """An outline round a pill of pill(w, h, ...): it keeps a light button apart from a light
+    panel (teal or coral on cream is under 3:1, the ring 13:1)."""
+    r = (h - 4) / 2
+    return ('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="none" stroke="%s" stroke-width="%g"/>'
+            % (sw / 2, sw / 2, w - sw, h - 4 - sw, r - sw / 2, col, sw))
+
+
+def contrast(c1, c2):
+    """The contrast ratio of two colours "#rrggbb" (1 to 21), as the web's guidelines
+    measure it: 3:1 for a control against its surroundings, 4.5:1 for its label."""
+    def lum(c):
+        v = [int(c[i:i + 2], 16) / 255 for i in (1, 3, 5)]
+        v = [x / 12.92 if x <= 0.03928 else ((x + 0.055) / 1.055) ** 2.4 for x in v]
+        return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2]
+    a, b = sorted((lum(c1), lum(c2)), reverse=True)
+    return (a + 0.05) / (b + 0.05)
+
+
+def dialog_panel(w, h=270):
+    """A dialog's panel w x h: cream, with a slate header band 62 tall, on its shadow."""
+    return ('<rect x="0" y="8" width="%g" height="%g" rx="24" fill="#0c1020"/>'
+            '<rect x="0" y="0" width="%g" height="%g" rx="24" fill="%s"/>'
+            '<rect x="0" y="0" width="%g" height="62" rx="24" fill="%s"/>'
+            '<rect x="0" y="36" width="%g" height="26" fill="%s"/>' % (w, h - 8, w, h - 8, CREAM, w, SLATE, w, SLATE))
+
