@@ -112,6 +112,8 @@ def make_art():
                                        'stroke-width="2"/><path d="%s" fill="%s"/>' % (MIST, star_path(30, 23, 13.5, 5.8), AMBER)))
     art("kit_pill_big_teal", 220, 64, pill(220, 64, TEAL, TEAL_DARK))
     art("kit_pill_big_gold", 220, 64, pill(220, 64, AMBER, AMBER_DARK))
+    # the second button beside a primary one: slate with a mist edge
+    art("kit_pill_big_slate", 220, 64, pill(220, 64, SLATE, SLATE_DARK, ring(220, 64, MIST, 2)))
     # disabled: an outline of the button, so it still reads as one
     art("kit_pill_big_off", 220, 64,
         '<rect x="1.5" y="1.5" width="217" height="57" rx="28.5" fill="%s" stroke="%s" stroke-width="3" '
@@ -206,7 +208,8 @@ def clips():
         "KitNoBtn": {"frames": 1, "children": button("kit_pill_coral", 150, 56, "No")},
         "KitQuitBtn": {"frames": 1, "children": button("kit_pill_coral", 150, 56, "Quit")},
         "KitRateBtn": {"frames": 1, "children": button("kit_pill_navy", 150, 52, "Rate", 50, 86, CREAM, 20)},
-        "KitPlayBtn": {"frames": 1, "children": button("kit_pill_big_teal", 220, 64, "New game", size=26)},
+        # "New game" stands under "Continue", the start page's primary button
+        "KitPlayBtn": {"frames": 1, "children": button("kit_pill_big_slate", 220, 64, "New game", color=CREAM, size=26)},
         "KitLoadBtn": stopped(2, button("kit_pill_big_gold", 220, 64, "Continue", size=26, frames=1)[1:] +
                               button("kit_pill_big_off", 220, 64, "Continue", color=MIST, size=26, frames=2)[1:]),
         "KitAgainBtn": {"frames": 1, "children": button("kit_pill_big_teal", 220, 64, "Play again", size=26)},
@@ -249,7 +252,7 @@ CONTRASTS = [
     ("disabled label on night", MIST, NIGHT, 4.5),
     ("ring of Yes and No on the dialog", INK, CREAM, 3), ("teal button on night", TEAL, NIGHT, 3),
     ("gold button on night", AMBER, NIGHT, 3), ("disabled outline on night", MIST, NIGHT, 3),
-    ("HUD button edge on the HUD bar", MIST, INK, 3), ("arrow ring on a dark wall", CREAM, "#35605c", 3),
+    ("HUD button edge on the HUD bar", MIST, INK, 3), ("New game edge on night", MIST, NIGHT, 3), ("arrow ring on a dark wall", CREAM, "#35605c", 3),
     ("tag on the HUD bar", AMBER, INK, 3), ("close button ring on the window's header", CREAM, SLATE, 3),
 ]
 
