@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "tests/levels/walkthrough.h"
 
@@ -14,6 +15,12 @@ std::vector<int> levelsWithFiles() {
     std::vector<int> out;
     for (const auto& [n, path] : gameLibrary()->levelFiles) out.push_back(n);
     return out;
+}
+
+// A level's run saves to its own store only: the other levels' stores stay empty.
+void expectOthersUntouched(const Json& dump, const std::string& own) {
+    for (const auto& [name, held] : dump["stores"].items())
+        if (name != own) EXPECT_FALSE(held) << name;
 }
 
 class Walkthrough : public LevelTest, public ::testing::WithParamInterface<int> {
@@ -70,6 +77,7 @@ TEST_P(Walkthrough, ASaveMadeMidLevelContinuesAfterARestart) {
     expectSteps(chain(), before, file.saveAfter, file.saveAfter, deselects());
     const std::string& store = level().desc.params.tables.storeName;
     EXPECT_TRUE(before.dump("home")["stores"][store]);
+    expectOthersUntouched(before.dump("home"), store);
     EXPECT_TRUE(before.dump("home")["level"].is_null());
 
     Player second(first.scene());
@@ -92,6 +100,7 @@ TEST_P(Walkthrough, ASaveMadeMidLevelContinuesAfterARestart) {
     EXPECT_EQ(cont["GAME_Arr"], saved["GAME_Arr"]);
     expectSteps(chain(), after, file.saveAfter + 1, lastStep(), deselects());
     expectFinalPage(after, "end", GetParam());
+    expectOthersUntouched(after.dump("end"), store);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Walkthrough, ::testing::ValuesIn(levelsWithFiles()),
