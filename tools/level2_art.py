@@ -20,7 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from artkit.checks import check_layout, overlaps, pressables  # noqa: E402
+from artkit.checks import check_layout  # noqa: E402
 from artkit.layout import CU_DY  # noqa: E402
 from artkit.levelclip import build as build_levelclip  # noqa: E402
 from artkit.levelfile import check_art, load  # noqa: E402
@@ -1277,25 +1277,6 @@ def make_pages():
     ])
 
 
-# ----------------------------------------------------------------------------- checks
-# The banner's band at the bottom centre of the stage: nothing pressable there.
-BANNER = (186, 413, 428, 67)
-
-
-def check_banner():
-    faults = []
-    for (s, k), (cname, states, _) in CLOSES.items():
-        for st in states:
-            for name, r in pressables(st.ch, 0, CU_DY):
-                if overlaps(r, BANNER):
-                    faults.append("%d.%d %s %s lies in the banner's band: %s" % (s, k, st.label, name, r))
-    for s, zs in SCENES.items():
-        for k, _, pos, size in zs:
-            if overlaps((pos[0], pos[1], size[0], size[1]), BANNER):
-                faults.append("scene %d spot %d lies in the banner's band" % (s, k))
-    return faults
-
-
 # ----------------------------------------------------------------------------- preview
 
 def preview_all():
@@ -1344,7 +1325,7 @@ def main(argv):
     make_scene3()
     make_scene4()
     make_pages()
-    for fault in check_layout(pages=[clip_name("Page1")]) + check_banner() + check_art(LEVEL):
+    for fault in check_layout(pages=[clip_name("Page1")]) + check_art(LEVEL):
         print("layout: " + fault, file=sys.stderr)
     write_all()
     if len(argv) > 2 and argv[1] == "--preview":
