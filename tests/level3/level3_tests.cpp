@@ -192,5 +192,32 @@ TEST_F(Level3Test, TheMosaicSwapsOnlyNeighboursAndStartsAgainOnReentry) {
         EXPECT_TRUE(r.dump("again m" + std::to_string(i))["filters"].empty()) << "m" << i;
 }
 
+// The great door's exit: the refresh after the keyhole's close starts the seal (m9), and
+// the leaves (m10) stay at rest until the seal has turned and plays them.
+TEST_F(Level3Test, TheSealTurnsBeforeTheDoorOpens) {
+    Player p;
+    p.toLevel(3);
+    p.newGame();
+    playSteps(p, 1, 24);
+    p.wait(500);
+    p.dump("seal turning", "level.Clip1.m9");
+    p.dump("door waiting", "level.Clip1.m10");
+    p.dump("flags while turning");
+    p.wait(700);
+    p.dump("seal done", "level.Clip1.m9");
+    p.dump("door opening", "level.Clip1.m10");
+    DriverRun r = play(p, dir_);
+    expectClean(r);
+
+    EXPECT_TRUE(r.dump("seal turning")["playing"]);
+    EXPECT_EQ(r.dump("door waiting")["label"], "a1");
+    EXPECT_FALSE(r.dump("door waiting")["playing"]);
+    const Json& flags = r.dump("flags while turning")["level"]["HIT_ARR"];
+    EXPECT_EQ(flags[31], 1);
+    EXPECT_EQ(flags[32], 0);
+    EXPECT_EQ(r.dump("seal done")["label"], "a3");
+    EXPECT_GT(r.dump("door opening")["frame"], 1);
+}
+
 }  // namespace
 }  // namespace qv
