@@ -19,8 +19,11 @@ std::vector<int> levelsWithFiles() {
 
 // A level's run saves to its own store only: the other levels' stores stay empty.
 void expectOthersUntouched(const Json& dump, const std::string& own) {
-    for (const auto& [name, held] : dump["stores"].items())
-        if (name != own) EXPECT_FALSE(held) << name;
+    for (const auto& [name, held] : dump["stores"].items()) {
+        if (name != own) {
+            EXPECT_FALSE(held) << name;
+        }
+    }
 }
 
 class Walkthrough : public LevelTest, public ::testing::WithParamInterface<int> {
