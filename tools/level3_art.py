@@ -19,7 +19,6 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artkit import checks  # noqa: E402
-from artkit.layout import CU_DY  # noqa: E402
 from artkit.levelclip import build as build_level_clip  # noqa: E402
 from artkit.levelfile import check_art, load  # noqa: E402
 from artkit.library import CLIPS_ALL, CLOSES, ROOT, SIZES, art, begin, clip, doc, write_library  # noqa: E402
@@ -377,9 +376,6 @@ def mosaic_arrangement(frames):
 # A zoom clip m<k> sits at (0, 0) of its scene clip: frame 1 ("a1") holds the scene-view
 # sub-clip m<k>_2 at the spot (or, where the zoom shot has none, a bare press area), frame 2
 # ("a2") the backdrop and the close-up m<k>_1, which covers the scene area.
-
-BANNER = (186.5, 413, 427, 67)  # the banner's band at the bottom centre: nothing pressable
-
 
 class Thing:
     """One object drawn in its looks at close-up size, with the same looks scaled by `vs`
@@ -1019,7 +1015,8 @@ def make_pages():
 
 
 # ----------------------------------------------------------------------------- checks
-# The kit's checks, and the banner's band: nothing pressable in it in a close-up or room.
+# The kit's checks (the HUD, panel, tag, arrows, down button and the banner's band), and the
+# zoom shots against the level file.
 
 
 def check_layout():
@@ -1027,15 +1024,6 @@ def check_layout():
     # The door's seal and leaves (1.9, 1.10) are bare scene animations, not zoom shots drawn.
     faults += [f for f in check_art(LEVEL) if f not in ("zoom shot 1.9 of the level file is not drawn",
                                                         "zoom shot 1.10 of the level file is not drawn")]
-    for (s, k), (cname, states, _) in CLOSES.items():
-        for st in states:
-            for name, r in checks.pressables(st.ch, 0, CU_DY):
-                if checks.overlaps(r, BANNER):
-                    faults.append("%d.%d %s %s lies in the banner's band: %s" % (s, k, st.label, name, r))
-    for s, zs in checks.SCENES.items():
-        for k, _, pos, size in zs:
-            if checks.overlaps((pos[0], pos[1], size[0], size[1]), BANNER):
-                faults.append("scene %d spot %d lies in the banner's band" % (s, k))
     return faults
 
 
