@@ -199,7 +199,10 @@ def chest(w, h, col=STONE, dark=STONE_D, lid_h=None, trim=GOLD):
 def chest_open(w, h, col=STONE, dark=STONE_D, lid_h=None, trim=GOLD):
     """The same chest with its lid lifted off and leaning behind."""
     lid_h = lid_h or h * 0.3
-    return (rect(-2, -lid_h * 0.9, w + 4, lid_h * 0.9, STONE_L if col == STONE else col, LINE, 3, rx=8) +
+    lid = STONE_L if col == STONE else col
+    # the lid stands open, leaning back from the chest's back edge
+    return (poly([(-4, lid_h + 2), (w + 4, lid_h + 2), (w - 10, -lid_h * 0.5), (10, -lid_h * 0.5)], lid, LINE, 3) +
+            poly([(8, lid_h - 4), (w - 8, lid_h - 4), (w - 18, -lid_h * 0.3), (18, -lid_h * 0.3)], None, dark, 2) +
             rect(0, lid_h, w, h - lid_h, col, LINE, 3, rx=6) + rect(10, lid_h - 6, w - 20, 20, "#2a1a0c", LINE, 2, rx=4) +
             rect(8, lid_h + 18, w - 16, h - lid_h - 26, None, dark, 2, rx=4) + rect(-4, lid_h + 12, w + 8, 8, trim, LINE, 2))
 
