@@ -963,8 +963,8 @@ def make_scene3():
         path("M120 20 A100 100 0 0 1 220 120", None, COPPER, 4) + poly([(220, 120), (210, 104), (230, 104)], COPPER, None)
     art(L("s3z4_sock"), w, h, sock)
     art(L("s3z4_crank"), 160, 160, g(item_body(7), 0, 0, s=2.5))
-    art(L("s3z4_sock_v"), w * 0.2, h * 0.2, g(sock, s=0.2))
-    art(L("s3z4_crank_v"), 32, 32, g(item_body(7), 0, 0, s=0.5))
+    art(L("s3z4_sock_v"), w * 0.25, h * 0.25, g(sock, s=0.25))
+    art(L("s3z4_crank_v"), 40, 40, g(item_body(7), 0, 0, s=0.62))
     x, y = 280, 70
     states = [
         St("a1", 1, [A(L("s3z4_sock"), x, y), hit("hitMc", x + 40, y + 40, 160, 160)]),
@@ -973,7 +973,7 @@ def make_scene3():
                         frames=(7, 14))], stop=False),
         St("a3", 1, [A(L("s3z4_sock"), x, y), A(L("s3z4_crank"), x + 90, y + 90)]),
     ]
-    zoom(3, 4, (500, 150), (48, 48), [[A(L("s3z4_sock_v"))], [A(L("s3z4_sock_v")), A(L("s3z4_crank_v"), 18, 18)]], states, L("cu_wall"))
+    zoom(3, 4, (500, 140), (60, 60), [[A(L("s3z4_sock_v"))], [A(L("s3z4_sock_v")), A(L("s3z4_crank_v"), 22, 22)]], states, L("cu_wall"))
 
     # 3.5: the message board behind a blind; the crank rolls the blind up.
     bw, bh = 150, 130
@@ -1086,7 +1086,7 @@ def make_scene3():
     OVERLAYS.setdefault(3, []).append(("LightsMc", lights))
 
     decor = wall_shelf(166, 172, 120) + desk(340, 322, 150) + path("M635 186 L635 200", None, AMBER, 4) + \
-        path("M500 174 L500 196", None, STEEL_D, 3)
+        path("M530 200 L530 214", None, STEEL_D, 3)
     scene3(decor)
 
 
