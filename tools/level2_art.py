@@ -981,8 +981,10 @@ def make_scene3():
     smudge = path("M30 60 q20 -14 40 0 t40 0", None, "#8c9a90", 4, ' opacity="0.6"')
     marks = "".join((circ(26 + i * 24, 64, 5, "#e8e8e0", None) if d == 1 else rect(16 + i * 24, 60, 20, 8, "#e8e8e0", None, rx=3))
                     for i, d in enumerate(DOTS))
-    blind = rect(0, 0, bw, bh, "#d9c8a0", LINE, 2) + "".join(line(0, 10 + i * 14, bw, 10 + i * 14, "#bba77c", 1.5) for i in range(9)) + \
-        rect(-4, -6, bw + 8, 12, OAK, LINE, 2, rx=5) + rect(bw / 2 - 14, bh - 6, 28, 10, OAK_D, LINE, 1.5, rx=4)
+    # the blind hangs inside the board's frame, so the frame shows that something is behind it
+    blind = rect(8, 0, bw - 16, bh - 8, "#d9c8a0", LINE, 2) + "".join(line(8, 10 + i * 14, bw - 8, 10 + i * 14, "#bba77c", 1.5) for i in range(8)) + \
+        rect(0, -6, bw, 12, OAK, LINE, 2, rx=5) + rect(bw / 2 - 14, bh - 14, 28, 10, OAK_D, LINE, 1.5, rx=4)
+    frame_only = rect(0, 0, bw, bh, OAK_D, LINE, 3, rx=4) + rect(8, 8, bw - 16, bh - 16, "#2d3a33", LINE, 2)
     roll = rect(-4, -6, bw + 8, 16, "#d9c8a0", LINE, 2, rx=8) + rect(-4, -6, bw + 8, 6, OAK, None, rx=3)
     art(L("s3z5_board"), bw, bh, board_room + smudge)
     art(L("s3z5_board_marks"), bw, bh, board_room + marks)
@@ -990,7 +992,8 @@ def make_scene3():
     art(L("s3z5_roll"), bw, 20, g(roll, 0, 6))
     n = 16
     vch = [R(bw, bh)]
-    vch += [A(L("s3z5_blind"), frames=1)]
+    art(L("s3z5_frame"), bw, bh, frame_only)
+    vch += [A(L("s3z5_frame"), frames=1), A(L("s3z5_blind"), frames=1)]
     vch += [A(L("s3z5_board"), frames=[2, n + 1]),
             A(L("s3z5_blind"), keys=[K(2, 0, 0, scale=[1, 1]), K(n, 0, 0, False, scale=[1, 0.05])], frames=[2, n]),
             A(L("s3z5_roll"), frames=[n, n + 1]),
