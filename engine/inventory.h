@@ -30,7 +30,7 @@ class Inventory {
 
     void Inventrys_Fun();  // arm every slot (press-down)
     void pannalscontentclicks(Clip& slot);
-    void ObjectClickInventry();  // levels 1, 2: deselect the last pressed slot
+    void ObjectClickInventry();  // deselect the last pressed slot
     // Offers the items of `list` lying in `clip` as obj<N>_0.
     void SINGLE_OBJECT_PROC_FUN(Clip& clip, const std::vector<int>& list);
     void S_CLIP_FUN(DisplayObject& obj, double stageX, double stageY);

@@ -14,7 +14,7 @@ class ItemUse {
     // "Arm for item": stops `target` on `waitLabel` ("" = where it is), makes it the current
     // target for item n and arms its hitMc (HitCheckFun).
     void armForItem(Clip& target, int n, const std::string& waitLabel = "");
-    // Level 2's use without consuming (HitCheckFun1).
+    // A use without consuming (HitCheckFun1).
     void armForItemKept(Clip& target, int n, const std::string& waitLabel = "");
 
     void HitProcessFun(int n, Clip* target);

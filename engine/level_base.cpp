@@ -52,7 +52,7 @@ LevelBase::~LevelBase() {
     dispose();
 }
 
-// Level<N>_process (Level1_process, Level2_process, Level3_process)
+// Level<N>_process
 void LevelBase::Level_process() {
     std::vector<Binding> b;
     b.emplace_back("StartPage", guard([this] { run_->START_PAGE_FUN(); }));

@@ -68,11 +68,11 @@ struct WindowPage {
 // Per-level parameters of the engine parts.
 struct LevelParams {
     LevelTables tables;
-    std::vector<PictureChange> pictureChanges;  // ObjectTakenOuterFun; empty in level 3
+    std::vector<PictureChange> pictureChanges;  // ObjectTakenOuterFun; may be empty
     std::vector<WindowPage> windowPages;        // one per entry of GME_IN_WIN_ARR
-    // Levels 1 and 2 deselect the last pressed slot (ObjectClickInventry); level 3 does not.
+    // Whether a scene refresh deselects the last pressed slot (ObjectClickInventry).
     bool deselectsSlots = true;
-    // Level 3 writes "abi<N>" with the slot's frame and the target's name on each hit press.
+    // Whether each hit press writes "abi<N>" with the slot's frame and the target's name.
     bool tracesHitPresses = false;
 };
 
@@ -84,7 +84,7 @@ struct DialLockParams {
     std::vector<int> solution;       // Z_<k>_CLIP<s>_FIN_ARR: frame per dial, dial 1 first
     std::vector<int> prerequisites;  // progress flags that must all be 1
     int doneFlag = 0;
-    bool setsDoneAtSolve = true;  // levels 1, 2; level 3 sets it in its "a3" script
+    bool setsDoneAtSolve = true;  // false: the animation state sets it
     Millis successDelay = 300;
     int removeItem = 0;        // item used up at the moment of solving; 0 = none
     bool withButtons = false;  // buttons c<i> advance displays m<i>
@@ -100,21 +100,21 @@ struct SequencePadParams {
     std::vector<int> order;  // Z_<k>_CLIP<s>_Arr: pads to press, first press first
     std::vector<int> prerequisites;
     int doneFlag = 0;
-    // Level 1 zoom shot 3.6: a correct press keeps its glow and takes no input lock.
+    // A correct press keeps its glow and takes no input lock.
     bool correctGlowStays = false;
     Millis successDelay = 300;
     int removeItem = 0;
-    int glowQuality = 3;  // level 1: 3, level 2: 1
+    int glowQuality = 3;
     std::string puzzleLabel = "a2";
     std::string animLabel = "a3";
     std::string finalLabel;
 };
 
-// Ordered-click panel (level 3 zoom shot 3.7).
+// Ordered-click panel of zoom shot `scene`.`zoom`.
 struct OrderPanelParams {
     int scene = 0, zoom = 0;
     int buttons = 6;
-    std::vector<int> order;  // Z_7_CLIP3_ORDER_ARR, first press first
+    std::vector<int> order;  // Z_<k>_CLIP<s>_ORDER_ARR, first press first
     int prerequisite = 0;
     int doneFlag = 0;
     Millis successDelay = 300;

@@ -42,7 +42,7 @@ inline Cond whenFlag(int f) {
 }
 
 // A script of its own, kept under the name the level's tables give it (for example
-// "Z_3_CLIP2_SUB_FUN_2"), so it can be found in the code by that name. It receives the
+// "Z_<k>_CLIP<s>_SUB_FUN_<j>"), so it can be found in the code by that name. It receives the
 // controller and the clip the script belongs to.
 struct Hook {
     std::string name;
@@ -88,7 +88,7 @@ struct ViewCase {
 // "a2" sets LevelCompletbg, "a3" hands over to the interlude, "a4" (reached on a later
 // entry) goes to the final page.
 struct SceneAnim {
-    std::string name;  // prefix of its label scripts, e.g. "Z_7_CLIP3_DOOR_FUN"
+    std::string name;  // prefix of its label scripts, e.g. "Z_<k>_CLIP<s>_DOOR_FUN"
     // The clip: relative to the zoom clip's m<k>_2 ("" = m<k>_2 itself) when listed in a
     // scene view; relative to the scene clip when listed in a scene.
     std::string path;
@@ -107,7 +107,7 @@ struct SceneAnim {
 
 // A child of the scene clip whose label follows the flags on every scene refresh.
 struct Overlay {
-    std::string name;  // child of the scene clip, and the script's name (e.g. LightsFun)
+    std::string name;  // child of the scene clip, and the script's name
     std::string script;
     std::vector<ViewCase> cases;
     std::string fallback = "a1";
@@ -224,7 +224,7 @@ struct SceneDesc {
 struct LevelDesc {
     LevelParams params;  // tables, picture changes, window pages, deselect, traces
     std::vector<SceneDesc> scenes;
-    // Level 3 switches the input lock off just before its automatic closes.
+    // Whether the input lock goes off just before the automatic closes.
     bool unlockBeforeAutoClose = false;
     // The progress flags by the names the level file gives them, so a script says
     // flag("star_card_read") rather than a number.

@@ -15,7 +15,7 @@
 
 namespace qv {
 
-// A level's own scripts by the names its file uses (e.g. "Z_6_CLIP4_SUB_FUN_3").
+// A level's own scripts by the names its file uses (e.g. "Z_<k>_CLIP<s>_SUB_FUN_<j>").
 using LevelScripts = std::map<std::string, std::function<void(LevelBase&, Clip&)>>;
 
 // One thing a player does in the chain of play (docs/levels.md, "The chain of play").

@@ -23,7 +23,7 @@ class Mechanisms {
 
     // Binds a scene animation's labels ("a1", "a2", its end label; with `exit` "a3", "a4").
     void bindAnim(Clip& clip, const SceneAnim& a);
-    // A scene overlay by its child name (LightsFun and the like); unknown names do nothing.
+    // A scene overlay by its child name; unknown names do nothing.
     void overlay(const std::string& name);
     void overlays(int s);
 

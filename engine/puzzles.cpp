@@ -29,7 +29,7 @@ GlowFilter Puzzles::padGlow(bool correct, int quality) {
     return g;
 }
 
-GlowFilter Puzzles::level3Glow() {
+GlowFilter Puzzles::pressGlow() {
     GlowFilter g;
     g.color = 0x00FF00;
     g.alpha = 1;  // given as 3, which draws fully opaque
@@ -226,7 +226,7 @@ void Puzzles::orderPress(const ClipRef& ref, const OrderPanelParams& p, int i) {
     ctx_.DisabledFunc();
     if (b) {
         b->gotoAndStop(2);
-        b->setFilters({level3Glow()});
+        b->setFilters({pressGlow()});
     }
     // checkFun1
     ctx_.timers().after(300, life_.guard([this] {

@@ -17,18 +17,18 @@ class Puzzles {
     void dialLock(Clip& sub, const DialLockParams& p);
     void sequencePad(Clip& sub, const SequencePadParams& p);
     void orderPanel(Clip& sub, const OrderPanelParams& p);
-    // The board label's arrival (Z_<k>_CLIP<s>_MoveFun1, e.g. Z_5_CLIP2_MoveFun1).
+    // The board label's arrival (Z_<k>_CLIP<s>_MoveFun1).
     void slidingSetUp(Clip& sub, const SlidingParams& p);
 
-    // Counters by name (Z_<k>_CLIP<s>_Count / _CheckCount, Z_7_CLIP3_CLICK_COUNT /
+    // Counters by name (Z_<k>_CLIP<s>_Count / _CheckCount, Z_<k>_CLIP<s>_CLICK_COUNT /
     // _ORDER_COUNT); 0 when unknown.
     int counter(const std::string& name) const;
 
     static std::string prefix(int scene, int zoom);  // "Z_<zoom>_CLIP<scene>"
     // The pads' Ansglow (correct) and Frmglow (wrong) glows.
     static GlowFilter padGlow(bool correct, int quality);
-    // Level 3's `glow`, also the sliding-piece highlight.
-    static GlowFilter level3Glow();
+    // The highlight of an ordered-panel button just pressed (the tables' `glow`).
+    static GlowFilter pressGlow();
 
   private:
     bool prerequisitesMet(const std::vector<int>& flags) const;
@@ -65,7 +65,7 @@ class Puzzles {
     LevelContext& ctx_;
     Lifetime life_;
     std::map<std::string, int> counters_;
-    ClipRef orderClip_;  // Z_7_CLIP3_ORDER_CLIP
+    ClipRef orderClip_;  // Z_<k>_CLIP<s>_ORDER_CLIP
     std::map<std::string, Sliding> sliding_;  // by Z_<k>_CLIP<s>
 };
 

@@ -244,7 +244,7 @@ void Scenes::ZOOM_SHOTS_FUN(int s) {
     const SceneDesc* sd = sceneDesc(s);
     Clip* scene = sceneClip();
     if (!sd || !scene) return;
-    // A zoom clip that is a scene animation (level 3's m9, m10) has only its animation's
+    // A zoom clip that is a scene animation (an `anims` path "m<k>") has only its animation's
     // scripts, bound in the order of `anims`: that order is the order their "a1" runs.
     auto isAnim = [sd](int k) {
         return std::any_of(sd->anims.begin(), sd->anims.end(), [k](const SceneAnim& a) {
@@ -255,7 +255,7 @@ void Scenes::ZOOM_SHOTS_FUN(int s) {
         if (!isAnim(k)) Z_FUN(s, k);
     for (const SceneAnim& a : sd->anims)
         if (Clip* c = scene->needClip(a.path)) L_.mechanisms().bindAnim(*c, a);
-    // The selection and the pictures are settled before the overlays (LightsFun) choose.
+    // The selection and the pictures are settled before the overlays choose.
     if (L_.params().deselectsSlots) L_.inventory().ObjectClickInventry();
     if (!L_.params().pictureChanges.empty()) L_.inventory().ObjectTakenOuterFun();
     L_.mechanisms().overlays(s);
