@@ -185,6 +185,61 @@ Result fail(std::string reason) {
 
 }  // namespace
 
+DisplayObject* resolvePath(Runtime& rt, const Game& game, const std::string& path) {
+    std::string p = path;
+    if (p == "level" || p.rfind("level.", 0) == 0) {
+        Json shell = game.shellState();
+        auto it = shell.find("LEVEL_NUM");
+        if (it != shell.end() && it->is_number_integer())
+            p = "StartGameMc.MainGameMc" + std::to_string(it->get<long long>()) + p.substr(5);
+    }
+    // An empty part would name an unnamed child.
+    if (p.empty() || p.front() == '.' || p.back() == '.' || p.find("..") != std::string::npos)
+        return nullptr;
+    return rt.find(p);
+}
+
+std::optional<std::pair<double, double>> tapPointFor(Runtime& rt, const Game& game,
+                                                     const std::string& path, std::string& why) {
+    auto fail = [&](std::string reason) {
+        why = std::move(reason);
+        return std::nullopt;
+    };
+    DisplayObject* o = resolvePath(rt, game, path);
+    if (!o) return fail("no object at " + path);
+    bool inputOn = true;
+    for (DisplayObject* a = o; a; a = a->parent()) {
+        if (!a->visible()) return fail(path + " is not visible");
+        inputOn = inputOn && a->inputEnabled();
+    }
+    Rect b = o->stageBounds();
+    if (b.empty()) return fail(path + " has no area to tap");
+    Rect stage{0, 0, double(rt.stageWidth()), double(rt.stageHeight())};
+    Rect area = b.intersected(stage);
+    if (area.empty()) return fail(path + " is off the stage");
+    // Centre first, then ever finer grids, each nearest the centre first.
+    double cx = area.x + area.w / 2, cy = area.y + area.h / 2;
+    for (int cells = 1; cells <= 243; cells *= 3) {
+        if (cells > 1 && area.w / cells < 0.5 && area.h / cells < 0.5) break;
+        std::vector<std::pair<double, double>> points;
+        for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i)
+                points.emplace_back(area.x + (i + 0.5) * area.w / cells,
+                                    area.y + (j + 0.5) * area.h / cells);
+        std::stable_sort(points.begin(), points.end(), [&](const auto& p, const auto& q) {
+            return std::hypot(p.first - cx, p.second - cy) <
+                   std::hypot(q.first - cx, q.second - cy);
+        });
+        for (auto [x, y] : points) {
+            // With its own input switched off the object is still found where it shows;
+            // the press then meets the switch as a finger's would.
+            DisplayObject* h = inputOn ? rt.hitTest(x, y) : hitOpening(rt.root(), o, x, y);
+            if (h && isWithin(h, o)) return std::pair{x, y};
+        }
+    }
+    return fail(path + " is covered everywhere");
+}
+
 struct Driver::Impl {
     explicit Impl(Print print)
         : out_(std::move(print)), trace_(out_), sound_(out_), browser_(out_), platform_(out_) {}
@@ -310,58 +365,14 @@ struct Driver::Impl {
         } while (rt_->now() < end);
     }
 
-    // PATH below the main clip; a leading "level" stands for the active level clip.
-    DisplayObject* resolve(const std::string& path) {
-        std::string p = path;
-        if (p == "level" || p.rfind("level.", 0) == 0) {
-            Json shell = game_->shellState();
-            auto it = shell.find("LEVEL_NUM");
-            if (it != shell.end() && it->is_number_integer())
-                p = "StartGameMc.MainGameMc" + std::to_string(it->get<long long>()) + p.substr(5);
-        }
-        // An empty part would name an unnamed child.
-        if (p.empty() || p.front() == '.' || p.back() == '.' || p.find("..") != std::string::npos)
-            return nullptr;
-        return rt_->find(p);
-    }
+    DisplayObject* resolve(const std::string& path) { return resolvePath(*rt_, *game_, path); }
 
     Result tapPath(const std::string& path) {
-        DisplayObject* o = resolve(path);
-        if (!o) return fail("no object at " + path);
-        bool inputOn = true;
-        for (DisplayObject* a = o; a; a = a->parent()) {
-            if (!a->visible()) return fail(path + " is not visible");
-            inputOn = inputOn && a->inputEnabled();
-        }
-        Rect b = o->stageBounds();
-        if (b.empty()) return fail(path + " has no area to tap");
-        Rect stage{0, 0, double(rt_->stageWidth()), double(rt_->stageHeight())};
-        Rect area = b.intersected(stage);
-        if (area.empty()) return fail(path + " is off the stage");
-        // Centre first, then ever finer grids, each nearest the centre first.
-        double cx = area.x + area.w / 2, cy = area.y + area.h / 2;
-        for (int cells = 1; cells <= 243; cells *= 3) {
-            if (cells > 1 && area.w / cells < 0.5 && area.h / cells < 0.5) break;
-            std::vector<std::pair<double, double>> points;
-            for (int j = 0; j < cells; ++j)
-                for (int i = 0; i < cells; ++i)
-                    points.emplace_back(area.x + (i + 0.5) * area.w / cells,
-                                        area.y + (j + 0.5) * area.h / cells);
-            std::stable_sort(points.begin(), points.end(), [&](const auto& p, const auto& q) {
-                return std::hypot(p.first - cx, p.second - cy) <
-                       std::hypot(q.first - cx, q.second - cy);
-            });
-            for (auto [x, y] : points) {
-                // With its own input switched off the object is still found where it shows;
-                // the press then meets the switch as a finger's would.
-                DisplayObject* h = inputOn ? rt_->hitTest(x, y) : hitOpening(rt_->root(), o, x, y);
-                if (h && isWithin(h, o)) {
-                    press(x, y);
-                    return {};
-                }
-            }
-        }
-        return fail(path + " is covered everywhere");
+        std::string why;
+        auto p = tapPointFor(*rt_, *game_, path, why);
+        if (!p) return fail(why);
+        press(p->first, p->second);
+        return {};
     }
 
     Result tapPoint(const std::string& xs, const std::string& ys) {

@@ -221,6 +221,44 @@ EMSCRIPTEN_KEEPALIVE int qv_quit_requested() {
     return session().platform.quitRequested() ? 1 : 0;
 }
 
+// --- for the browser tests: what shows, read as the driver would
+
+// The object at a path below the main clip ("level" is the active level clip) as JSON:
+// {visible (with its parents), bounds [x, y, w, h] on the stage}, or null.
+EMSCRIPTEN_KEEPALIVE const char* qv_object(const char* path) {
+    Session& s = session();
+    if (!s.host) return answer("null");
+    DisplayObject* o = resolvePath(s.host->runtime(), s.host->game(), path);
+    if (!o) return answer("null");
+    bool visible = true;
+    for (DisplayObject* a = o; a; a = a->parent()) visible = visible && a->visible();
+    Rect b = o->stageBounds();
+    return answer(Json{{"visible", visible}, {"bounds", {b.x, b.y, b.w, b.h}}}.dump());
+}
+
+// Where a finger touches to reach the object at a path, as the driver's tap finds it:
+// {x, y} on the stage, or {error}.
+EMSCRIPTEN_KEEPALIVE const char* qv_tap_point(const char* path) {
+    Session& s = session();
+    if (!s.host) return answer("null");
+    std::string why;
+    auto p = tapPointFor(s.host->runtime(), s.host->game(), path, why);
+    if (!p) return answer(Json{{"error", why}}.dump());
+    return answer(Json{{"x", p->first}, {"y", p->second}}.dump());
+}
+
+// The content's state: {t, screen, shell, level}.
+EMSCRIPTEN_KEEPALIVE const char* qv_state() {
+    Session& s = session();
+    if (!s.host) return answer("null");
+    Runtime& rt = s.host->runtime();
+    Json j{{"t", rt.now()},
+           {"screen", rt.mainClip() ? rt.mainClip()->currentLabel() : ""},
+           {"shell", s.host->game().shellState()},
+           {"level", s.host->game().levelState()}};
+    return answer(j.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
 // --- the driver protocol on the virtual clock
 
 EMSCRIPTEN_KEEPALIVE const char* qv_driver_start(const char* ads, const char* network,

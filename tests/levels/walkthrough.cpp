@@ -5,6 +5,7 @@
 #include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -273,6 +274,14 @@ DriverRun play(const Player& p, const fs::path& dataDir) {
         runtime = &rt;
         return std::make_unique<MainClass>(rt, Settings{}, levelFactory(levels));
     };
+    // QV_WALKTHROUGH_DIR keeps each test's script, for replaying it through another front
+    // end (the browser build's tests do).
+    if (const char* keep = std::getenv("QV_WALKTHROUGH_DIR"); keep && *keep) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name() + ".script";
+        std::replace(name.begin(), name.end(), '/', '_');  // parameterised names
+        std::ofstream(fs::path(keep) / name) << p.script();
+    }
     DriverRun r;
     // Every screen the script passes through keeps the banner's band free of presses.
     LineFeed feed(p.script(), [&](size_t i) {

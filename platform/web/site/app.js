@@ -8,6 +8,8 @@
 const params = new URLSearchParams(location.search);
 const driverMode = params.has('driver');
 const benchMode = params.has('bench');
+// ?clock=manual: time moves only when window.quorvelAdvance says (the browser tests).
+const manualClock = params.get('clock') === 'manual';
 const STAGE_W = 800, STAGE_H = 480;
 
 const $ = id => document.getElementById(id);
@@ -221,8 +223,13 @@ const loop = {
   raf: 0,
   timer: 0,
   stopped: false,
-  now() { return (this.pausedAt !== null ? this.pausedAt : performance.now()) - this.base; },
+  manual: 0,
+  now() {
+    if (manualClock) return this.manual;
+    return (this.pausedAt !== null ? this.pausedAt : performance.now()) - this.base;
+  },
   kick() {
+    if (manualClock) return;
     if (this.raf || this.stopped || this.pausedAt !== null) return;
     this.raf = requestAnimationFrame(() => this.frame());
   },
@@ -232,10 +239,22 @@ const loop = {
     this.timer = 0;
     if (this.stopped || this.pausedAt !== null) return;
     const due = Module._qv_step(this.now());
+    if (!window.quorvelFirstFrame) window.quorvelFirstFrame = performance.now();
     if (due < 0 || this.stopped) return;  // idle: input wakes it
     const wait = due - this.now();
     if (wait <= 20) this.kick();
     else this.timer = setTimeout(() => this.kick(), wait - 12);
+  },
+  advance(ms) {
+    // The clock stands still while the page is hidden, as the real one does.
+    if (this.pausedAt !== null) return;
+    // Display-frame sized steps, so what is drawn follows as it would in real time.
+    const end = this.manual + ms;
+    while (this.manual < end && !this.stopped) {
+      this.manual = Math.min(end, this.manual + 40);
+      Module._qv_step(this.manual);
+    }
+    this.manual = end;
   },
   hide() {
     if (this.pausedAt !== null) return;
@@ -340,8 +359,17 @@ async function startGame() {
   wireInput();
   $('splash').hidden = true;
   loop.base = performance.now() - Module._qv_now();
+  loop.manual = Module._qv_now();
   loop.kick();
-  window.quorvelFirstFrame = performance.now();
+  window.quorvelTest = {
+    advance: ms => loop.advance(ms),
+    object: p => JSON.parse(Module.ccall('qv_object', 'string', ['string'], [p])),
+    state: () => JSON.parse(UTF8ToString(Module._qv_state())),
+    tapPoint: p => JSON.parse(Module.ccall('qv_tap_point', 'string', ['string'], [p])),
+    traces: () => page.traces.slice(),
+    stage: () => { const r = canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; },
+  };
+  if (manualClock) { Module._qv_step(loop.manual); window.quorvelFirstFrame = performance.now(); }
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
     navigator.serviceWorker.register('sw.js').catch(e => console.warn('no offline copy', e));
 }
