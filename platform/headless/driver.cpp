@@ -199,8 +199,9 @@ DisplayObject* resolvePath(Runtime& rt, const Game& game, const std::string& pat
     return rt.find(p);
 }
 
-std::optional<std::pair<double, double>> tapPointFor(Runtime& rt, const Game& game,
-                                                     const std::string& path, std::string& why) {
+std::optional<std::pair<double, double>> tapPointFor(
+    Runtime& rt, const Game& game, const std::string& path, std::string& why,
+    const std::function<bool(double x, double y)>& blocked) {
     auto fail = [&](std::string reason) {
         why = std::move(reason);
         return std::nullopt;
@@ -231,6 +232,7 @@ std::optional<std::pair<double, double>> tapPointFor(Runtime& rt, const Game& ga
                    std::hypot(q.first - cx, q.second - cy);
         });
         for (auto [x, y] : points) {
+            if (blocked && blocked(x, y)) continue;
             // With its own input switched off the object is still found where it shows;
             // the press then meets the switch as a finger's would.
             DisplayObject* h = inputOn ? rt.hitTest(x, y) : hitOpening(rt.root(), o, x, y);

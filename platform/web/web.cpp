@@ -224,7 +224,7 @@ EMSCRIPTEN_KEEPALIVE int qv_quit_requested() {
 // --- for the browser tests: what shows, read as the driver would
 
 // The object at a path below the main clip ("level" is the active level clip) as JSON:
-// {visible (with its parents), bounds [x, y, w, h] on the stage}, or null.
+// {visible (with its parents), frame (clips), bounds [x, y, w, h] on the stage}, or null.
 EMSCRIPTEN_KEEPALIVE const char* qv_object(const char* path) {
     Session& s = session();
     if (!s.host) return answer("null");
@@ -233,16 +233,25 @@ EMSCRIPTEN_KEEPALIVE const char* qv_object(const char* path) {
     bool visible = true;
     for (DisplayObject* a = o; a; a = a->parent()) visible = visible && a->visible();
     Rect b = o->stageBounds();
-    return answer(Json{{"visible", visible}, {"bounds", {b.x, b.y, b.w, b.h}}}.dump());
+    Clip* c = o->asClip();
+    return answer(Json{{"visible", visible},
+                       {"frame", c ? Json(c->currentFrame()) : Json(nullptr)},
+                       {"bounds", {b.x, b.y, b.w, b.h}}}
+                      .dump());
 }
 
-// Where a finger touches to reach the object at a path, as the driver's tap finds it:
-// {x, y} on the stage, or {error}.
-EMSCRIPTEN_KEEPALIVE const char* qv_tap_point(const char* path) {
+// Where a finger touches to reach the object at a path, as the driver's tap finds it, off
+// the page's own overlay (the test ad banner) at bx, by, bw, bh when bw > 0: {x, y} on the
+// stage, or {error}.
+EMSCRIPTEN_KEEPALIVE const char* qv_tap_point(const char* path, double bx, double by, double bw,
+                                              double bh) {
     Session& s = session();
     if (!s.host) return answer("null");
     std::string why;
-    auto p = tapPointFor(s.host->runtime(), s.host->game(), path, why);
+    auto covered = [=](double x, double y) {
+        return bw > 0 && x >= bx && x < bx + bw && y >= by && y < by + bh;
+    };
+    auto p = tapPointFor(s.host->runtime(), s.host->game(), path, why, covered);
     if (!p) return answer(Json{{"error", why}}.dump());
     return answer(Json{{"x", p->first}, {"y", p->second}}.dump());
 }

@@ -124,8 +124,17 @@ const page = {
     card.querySelector('b').textContent =
         'TEST AD \u2014 ' + (kind === 'rewarded' ? 'rewarded video' : 'interstitial');
     card.hidden = false;
+    // On the page's clock, so the manual clock of the tests closes it as time moves.
+    page.cardUntil = loop.now() + 1500;
     clearTimeout(page.cardTimer);
-    page.cardTimer = setTimeout(() => { card.hidden = true; }, 1500);
+    if (!manualClock) page.cardTimer = setTimeout(() => page.updateCard(), 1500);
+  },
+  cardUntil: 0,
+  updateCard() {
+    if (page.cardUntil && loop.now() >= page.cardUntil) {
+      page.cardUntil = 0;
+      $('adcard').hidden = true;
+    }
   },
   banner(on) { $('banner').hidden = !on; },
 };
@@ -253,6 +262,7 @@ const loop = {
     while (this.manual < end && !this.stopped) {
       this.manual = Math.min(end, this.manual + 40);
       Module._qv_step(this.manual);
+      page.updateCard();
     }
     this.manual = end;
   },
@@ -341,7 +351,11 @@ function wireInput() {
     if (layout()) Module._qv_resize(canvas.width, canvas.height);
     loop.kick();
   });
-  $('adcard').addEventListener('pointerdown', e => { $('adcard').hidden = true; e.preventDefault(); });
+  $('adcard').addEventListener('pointerdown', e => {
+    page.cardUntil = 0;
+    $('adcard').hidden = true;
+    e.preventDefault();
+  });
   $('banner').addEventListener('pointerdown', e => e.preventDefault());
   $('again').addEventListener('click', () => location.reload());
 }
@@ -365,7 +379,10 @@ async function startGame() {
     advance: ms => loop.advance(ms),
     object: p => JSON.parse(Module.ccall('qv_object', 'string', ['string'], [p])),
     state: () => JSON.parse(UTF8ToString(Module._qv_state())),
-    tapPoint: p => JSON.parse(Module.ccall('qv_tap_point', 'string', ['string'], [p])),
+    // Off the test banner while it shows, as a finger has to be.
+    tapPoint: p => JSON.parse(Module.ccall('qv_tap_point', 'string',
+        ['string', 'number', 'number', 'number', 'number'],
+        $('banner').hidden ? [p, 0, 0, 0, 0] : [p, 240, 430, 320, 50])),
     traces: () => page.traces.slice(),
     stage: () => { const r = canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; },
   };

@@ -1,0 +1,280 @@
+// The browser build in a real browser (Debian's chromium, a phone-sized touch screen): the
+// loader to level 1 by taps, an item taken, the page hidden and shown, a reload offering
+// continue, an offline start served by the service worker, a damaged store, level 1 played
+// by touch to its final page, and the level 1 walkthrough through tools/web-headless with
+// its output and its screenshots matching quorvel --headless.
+//
+//   node --test tests/web/browser_test.js      (tools/dev webtest builds what it needs)
+//
+// The game runs on the page's manual clock (?clock=manual): time moves only when a test
+// says, as on the headless driver's virtual clock.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const root = path.join(__dirname, '..', '..');
+const site = process.env.QV_SITE || path.join(root, 'build-web', 'site');
+const native = process.env.QV_NATIVE_BUILD || path.join(root, 'build');
+const {chromium} = require(path.join(root, 'tools', 'web', 'node_modules', 'playwright-core'));
+const {serve} = require(path.join(root, 'tools', 'web', 'serve.js'));
+
+const PHONE = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
+
+let browser, server, base;
+test.before(async () => {
+  server = await serve(site);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({executablePath: process.env.QV_CHROMIUM || '/usr/bin/chromium',
+                                   args: ['--no-sandbox', '--mute-audio']});
+});
+test.after(async () => {
+  await browser.close();
+  server.close();
+});
+
+// A page of the game on the manual clock, started and showing its first frame.
+async function openGame(context, url = base + '?clock=manual') {
+  const page = await context.newPage();
+  page.on('pageerror', e => { throw e; });
+  await page.goto(url);
+  await page.waitForFunction(() => window.quorvelTest && window.quorvelFirstFrame, null, {timeout: 60000});
+  return page;
+}
+
+const advance = (page, ms) => page.evaluate(ms => window.quorvelTest.advance(ms), ms);
+const state = page => page.evaluate(() => window.quorvelTest.state());
+const object = (page, p) => page.evaluate(p => window.quorvelTest.object(p), p);
+
+// A finger on the object at PATH, where the driver's tap would land, through the touch
+// screen: the page's pointer handling maps it to the stage. A test ad's card on top is
+// tapped away first, as a player would.
+async function tap(page, p) {
+  const [left, top, w, h] = await page.evaluate(() => window.quorvelTest.stage());
+  if (await page.isVisible('#adcard')) await page.touchscreen.tap(left + w / 2, top + h / 2);
+  const at = await page.evaluate(p => window.quorvelTest.tapPoint(p), p);
+  assert.ok(at && at.x !== undefined, `cannot tap ${p}: ${at && at.error}`);
+  await page.touchscreen.tap(left + at.x / 800 * w, top + at.y / 480 * h);
+}
+
+async function toLevel1(page) {
+  await advance(page, 4000);  // the loader, then the play page
+  await tap(page, 'play_btn');
+  await tap(page, 'next_btns');
+  await advance(page, 100);
+  await tap(page, 'L1');
+  await advance(page, 500);
+}
+
+async function setHidden(page, hidden) {
+  await page.evaluate(hidden => {
+    Object.defineProperty(document, 'hidden', {get: () => hidden, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {get: () => (hidden ? 'hidden' : 'visible'), configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+const stored = (page, key) => page.evaluate(k => localStorage.getItem(k), key);
+
+test('taps go from the loader to level 1, an item is taken, hiding saves and holds the countdown, a reload offers continue', async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    const page = await openGame(context);
+    assert.equal((await state(page)).screen, 'a1');  // the loader
+    await toLevel1(page);
+    assert.equal((await state(page)).level.view, 'StartPage');
+    // The continue button shows its state by frame: 1 available, 2 off.
+    assert.equal((await object(page, 'level.loadbtn')).frame, 2, 'nothing to continue on a first visit');
+    await tap(page, 'level.play_btn');
+    await advance(page, 500);
+    for (const p of ['level.RightBtn', 'level.RightBtn']) {
+      await tap(page, p);
+      await advance(page, 100);
+    }
+    await tap(page, 'level.Clip3.m2');
+    await advance(page, 200);
+    await tap(page, 'level.Clip3.m2.m2_1.clickmc');
+    await advance(page, 1200);
+    await tap(page, 'level.Clip3.m2.m2_1.obj1_0');
+    await advance(page, 600);
+    const taken = (await state(page)).level;
+    assert.equal(taken.OBJECTTAKE_ARR[1][1], 1, 'item 1 is taken');
+
+    // Hidden: the level is saved and its countdown held; visible again, play goes on.
+    await advance(page, 2000);
+    const before = (await state(page)).level.TIMECNT;
+    await setHidden(page, true);
+    const save = JSON.parse(await stored(page, 'quorvel/Quorvel_01'));
+    assert.ok(save && Object.keys(save).length > 0, 'the store is written');
+    await advance(page, 5000);
+    assert.equal((await state(page)).level.TIMECNT, before);
+    await setHidden(page, false);
+    await advance(page, 3000);
+    assert.ok((await state(page)).level.TIMECNT !== before, 'the countdown runs again');
+
+    await page.reload();
+    await page.waitForFunction(() => window.quorvelTest && window.quorvelFirstFrame, null, {timeout: 60000});
+    await toLevel1(page);
+    assert.equal((await object(page, 'level.loadbtn')).frame, 1, 'continue is offered');
+  } finally {
+    await context.close();
+  }
+});
+
+test('a damaged store is kept aside and the level starts fresh', async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    const page = await openGame(context);
+    await page.evaluate(() => localStorage.setItem('quorvel/Quorvel_01', '{"HIT_ARR": [0, '));
+    await toLevel1(page);
+    const traces = await page.evaluate(() => window.quorvelTest.traces());
+    assert.ok(traces.includes('store Quorvel_01 is damaged (not JSON); moved aside to quorvel/Quorvel_01.damaged'),
+              traces.join('\n'));
+    assert.equal(await stored(page, 'quorvel/Quorvel_01.damaged'), '{"HIT_ARR": [0, ');
+    assert.equal(await stored(page, 'quorvel/Quorvel_01'), null);
+    assert.equal((await object(page, 'level.loadbtn')).frame, 2);
+    await tap(page, 'level.play_btn');
+    await advance(page, 500);
+    assert.equal((await state(page)).level.view, 'a1');
+  } finally {
+    await context.close();
+  }
+});
+
+test('once installed, the site starts with the network cut', async () => {
+  const own = await serve(site);
+  const url = `http://127.0.0.1:${own.address().port}/`;
+  const context = await browser.newContext(PHONE);
+  try {
+    const page = await openGame(context, url);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller)
+        await new Promise(r => navigator.serviceWorker.addEventListener('controllerchange', r));
+    });
+    // No server and no network: only the service worker's copy can start it.
+    await new Promise(r => own.close(r));
+    own.closeAllConnections && own.closeAllConnections();
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.quorvelFirstFrame, null, {timeout: 60000});
+    const shown = await page.evaluate(() => window.quorvelTest.state().screen);
+    assert.equal(shown, 'a1');
+  } finally {
+    await context.close();
+    own.close();
+  }
+});
+
+// The level 1 walkthrough of the level tests, as its script.
+function walkthroughScript(dir) {
+  execFileSync(path.join(native, 'tests', 'level1', 'level1_tests'),
+               ['--gtest_filter=Level1Test.ANewGameFollowsTheChainToTheFinalPage'],
+               {env: {...process.env, QV_WALKTHROUGH_DIR: dir}, stdio: 'ignore'});
+  return fs.readFileSync(path.join(dir, 'Level1Test.ANewGameFollowsTheChainToTheFinalPage.script'), 'utf8');
+}
+
+test('level 1 plays by touch from the loader to its final page', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-web-touch-'));
+  const script = walkthroughScript(dir).split('\n');
+  const context = await browser.newContext(PHONE);
+  try {
+    const page = await openGame(context);
+    for (const [i, line] of script.entries()) {
+      const [cmd, arg] = line.trim().split(/\s+/);
+      try {
+        if (cmd === 'tap') await tap(page, arg);
+        else if (cmd === 'wait') await advance(page, Number(arg));
+      } catch (e) {
+        e.message = `line ${i + 1} (${line}): ${e.message}`;
+        throw e;
+      }
+    }
+    assert.equal((await state(page)).level.view, 'FinalPage');
+  } finally {
+    await context.close();
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+});
+
+// Mean difference per channel and the share of pixels off by more than a quarter, between
+// two PNGs of the same size, measured by the browser.
+async function compare(a, b) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async ([a, b]) => {
+      const load = async src => {
+        const img = new Image();
+        img.src = 'data:image/png;base64,' + src;
+        await img.decode();
+        const c = new OffscreenCanvas(img.width, img.height);
+        const ctx = c.getContext('2d');
+        ctx.drawImage(img, 0, 0);
+        return ctx.getImageData(0, 0, img.width, img.height);
+      };
+      const [x, y] = [await load(a), await load(b)];
+      if (x.width !== y.width || x.height !== y.height) return {size: false};
+      let sum = 0, far = 0;
+      for (let i = 0; i < x.data.length; i += 4) {
+        let m = 0;
+        for (let k = 0; k < 3; ++k) {
+          const d = Math.abs(x.data[i + k] - y.data[i + k]);
+          sum += d;
+          m = Math.max(m, d);
+        }
+        if (m > 64) ++far;
+      }
+      const n = x.width * x.height;
+      return {size: true, mean: sum / (3 * n), far: far / n};
+    }, [a.toString('base64'), b.toString('base64')]);
+  } finally {
+    await page.close();
+  }
+}
+
+test('the level 1 walkthrough through tools/web-headless answers as quorvel --headless, its screens alike', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-web-walk-'));
+  try {
+    // A screenshot of each screen on the way: the loader, the play and instruction pages,
+    // level select, the level's start page, a room, a close-up, the final page.
+    const shots = [];
+    const marks = new Map([[0, 'loader'], [1, 'play'], [2, 'instructions'], [4, 'levels'],
+                           [6, 'start'], [8, 'room'], [14, 'closeup']]);
+    const lines = walkthroughScript(dir).split('\n').filter(l => l && l !== 'quit');
+    const withShots = (prefix) => {
+      const out = ['wait 1000', `screenshot ${dir}/${prefix}-loader.png`, 'wait -1'];
+      out.length = 0;
+      lines.forEach((l, i) => {
+        if (i === 0) {  // the loader shows during the first seconds
+          out.push('wait 1000', `screenshot ${path.join(dir, prefix + '-loader.png')}`, 'wait 3000');
+        } else {
+          out.push(l);
+        }
+        const name = marks.get(i);
+        if (name && i > 0) out.push(`screenshot ${path.join(dir, `${prefix}-${name}.png`)}`);
+      });
+      out.push(`screenshot ${path.join(dir, prefix + '-final.png')}`, 'quit');
+      return out.join('\n') + '\n';
+    };
+    for (const name of ['loader', ...marks.values(), 'final']) if (!shots.includes(name)) shots.push(name);
+    fs.writeFileSync(path.join(dir, 'native.txt'), withShots('native'));
+    fs.writeFileSync(path.join(dir, 'web.txt'), withShots('web'));
+    const run = (bin, prefix) => execFileSync(bin, ['--headless', '--strict', '--data-dir', path.join(dir, prefix + '-data'),
+                                                    '--script', path.join(dir, prefix + '.txt')], {encoding: 'utf8'});
+    const expected = run(path.join(native, 'app', 'quorvel'), 'native');
+    const got = run(path.join(root, 'tools', 'web-headless'), 'web');
+    assert.equal(got.replaceAll(`${dir}/web-`, 'SHOT-'), expected.replaceAll(`${dir}/native-`, 'SHOT-'));
+    for (const name of shots) {
+      const r = await compare(fs.readFileSync(path.join(dir, `native-${name}.png`)),
+                              fs.readFileSync(path.join(dir, `web-${name}.png`)));
+      assert.ok(r.size, `${name}: the sizes differ`);
+      // Fonts and anti-aliasing differ a little between cairo and the browser.
+      assert.ok(r.mean < 4 && r.far < 0.02, `${name}: mean ${r.mean.toFixed(2)}, far ${(100 * r.far).toFixed(2)}%`);
+    }
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+});
