@@ -113,7 +113,7 @@ def main():
 
     files = sorted(os.path.relpath(p, site).replace(os.sep, "/")
                    for p in glob.glob(os.path.join(site, "**", "*"), recursive=True)
-                   if os.path.isfile(p) and not p.endswith("bench.js"))
+                   if os.path.isfile(p))
     digest = hashlib.sha256()
     for f in files:
         with open(os.path.join(site, f), "rb") as fh:

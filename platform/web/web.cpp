@@ -268,6 +268,26 @@ EMSCRIPTEN_KEEPALIVE const char* qv_state() {
     return answer(j.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+// --- the benchmark page (?bench): one frame of a kind on the running game
+// 0: an idle display frame (nothing changed, nothing drawn); 1: a display frame with one
+// clip moved by a unit; 2: everything drawn. Answers the objects painted.
+EMSCRIPTEN_KEEPALIVE int qv_bench_frame(int kind, const char* mover) {
+    Session& s = session();
+    if (!s.host) return -1;
+    Runtime& rt = s.host->runtime();
+    if (kind == 2) {
+        s.renderer->renderAll(rt);
+        return s.renderer->lastPaintCount();
+    }
+    if (kind == 1) {
+        if (DisplayObject* o = resolvePath(rt, s.host->game(), mover))
+            o->setX(o->x() + ((rt.frameCount() & 1) ? 1 : -1));
+    }
+    rt.displayFrame();
+    s.renderer->render(rt);
+    return s.renderer->lastPaintCount();
+}
+
 // --- the driver protocol on the virtual clock
 
 EMSCRIPTEN_KEEPALIVE const char* qv_driver_start(const char* ads, const char* network,
