@@ -2,15 +2,26 @@
 // runtime demo, with the settings); the page then drives everything (platform/web/).
 #include "app/config.h"
 #include "app/content.h"
+#include "levels/levels.h"
 #include "platform/web/web.h"
 
 int main() {
-    qv::setWebContent([](const std::string& settingsFile, bool demo,
+    qv::setWebContent([](const qv::Library& library, const std::string& settingsFile, bool demo,
                          std::string& error) -> std::optional<qv::WebContent> {
         auto config = qv::loadConfig(settingsFile, error);
         if (!config) return std::nullopt;
         qv::WebContent c;
-        c.factory = demo ? qv::demoFactory() : qv::gameFactory(*config);
+        if (demo) {
+            c.factory = qv::demoFactory();
+        } else {
+            // As on the desktop: a bad level file stops the start like a bad library.
+            auto levels = qv::loadLevels(library);
+            if (!levels.levels) {
+                error = levels.error;
+                return std::nullopt;
+            }
+            c.factory = qv::gameFactory(*config, levels.levels);
+        }
         c.simulatedAds = config->adNetwork == "simulated";
         return c;
     });

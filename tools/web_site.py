@@ -30,8 +30,11 @@ def run(*cmd):
 
 
 def stage_assets(stage):
-    """Copies the asset libraries, encoding long WAV sounds to Ogg Vorbis."""
+    """Copies the asset libraries, encoding long WAV sounds to Ogg Vorbis. Returns the
+    files the libraries name outside their folder (level files) as (source, path in the
+    module's file system)."""
     shutil.rmtree(stage, ignore_errors=True)
+    outside = []
     for lib in ("game", "demo"):
         src, dst = os.path.join(ROOT, "assets", lib), os.path.join(stage, lib)
         shutil.copytree(src, dst)
@@ -39,6 +42,12 @@ def stage_assets(stage):
             with open(doc, encoding="utf-8") as f:
                 text = f.read()
             data = json.loads(text)
+            rel_dir = os.path.relpath(os.path.dirname(doc), dst)
+            levels = data.get("levels") if isinstance(data, dict) else None
+            for rel in (levels or {}).values():
+                source = os.path.normpath(os.path.join(src, rel_dir, rel))
+                target = os.path.normpath(os.path.join("/assets", lib, rel_dir, rel))
+                outside.append((source, target))
             sounds = data.get("sounds") if isinstance(data, dict) else None
             if not isinstance(sounds, dict):
                 continue
@@ -55,6 +64,7 @@ def stage_assets(stage):
             if changed:
                 with open(doc, "w", encoding="utf-8") as f:
                     json.dump(data, f, ensure_ascii=False, indent=1)
+    return outside
 
 
 def asset_characters(stage):
@@ -98,10 +108,11 @@ def main():
     shutil.rmtree(site, ignore_errors=True)
     os.makedirs(site)
     stage = os.path.join(build, "stage")
-    stage_assets(stage)
+    outside = stage_assets(stage)
     run(sys.executable, PACKAGER, os.path.join(site, "quorvel.data"),
         "--preload", os.path.join(stage, "game") + "@/assets/game",
         os.path.join(stage, "demo") + "@/assets/demo",
+        *[f"{source}@{target}" for source, target in outside],
         "--js-output=" + os.path.join(site, "quorvel-data.js"))
     for f in ("quorvel.js", "quorvel.wasm"):
         shutil.copy(os.path.join(build, "app", f), site)

@@ -72,7 +72,7 @@ std::optional<WebContent> content(const char* settings, int demo, std::string& e
         error = "no content";
         return std::nullopt;
     }
-    return maker()(settings ? settings : "", demo != 0, error);
+    return maker()(*session().library, settings ? settings : "", demo != 0, error);
 }
 
 }  // namespace

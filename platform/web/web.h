@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/game.h"
+#include "runtime/library.h"
 
 namespace qv {
 
@@ -16,10 +17,10 @@ struct WebContent {
     bool simulatedAds = true;
 };
 
-// Builds the content from a settings file ("" for none) or refuses with a one-line reason.
-using WebContentMaker =
-    std::function<std::optional<WebContent>(const std::string& settingsFile, bool demo,
-                                            std::string& error)>;
+// Builds the content on the loaded library from a settings file ("" for none), or refuses
+// with a one-line reason.
+using WebContentMaker = std::function<std::optional<WebContent>(
+    const Library& library, const std::string& settingsFile, bool demo, std::string& error)>;
 
 // Called once from main(): what the page's start functions build.
 void setWebContent(WebContentMaker maker);

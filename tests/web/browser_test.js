@@ -171,10 +171,12 @@ test('once installed, the site starts with the network cut', async () => {
 
 // The level 1 walkthrough of the level tests, as its script.
 function walkthroughScript(dir) {
-  execFileSync(path.join(native, 'tests', 'level1', 'level1_tests'),
-               ['--gtest_filter=Level1Test.ANewGameFollowsTheChainToTheFinalPage'],
+  execFileSync(path.join(native, 'tests', 'levels', 'levels_tests'),
+               ['--gtest_filter=Levels/Walkthrough.ANewGameFollowsTheChainToTheFinalPage/level1'],
                {env: {...process.env, QV_WALKTHROUGH_DIR: dir}, stdio: 'ignore'});
-  return fs.readFileSync(path.join(dir, 'Level1Test.ANewGameFollowsTheChainToTheFinalPage.script'), 'utf8');
+  const [file] = fs.readdirSync(dir).filter(f => f.endsWith('.script'));
+  assert.ok(file, 'the walkthrough test wrote no script');
+  return fs.readFileSync(path.join(dir, file), 'utf8');
 }
 
 test('level 1 plays by touch from the loader to its final page', async () => {
