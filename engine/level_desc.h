@@ -128,6 +128,7 @@ struct PressAction {
     bool lockOn = false;    // OneShot: input lock on at the press
     bool deselect = false;  // ObjectClickInventry first
     Hook hook;              // runs after the rest
+    std::string key;        // the handler key; "" = Z_<k>_CLIP<s>_CLICK (_CLICK2 for a second step)
 };
 
 using PuzzleParams =

@@ -748,13 +748,14 @@ PressAction Reader::press(const J& v, const std::string& w) const {
     if (v.is_string()) {
         kind = v.get<std::string>();
     } else {
-        only(v, w, {"kind", "to", "sets", "lock_on", "deselect", "hook"});
+        only(v, w, {"kind", "to", "sets", "lock_on", "deselect", "hook", "key"});
         kind = text(v, "kind", "", w);
         a.to = text(v, "to", "a2", w);
         a.setFlag = flagAt(v, "sets", w);
         a.lockOn = boolean(v, "lock_on", false, w);
         a.deselect = boolean(v, "deselect", false, w);
         a.hook = hookAt(v, "hook", w);
+        a.key = text(v, "key", "", w);
     }
     if (kind == "sub_view")
         a.kind = PressAction::Kind::SubView;

@@ -388,7 +388,8 @@ void Scenes::runState(const ClipRef& ref, const std::vector<State>& states, int 
                 return;
             }
             sub->stop();
-            if (st.armWhen.holds(rec)) armPress(*sub, st.press, name + "_CLICK");
+            if (st.armWhen.holds(rec))
+                armPress(*sub, st.press, st.press.key.empty() ? name + "_CLICK" : st.press.key);
             break;
         case State::Shape::Puzzle:
             std::visit(
@@ -423,7 +424,7 @@ void Scenes::runState(const ClipRef& ref, const std::vector<State>& states, int 
             if (st.item)
                 L_.itemUse().armForItem(*sub, st.item, here);
             else
-                armPress(*sub, st.press, name + "_CLICK2");
+                armPress(*sub, st.press, st.press.key.empty() ? name + "_CLICK2" : st.press.key);
             break;
         case State::Shape::Final:
             sub->stop();

@@ -308,6 +308,20 @@ TEST_F(Scenes, PuzzleControlsCarryTheirZoomShotsHandlerNames) {
     }
 }
 
+// A press its level's tables name otherwise is armed under that name.
+TEST_F(Scenes, APressIsArmedUnderTheKeyItNames) {
+    ASSERT_EQ(h.desc.scenes[0].zooms[1].k, 2);
+    h.desc.scenes[0].zooms[1].closeUp[0].press.key = "Z_2_CLIP1_OPEN";
+    h.newController();
+    h.newGame();
+    h.openZoom(2);
+    const DisplayObject* click = h.find(sub(h, 2) + ".clickmc");
+    ASSERT_TRUE(click);
+    EXPECT_TRUE(click->hasHandler(kPress, "Z_2_CLIP1_OPEN"));
+    EXPECT_FALSE(click->hasHandler(kPress, "Z_2_CLIP1_CLICK"));
+    expectClean(h);
+}
+
 // Close-ups remember nothing but flags: one whose puzzle is solved opens on its final state.
 TEST_F(Scenes, ReopeningASolvedCloseUpShowsItsFinalStateAtOnce) {
     h.newGame();

@@ -46,6 +46,18 @@ TEST(LevelFile, Level1sOwnFileLoads) {
     EXPECT_EQ(lock->prerequisites, std::vector<int>{f.desc.flag("stamp_magnified")});
 }
 
+// A press may carry the handler key its level's tables give it.
+TEST(LevelFile, APressKeepsTheHandlerKeyItNames) {
+    Doc doc = Doc::parse(level1Text());
+    doc["zoom_shots"]["2.7"]["close_up"][0]["wait_press"]["key"] = "Z_7_CLIP2_PULL";
+    LevelFileResult r = parse(doc.dump(2));
+    ASSERT_TRUE(r.file) << r.error;
+    const ZoomShot& z = r.file->desc.scenes[1].zooms[6];
+    ASSERT_EQ(z.k, 7);
+    EXPECT_EQ(z.closeUp[0].press.key, "Z_7_CLIP2_PULL");
+    EXPECT_EQ(z.closeUp[0].press.kind, PressAction::Kind::OneShot);
+}
+
 // A change to level 1's file and the message it must give (`starts`, then `has`).
 struct Spoilt {
     const char* name;
