@@ -2,10 +2,12 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <vector>
+
+#include "runtime/safe_input.h"
 
 namespace qv {
 
@@ -13,19 +15,94 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The same rule the runtime applies before it opens an address.
-bool webAddress(const std::string& url) {
-    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
-    bool web = (starts("https://") && url.size() > 8) || (starts("http://") && url.size() > 7);
-    for (char ch : url)
-        if (static_cast<unsigned char>(ch) <= 0x20) return false;
-    return web;
+std::string oneLine(const std::string& s) {
+    return printable(s);
 }
 
-std::string oneLine(std::string s) {
-    for (char& ch : s)
-        if (ch == '\n' || ch == '\r') ch = ' ';
-    return s;
+// Tables, arrays and dotted key parts inside each other. The TOML parser and the tables it
+// builds recurse once per level, so a key of thousands of dotted parts would overflow the
+// stack; the text is measured before it is parsed. Settings need three levels.
+constexpr int kTomlDepthLimit = 32;
+
+// The deepest nesting in `text`, and its line: dotted parts of keys and table headers plus
+// the arrays and inline tables their values open. Strings and comments are stepped over.
+// Counts what a parse would build, or more on text that does not parse.
+int tomlDepth(const std::string& text, int& line) {
+    struct Open {
+        char kind;  // '[' or '{'
+        int depth;  // the depth of the container itself
+    };
+    std::vector<Open> open;
+    int deepest = 0, header = 0, parts = 1, slot = 0, at = 1;
+    bool key = true, inHeader = false;
+    auto note = [&](int d) {
+        if (d > deepest) {
+            deepest = d;
+            line = at;
+        }
+    };
+    auto base = [&] { return open.empty() ? header : open.back().depth; };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n') {
+            ++at;
+            if (open.empty()) key = true, parts = 1;
+        } else if (c == '#') {
+            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        } else if (c == '"' || c == '\'') {
+            bool multi = text.compare(i, 3, std::string(3, c)) == 0;
+            std::size_t end = i + (multi ? 3 : 1);
+            while (end < text.size()) {
+                if (c == '"' && text[end] == '\\') {
+                    end += 2;
+                    continue;
+                }
+                if (text[end] == '\n') ++at;
+                if (multi ? text.compare(end, 3, std::string(3, c)) == 0 : text[end] == c) break;
+                ++end;
+            }
+            i = std::min(text.size(), end + (multi ? 3 : 1)) - 1;
+        } else if (c == '.' && (key || inHeader)) {
+            note(base() + ++parts);
+        } else if (c == '[' && key && open.empty() && !inHeader) {
+            // A table header "[a.b]" or "[[a.b]]" (one level more: its array).
+            inHeader = true;
+            parts = 1;
+            if (i + 1 < text.size() && text[i + 1] == '[') ++i, ++parts;
+            header = 0;
+        } else if (c == ']' && inHeader) {
+            if (i + 1 < text.size() && text[i + 1] == ']') ++i;
+            header = parts;
+            note(header);
+            inHeader = false;
+            key = false;
+        } else if (c == '=' && key) {
+            slot = base() + parts;
+            note(slot);
+            key = false;
+        } else if (c == '[' || c == '{') {
+            open.push_back({c, slot});
+            if (c == '{') {
+                key = true;
+                parts = 1;
+            } else {
+                slot = slot + 1;
+                note(slot);
+            }
+        } else if (c == ',' && !open.empty()) {
+            if (open.back().kind == '{') {
+                key = true;
+                parts = 1;
+            } else {
+                slot = open.back().depth + 1;
+            }
+        } else if ((c == ']' || c == '}') && !open.empty()) {
+            open.pop_back();
+            key = false;
+            if (!open.empty() && open.back().kind == '[') slot = open.back().depth + 1;
+        }
+    }
+    return deepest;
 }
 
 class Reader {
@@ -33,7 +110,7 @@ class Reader {
     Reader(std::string file, std::string& error) : file_(std::move(file)), error_(error) {}
 
     bool fail(const std::string& key, const std::string& why) {
-        error_ = file_ + ": " + key + ": " + why;
+        error_ = oneLine(file_) + ": " + oneLine(key) + ": " + why;
         return false;
     }
 
@@ -47,7 +124,8 @@ class Reader {
     bool address(const toml::node& n, const std::string& key, std::string& out) {
         std::string v;
         if (!string(n, key, v)) return false;
-        if (!webAddress(v)) return fail(key, "\"" + v + "\" is not an http or https address");
+        if (!webAddress(v))
+            return fail(key, "\"" + oneLine(v) + "\" is not an http or https address");
         out = v;
         return true;
     }
@@ -73,7 +151,8 @@ class Reader {
                 std::string net;
                 if (!string(v, key, net)) return false;
                 if (net != "simulated" && net != "none")
-                    return fail(key, "unknown ad network \"" + net + "\" (simulated or none)");
+                    return fail(key,
+                                "unknown ad network \"" + oneLine(net) + "\" (simulated or none)");
                 s.adNetwork = net;
             } else if (name == "banner_unit") {
                 if (!string(v, key, s.bannerUnit)) return false;
@@ -111,20 +190,24 @@ class Reader {
 
 // Applies one settings file on top of `s`; nothing is changed when it is refused.
 bool applyFile(const std::string& path, Settings& s, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    FileText file = readRegularFile(path, kSettingsLimit);
+    if (file.status != FileText::Status::Ok) {
+        error = oneLine(path) + ": " + file.why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    int line = 0;
+    if (tomlDepth(file.text, line) > kTomlDepthLimit) {
+        error = oneLine(path) + ":" + std::to_string(line) + ": nested deeper than " +
+                std::to_string(kTomlDepthLimit) + " levels (tables, arrays and dotted keys)";
+        return false;
+    }
     toml::table doc;
     try {
-        doc = toml::parse(text.str(), path);
+        doc = toml::parse(file.text, path);
     } catch (const toml::parse_error& e) {
         const auto& at = e.source().begin;
-        error = path + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
-                oneLine(std::string(e.description()));
+        error = oneLine(path) + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
+                ": " + oneLine(std::string(e.description()));
         return false;
     }
     Settings next = s;
@@ -147,8 +230,9 @@ std::string userFile() {
 std::optional<Settings> loadConfig(const std::string& explicitFile, std::string& error) {
     Settings s;
     std::string user = userFile();
+    // The user file is optional; anything else at its path is refused like a bad file.
     std::error_code ec;
-    if (!user.empty() && fs::is_regular_file(user, ec) && !applyFile(user, s, error))
+    if (!user.empty() && fs::exists(fs::symlink_status(user, ec)) && !applyFile(user, s, error))
         return std::nullopt;
     if (!explicitFile.empty() && !applyFile(explicitFile, s, error)) return std::nullopt;
     return s;

@@ -8,6 +8,7 @@
 #include "app/config.h"
 #include "app/content.h"
 #include "platform/headless/headless.h"
+#include "platform/render/art_check.h"
 #ifdef QV_WITH_DESKTOP
 #include "platform/desktop/desktop.h"
 #endif
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
     }
 
     if (assets.empty()) assets = std::string(QV_ASSET_DIR) + (demo ? "/demo" : "/game");
-    auto loaded = qv::loadLibrary(assets);
+    // The pictures are checked by the renderer that will draw them.
+    auto loaded = qv::loadLibrary(assets, qv::checkArt);
     if (!loaded.library) {
         std::cerr << "quorvel: " << loaded.error << "\n";
         return 2;

@@ -1,5 +1,7 @@
 #include "engine/level_run.h"
 
+#include <limits>
+
 #include "engine/exam_window.h"
 #include "engine/inventory.h"
 #include "engine/level_base.h"
@@ -28,8 +30,12 @@ void LevelRun::START_PAGE_FUN() {
     L_.arm(L_.hud("play_btn"), "PLAYBTN_FUN", [this] { PLAYBTN_FUN(); });
     L_.arm(L_.hud("rateBtn"), "rateBtnFun", [&shell] { shell.rateBtnFun(); });
     bool saved = !L_.store().isEmpty();
-    // A store whose values do not fit the record holds no run that could be continued.
-    if (saved) saved = LOAD_FUN(L_.state(), L_.params().tables, L_.store(), L_.runtime());
+    // A store whose values do not fit the record holds no run that could be continued; it
+    // is kept aside as it is, so the next save cannot destroy what it held.
+    if (saved) {
+        saved = LOAD_FUN(L_.state(), L_.params().tables, L_.store(), L_.runtime());
+        if (!saved) L_.store().setAside("no usable run");
+    }
     DisplayObject* load = L_.hud("loadbtn");
     if (saved && !shell.flags.levelEnd(L_.levelNumber())) {
         setFrame(load, 1);
@@ -120,14 +126,18 @@ void LevelRun::stopScoreTimer() {
 void LevelRun::gametimer() {
     if (!counting()) return;
     LevelState& st = L_.state();
-    st.Score += kPointsPerSecond;
+    // Held at the top of its range rather than wrapping to a negative score.
+    st.Score = st.Score > std::numeric_limits<int>::max() - kPointsPerSecond
+                   ? std::numeric_limits<int>::max()
+                   : st.Score + kPointsPerSecond;
     showText("Scoretxt", st.Score);
 }
 
 void LevelRun::timerFun() {
     if (!counting()) return;
     LevelState& st = L_.state();
-    st.TIMECNT -= 1;
+    // Compared before the step, so no stored count can step below the range.
+    st.TIMECNT = st.TIMECNT <= 1 ? 0 : st.TIMECNT - 1;
     if (st.TIMECNT <= 0) {
         st.TIMECNT = kCountdown;
         // Restarted: its next tick comes a full second from now.

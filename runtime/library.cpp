@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "runtime/safe_input.h"
+
 namespace qv {
 
 namespace fs = std::filesystem;
@@ -48,6 +50,10 @@ struct Where {
 
 std::string quoted(const char* key) {
     return std::string("\"") + key + "\"";
+}
+
+std::string limitText(double v) {
+    return std::to_string(static_cast<long long>(v));
 }
 
 // Reads the value of `key` as a finite number; `fallback` when absent.
@@ -120,14 +126,14 @@ unsigned parseColor(const json& v, double* alpha, const Where& w) {
     return rgb;
 }
 
-bool readFile(const fs::path& p, std::string& out) {
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) return false;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+// An asset file's text; `why` says what kept it from being read.
+bool readFile(const fs::path& p, std::string& out, std::string& why) {
+    FileText f = readRegularFile(p.string(), kAssetFileLimit);
+    if (f.status != FileText::Status::Ok) {
+        why = f.why;
+        return false;
+    }
+    out = std::move(f.text);
     return true;
 }
 
@@ -221,7 +227,11 @@ GlowDef readGlow(const json& g, const Where& w) {
             d.blurY = by;
         }
     }
+    if (d.blurX < 0 || d.blurY < 0 || d.blurX > kMaxBlur || d.blurY > kMaxBlur)
+        w.fail("\"blur\" must be 0.." + limitText(kMaxBlur));
     d.strength = number(g, "strength", 2, w);
+    if (d.strength < 0 || d.strength > kMaxGlowStrength)
+        w.fail("\"strength\" must be 0.." + limitText(kMaxGlowStrength));
     d.quality = whole(g, "quality", 1, 0, 15, w);
     d.inner = flag(g, "inner", false, w);
     return d;
@@ -257,6 +267,10 @@ Placement parsePlacement(const json& c, const ClipDef& def, const Where& clipWhe
         p.text.size = number(c, "size", 18, w);
         if (p.text.width <= 0 || p.text.height <= 0 || p.text.size <= 0)
             w.fail("a text field needs a positive \"w\", \"h\" and \"size\"");
+        if (p.text.width > kMaxExtent || p.text.height > kMaxExtent)
+            w.fail("a text field's \"w\" and \"h\" must be at most " + limitText(kMaxExtent));
+        if (p.text.size > kMaxFontSize)
+            w.fail("\"size\" must be at most " + limitText(kMaxFontSize));
         if (c.contains("color")) p.text.color = parseColor(c["color"], nullptr, w);
         p.text.font = string(c, "font", p.text.font, w);
         p.text.bold = flag(c, "bold", false, w);
@@ -269,6 +283,8 @@ Placement parsePlacement(const json& c, const ClipDef& def, const Where& clipWhe
         p.rectW = rw;
         p.rectH = rh;
         if (p.rectW <= 0 || p.rectH <= 0) w.fail("a rect needs a positive size");
+        if (p.rectW > kMaxExtent || p.rectH > kMaxExtent)
+            w.fail("a rect must be at most " + limitText(kMaxExtent) + " units on a side");
         if (c.contains("fill")) p.fill = parseColor(c["fill"], &p.fillAlpha, w);
         p.radius = number(c, "radius", 0, w);
     }
@@ -368,12 +384,10 @@ struct Header {
 void parseDocument(const std::string& file, const std::string& text, const fs::path& folder,
                    Library& lib, Header& header) {
     Where w{file, "", ""};
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        w.fail(std::string("not valid JSON: ") + e.what());
-    }
+    std::string error;
+    std::optional<json> parsed = parseJson(text, kJsonDepthLimit, error);
+    if (!parsed) w.fail(error);
+    const json& doc = *parsed;
     if (!doc.is_object()) w.fail("the document must be a JSON object");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
@@ -399,7 +413,12 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
             if (lib.sounds.count(it.key())) sw.fail("is defined twice");
             fs::path p = folder / it->get<std::string>();
             std::error_code ec;
-            if (!fs::is_regular_file(p, ec)) sw.fail("missing file " + p.string());
+            auto st = fs::status(p, ec);
+            if (!fs::exists(st)) sw.fail("missing file " + p.string());
+            // The mixer opens it later: a FIFO or device there would hang the game.
+            if (!fs::is_regular_file(st)) sw.fail(p.string() + " is not a regular file");
+            if (fs::file_size(p, ec) > kAssetFileLimit)
+                sw.fail(p.string() + " is larger than " + sizeText(kAssetFileLimit));
             lib.sounds[it.key()] = p.string();
         }
     }
@@ -429,11 +448,13 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
             const json& v = *it;
             if (v.is_string()) {
                 a.file = (folder / v.get<std::string>()).string();
-                if (!readFile(a.file, a.svg)) aw.fail("cannot read " + a.file);
+                if (std::string why; !readFile(a.file, a.svg, why))
+                    aw.fail("cannot read " + a.file + ": " + why);
             } else if (v.is_object() && (v.contains("file") || v.contains("svg"))) {
                 if (v.contains("file")) {
                     a.file = (folder / string(v, "file", "", aw)).string();
-                    if (!readFile(a.file, a.svg)) aw.fail("cannot read " + a.file);
+                    if (std::string why; !readFile(a.file, a.svg, why))
+                        aw.fail("cannot read " + a.file + ": " + why);
                 } else {
                     a.file = file;
                     a.svg = string(v, "svg", "", aw);
@@ -448,6 +469,8 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
             }
             if (!svgSize(a.svg, a.width, a.height))
                 aw.fail("the SVG root needs a positive width and height (or a viewBox)");
+            if (a.width > kMaxExtent || a.height > kMaxExtent)
+                aw.fail("the SVG is larger than " + limitText(kMaxExtent) + " units");
             lib.arts[a.name] = std::move(a);
         }
     }
@@ -462,7 +485,9 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
 }
 
 void validate(Library& lib, const Header& header) {
-    if (!header.seen) Where{"(library)", "", ""}.fail("no file has a \"library\" section");
+    if (!header.seen)
+        Where{lib.folder, "", ""}.fail(
+            "no file has a \"library\" section (it belongs in library.json)");
     if (!lib.clip(lib.main))
         Where{header.file, "", "\"library\""}.fail("the main clip '" + lib.main +
                                                    "' is not defined");
@@ -494,27 +519,58 @@ void validate(Library& lib, const Header& header) {
             list.emplace_back(p.from, p.to);
         }
     }
-    // A clip may not contain itself (its instances would be built forever).
-    std::map<std::string, int> state;
-    std::function<void(const std::string&)> visit = [&](const std::string& n) {
-        state[n] = 1;
-        const ClipDef& d = lib.clips.at(n);
-        for (const Placement& p : d.children) {
-            if (p.kind != Placement::Kind::Clip || p.symbol.empty()) continue;
-            if (state[p.symbol] == 1)
-                Where{d.file, n, "child '" + p.name + "'"}.fail(
-                    "contains '" + n + "' itself through '" + p.symbol + "'");
-            if (state[p.symbol] == 0) visit(p.symbol);
-        }
-        state[n] = 2;
+    // A clip may not contain itself (its instances would be built forever), nor clips
+    // nested deeper than the renderer and the tree builder go. Walked with a stack of its
+    // own: the chain of clips in a file is as long as the file makes it.
+    struct Step {
+        const std::string* name;
+        const ClipDef* def;
+        std::size_t next = 0;
     };
-    for (auto& [n, d] : lib.clips)
-        if (state[n] == 0) visit(n);
+    std::map<std::string, int> state;  // 1 on the walk, 2 done
+    std::map<std::string, int> depth;  // the clip and the deepest chain below it
+    for (auto& [root, rootDef] : lib.clips) {
+        if (state[root]) continue;
+        std::vector<Step> walk{{&root, &rootDef}};
+        state[root] = 1;
+        while (!walk.empty()) {
+            Step& top = walk.back();
+            const std::string& n = *top.name;
+            if (top.next < top.def->children.size()) {
+                const Placement& p = top.def->children[top.next++];
+                if (p.kind != Placement::Kind::Clip || p.symbol.empty()) continue;
+                int& s = state[p.symbol];
+                if (s == 1)
+                    Where{top.def->file, n, "child '" + p.name + "'"}.fail(
+                        "contains '" + n + "' itself through '" + p.symbol + "'");
+                if (s == 0) {
+                    s = 1;
+                    auto it = lib.clips.find(p.symbol);
+                    walk.push_back({&it->first, &it->second});
+                    continue;
+                }
+                depth[n] = std::max(depth[n], depth[p.symbol]);
+                continue;
+            }
+            int d = ++depth[n];
+            if (d > kMaxClipDepth)
+                Where{top.def->file, n, ""}.fail("clips nest " + std::to_string(d) +
+                                                 " deep from here (at most " +
+                                                 std::to_string(kMaxClipDepth) + ")");
+            state[n] = 2;
+            walk.pop_back();
+            if (!walk.empty()) {
+                int& up = depth[*walk.back().name];
+                up = std::max(up, d);
+            }
+        }
+    }
 }
 
 // `folderOf` gives the folder that a document's relative paths start from.
 LoadResult load(const std::map<std::string, std::string>& documents, const std::string& folder,
-                const std::function<fs::path(const std::string&)>& folderOf) {
+                const std::function<fs::path(const std::string&)>& folderOf,
+                const ArtCheck& checkArt) {
     auto lib = std::make_shared<Library>();
     lib->folder = folder;
     std::string current;
@@ -526,11 +582,17 @@ LoadResult load(const std::map<std::string, std::string>& documents, const std::
         }
         current = "(library)";
         validate(*lib, header);
+        // Every picture is read by the renderer's own parser now, so a broken one stops the
+        // start here, naming its file, instead of failing where it is first drawn.
+        if (checkArt)
+            for (const auto& [name, art] : lib->arts)
+                if (std::string why = checkArt(art); !why.empty())
+                    Where{art.file, "", "art '" + name + "'"}.fail(why);
     } catch (const Bad& b) {
-        return {nullptr, b.message};
+        return {nullptr, printable(b.message)};
     } catch (const std::exception& e) {
         // Every expected fault is reported above; this keeps an unforeseen one readable.
-        return {nullptr, current + ": " + e.what()};
+        return {nullptr, printable(current + ": " + e.what())};
     }
     return {lib, ""};
 }
@@ -538,31 +600,37 @@ LoadResult load(const std::map<std::string, std::string>& documents, const std::
 }  // namespace
 
 LoadResult loadLibraryFromDocuments(const std::map<std::string, std::string>& documents,
-                                    const std::string& folder) {
-    return load(documents, folder, [&](const std::string&) { return fs::path(folder); });
+                                    const std::string& folder, const ArtCheck& checkArt) {
+    return load(
+        documents, folder, [&](const std::string&) { return fs::path(folder); }, checkArt);
 }
 
-LoadResult loadLibrary(const std::string& folder) {
+LoadResult loadLibrary(const std::string& folder, const ArtCheck& checkArt) {
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return {nullptr, folder + ": not an asset folder"};
+    if (!fs::is_directory(folder, ec))
+        return {nullptr, printable(folder) + ": not an asset folder"};
     std::vector<fs::path> files;
     fs::recursive_directory_iterator it(folder, ec), end;
-    if (ec) return {nullptr, folder + ": cannot be listed: " + ec.message()};
+    if (ec) return {nullptr, printable(folder) + ": cannot be listed: " + ec.message()};
     for (; it != end; it.increment(ec)) {
-        if (ec) return {nullptr, folder + ": cannot be listed: " + ec.message()};
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            files.push_back(it->path());
+        if (ec) return {nullptr, printable(folder) + ": cannot be listed: " + ec.message()};
+        // A FIFO or device named *.json is refused when it is read, not skipped.
+        if (it->path().extension() == ".json" && !it->is_directory(ec)) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     std::map<std::string, std::string> docs;
     for (const fs::path& p : files) {
-        std::string text;
-        if (!readFile(p, text)) return {nullptr, p.string() + ": cannot be read"};
+        std::string text, why;
+        if (!readFile(p, text, why)) return {nullptr, printable(p.string()) + ": " + why};
         docs[p.string()] = std::move(text);
     }
-    if (docs.empty()) return {nullptr, folder + ": no .json files"};
+    if (docs.empty())
+        return {nullptr, printable(folder) + ": no .json files (the asset library starts at " +
+                             "library.json)"};
     // Art and sound paths are relative to the document's own folder.
-    return load(docs, folder, [](const std::string& file) { return fs::path(file).parent_path(); });
+    return load(
+        docs, folder, [](const std::string& file) { return fs::path(file).parent_path(); },
+        checkArt);
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 // JSON files of an asset folder. The format is documented in docs/assets.md.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -90,6 +91,18 @@ struct Library {
     const ArtDef* art(const std::string& name) const;
 };
 
+// What the loader accepts, so that nothing it lets through can exhaust or abort the
+// renderer (the largest real values are far below).
+inline constexpr int kMaxClipDepth = 64;          // clips placed inside clips
+inline constexpr double kMaxBlur = 255;           // a glow's blur, design units
+inline constexpr double kMaxGlowStrength = 255;   // a glow's strength
+inline constexpr double kMaxFontSize = 1000;      // a text field's size, design units
+inline constexpr double kMaxExtent = 100000;      // a text field, rect or art side, design units
+
+// A front end's check of one picture with the renderer's own parser: "" when it can be
+// drawn, else what is wrong.
+using ArtCheck = std::function<std::string(const ArtDef&)>;
+
 struct LoadResult {
     std::shared_ptr<const Library> library;
     std::string error;  // "file: clip 'X': what is wrong" when library is null
@@ -98,11 +111,13 @@ struct LoadResult {
 // Loads every *.json file of `folder` (sorted by name) into one library and validates it:
 // every referenced clip, art and sound must exist, labels and spans must lie inside the
 // timeline, keyframes must be ordered. Never throws.
-LoadResult loadLibrary(const std::string& folder);
+// `checkArt` (when set) checks every art once loaded; a refusal stops the load naming the
+// art's file.
+LoadResult loadLibrary(const std::string& folder, const ArtCheck& checkArt = {});
 
 // The same from in-memory documents (file name -> JSON text); SVG files are read from
 // `folder`. Used by tests to build small libraries.
 LoadResult loadLibraryFromDocuments(const std::map<std::string, std::string>& documents,
-                                    const std::string& folder);
+                                    const std::string& folder, const ArtCheck& checkArt = {});
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/safe_input.h"
+
 namespace qv {
 
 Runtime::Runtime(std::shared_ptr<const Library> library, Services services)
@@ -12,6 +14,7 @@ Runtime::Runtime(std::shared_ptr<const Library> library, Services services)
 Runtime::~Runtime() {
     // Tear the tree down while the runtime is still whole.
     main_.reset();
+    notice_.reset();
     root_.reset();
 }
 
@@ -263,7 +266,42 @@ LocalStore& Runtime::store(const std::string& name) {
     if (!services_.stores && !memoryStores_) memoryStores_ = std::make_unique<MemoryStores>();
     StoreBackend* b = services_.stores ? services_.stores : memoryStores_.get();
     auto s = std::make_unique<LocalStore>(name, b, services_.trace);
+    s->onFlushed([this](bool ok, const std::string& why) {
+        if (!ok && !saveFailing_) showNotice("Progress could not be saved: " + why);
+        saveFailing_ = !ok;
+    });
     return *stores_.emplace(name, std::move(s)).first->second;
+}
+
+void Runtime::showNotice(const std::string& text) {
+    if (notice_) {
+        root_->removeChild(notice_.get());
+        clock_.cancel(noticeTimer_);
+    }
+    const double w = std::min(560.0, stageWidth() - 16.0), h = 34;
+    notice_ = std::make_shared<Clip>(*this, "notice", nullptr);
+    notice_->setInputEnabled(false);
+    notice_->addChild(std::make_shared<RectNode>(*this, "", w, h, 0x202020, 0.85, 6));
+    TextStyle style;
+    style.text = text;
+    style.size = 15;
+    style.color = 0xffffff;
+    style.align = "center";
+    style.width = w - 16;
+    style.height = h - 10;
+    auto label = std::make_shared<TextField>(*this, "", style);
+    label->setPosition(8, 8);
+    notice_->addChild(label);
+    // Top centre: clear of the banner's band at the bottom.
+    notice_->setPosition((stageWidth() - w) / 2, 8);
+    root_->addChild(notice_);
+    noticeText_ = text;
+    noticeTimer_ = clock_.after(kNoticeTime, [this] {
+        if (notice_) root_->removeChild(notice_.get());
+        notice_.reset();
+        noticeText_.clear();
+        noticeTimer_ = 0;
+    });
 }
 
 std::vector<NetInterface> Runtime::networkInterfaces() {
@@ -313,12 +351,8 @@ std::size_t Runtime::networkListeners() const {
 }
 
 void Runtime::openUrl(const std::string& url) {
-    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
-    bool web = (starts("https://") && url.size() > 8) || (starts("http://") && url.size() > 7);
-    bool clean = std::none_of(url.begin(), url.end(),
-                              [](char ch) { return static_cast<unsigned char>(ch) <= 0x20; });
-    if (!web || !clean) {
-        trace("refused to open a non-web address: " + url);
+    if (!webAddress(url)) {
+        trace("refused to open a non-web address: " + printable(url));
         return;
     }
     if (services_.browser) services_.browser->open(url);

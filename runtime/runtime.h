@@ -40,6 +40,7 @@ using NetworkSubscription = std::uint64_t;
 class Runtime {
   public:
     static constexpr int kMaxJumpDepth = 64;
+    static constexpr Millis kNoticeTime = 5000;
 
     Runtime(std::shared_ptr<const Library> library, Services services);
     ~Runtime();
@@ -112,6 +113,10 @@ class Runtime {
         auto it = stores_.find(name);
         return it == stores_.end() ? nullptr : it->second.get();
     }
+    // A small notice over the stage for a few seconds that takes no input and stops
+    // nothing (a failed save is told this way).
+    void showNotice(const std::string& text);
+    const std::string& noticeText() const { return noticeText_; }
     std::vector<NetInterface> networkInterfaces();
     // Calls `fn` on every network change until the returned id is removed. The runtime is
     // the network service's one listener and passes each change on to its own listeners.
@@ -185,6 +190,10 @@ class Runtime {
     int jumpDepth_ = 0;
     int faults_ = 0;
     bool quit_ = false;
+    bool saveFailing_ = false;  // told once until a save works again
+    std::shared_ptr<Clip> notice_;
+    std::string noticeText_;
+    TimerId noticeTimer_ = 0;
     struct Deferred {
         std::weak_ptr<DisplayObject> clip;
         int frame;

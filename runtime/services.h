@@ -37,6 +37,15 @@ class StoreBackend {
     virtual std::optional<Json> load(const std::string& name) = 0;
     virtual bool save(const std::string& name, const Json& data) = 0;
     virtual void remove(const std::string& name) = 0;
+    // A store whose content cannot be used is kept out of the way (byte for byte where the
+    // device allows), with a trace line naming `why`; it then reads as missing. A back end
+    // that cannot keep a copy removes it.
+    virtual void setAside(const std::string& name, const std::string& why) {
+        (void)why;
+        remove(name);
+    }
+    // Why the last save failed, in words for the player ("the disk is full"); "" if unknown.
+    virtual std::string saveProblem() const { return {}; }
 };
 
 struct NetInterface {

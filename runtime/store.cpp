@@ -13,8 +13,10 @@ LocalStore::LocalStore(std::string name, StoreBackend* backend, TraceSink* trace
         } else if (loaded) {
             if (trace_)
                 trace_->line("store " + name_ + " is not a key/value object; starting empty");
+            backend_->setAside(name_, "not a key/value object");
         }
     }
+    onDevice_ = data_;
 }
 
 void LocalStore::set(const std::string& key, Json value) {
@@ -22,12 +24,29 @@ void LocalStore::set(const std::string& key, Json value) {
 }
 
 bool LocalStore::flush() {
-    return backend_ ? backend_->save(name_, data_) : true;
+    if (!backend_ || backend_->save(name_, data_)) {
+        onDevice_ = data_;
+        if (flushed_) flushed_(true, "");
+        return true;
+    }
+    data_ = onDevice_;
+    if (flushed_) {
+        std::string why = backend_->saveProblem();
+        flushed_(false, why.empty() ? "the device refused it" : why);
+    }
+    return false;
 }
 
 void LocalStore::clear() {
     data_ = Json::object();
+    onDevice_ = data_;
     if (backend_) backend_->remove(name_);
+}
+
+void LocalStore::setAside(const std::string& why) {
+    data_ = Json::object();
+    onDevice_ = data_;
+    if (backend_) backend_->setAside(name_, why);
 }
 
 void LocalStore::refuse(const std::string& key, const char* wanted) const {

@@ -1,6 +1,7 @@
 // Named local stores of key/value data that survive app restarts.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +20,12 @@ class MemoryStores : public StoreBackend {
         return true;
     }
     void remove(const std::string& name) override { data_.erase(name); }
+    void setAside(const std::string& name, const std::string&) override {
+        auto it = data_.find(name);
+        if (it == data_.end()) return;
+        data_[name + ".damaged"] = std::move(it->second);
+        data_.erase(name);
+    }
     std::optional<Json> peek(const std::string& name) const {
         auto it = data_.find(name);
         if (it == data_.end()) return std::nullopt;
@@ -37,11 +44,19 @@ class LocalStore {
     bool isEmpty() const { return data_.empty(); }
     const Json& data() const { return data_; }
     bool has(const std::string& key) const { return data_.contains(key); }
-    // Sets a value in memory; flush() writes the store through to the device.
+    // Sets a value in memory; flush() writes the store through to the device. A flush that
+    // fails leaves the store as the device holds it (so nothing is offered that a restart
+    // would not find) and tells the failure listener; the next flush tries again.
     void set(const std::string& key, Json value);
     bool flush();
     // Empties the store and removes it from the device.
     void clear();
+    // The content cannot be used: the device's copy is kept aside (naming `why`) and the
+    // store is empty.
+    void setAside(const std::string& why);
+    // Called after every flush: whether it worked and, when not, the back end's words for
+    // why ("the disk is full").
+    void onFlushed(std::function<void(bool, const std::string&)> fn) { flushed_ = std::move(fn); }
 
     // Typed reads. A value of the wrong shape is refused: a trace line names the store
     // and key, and the answer is nullopt, never a crash.
@@ -56,6 +71,8 @@ class LocalStore {
     StoreBackend* backend_;
     TraceSink* trace_;
     Json data_ = Json::object();
+    Json onDevice_ = Json::object();  // what the last load or successful flush left there
+    std::function<void(bool, const std::string&)> flushed_;
 };
 
 }  // namespace qv

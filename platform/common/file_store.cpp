@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "runtime/safe_input.h"
+
 namespace qv {
 
 namespace {
@@ -19,45 +21,57 @@ std::string errorText(int err) {
 }
 
 // A name as it may appear on one trace line, whatever it holds.
-std::string quoted(const std::string& s) {
+std::string jsonQuoted(const std::string& s) {
     return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 struct ReadResult {
-    enum class Kind { Missing, Damaged, Ok } kind = Kind::Missing;
+    enum class Kind { Missing, NoFolder, Damaged, Ok } kind = Kind::Missing;
     Json data;
-    std::string why;  // for Damaged
+    std::string why;  // for Damaged and NoFolder
 };
 
 ReadResult readStore(const std::string& path) {
     ReadResult r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO put where the store belongs cannot hold the open; whatever is
+    // not a regular file is refused before a byte is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return r;
+        if (errno == ENOTDIR) {
+            r.kind = ReadResult::Kind::NoFolder;
+            r.why = "not a folder";
+            return r;
+        }
         r.kind = ReadResult::Kind::Damaged;
         r.why = "unreadable: " + errorText(errno);
         return r;
     }
     struct stat st {};
     std::string text;
-    int err = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
-    bool ok = err == 0;
-    while (ok) {
+    int err = ::fstat(fd, &st) != 0 ? errno : 0;
+    std::string why;
+    if (!err && !S_ISREG(st.st_mode)) why = "unreadable: not a file";
+    if (!err && why.empty() && st.st_size > static_cast<off_t>(kStoreLimit))
+        why = "larger than " + sizeText(kStoreLimit);
+    while (!err && why.empty()) {
         char buf[8192];
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             err = errno;
-            ok = false;
             break;
         }
         if (n == 0) break;
         text.append(buf, static_cast<size_t>(n));
+        // A file that grows while it is read is held to the same limit.
+        if (text.size() > kStoreLimit) why = "larger than " + sizeText(kStoreLimit);
     }
     ::close(fd);
     r.kind = ReadResult::Kind::Damaged;
-    if (!ok) {
-        r.why = err == EISDIR ? "unreadable: not a file" : "unreadable: " + errorText(err);
+    if (err) why = "unreadable: " + errorText(err);
+    if (!why.empty()) {
+        r.why = why;
         return r;
     }
     std::optional<Json> data = parseStore(text, r.why);
@@ -84,12 +98,17 @@ int syncFolder(const std::string& folder) {
 }  // namespace
 
 std::optional<Json> parseStore(const std::string& text, std::string& why) {
-    Json data = Json::parse(text, nullptr, false);
-    if (data.is_discarded()) {
-        why = "not JSON";
+    if (text.size() > kStoreLimit) {
+        why = "larger than " + sizeText(kStoreLimit);
         return std::nullopt;
     }
-    if (!data.is_object()) {
+    std::string error;
+    std::optional<Json> data = parseJson(text, kJsonDepthLimit, error);
+    if (!data) {
+        why = error.rfind("not valid JSON", 0) == 0 ? "not JSON" : error;
+        return std::nullopt;
+    }
+    if (!data->is_object()) {
         why = "not a JSON object";
         return std::nullopt;
     }
@@ -97,12 +116,19 @@ std::optional<Json> parseStore(const std::string& text, std::string& why) {
 }
 
 std::optional<std::string> storeText(const Json& data, std::string& why) {
+    std::string text;
     try {
-        return data.dump() + "\n";
+        text = data.dump() + "\n";
     } catch (const Json::exception&) {
         why = "a text value is not valid UTF-8";
         return std::nullopt;
     }
+    // What could not be read back is not written.
+    if (text.size() > kStoreLimit) {
+        why = "larger than " + sizeText(kStoreLimit);
+        return std::nullopt;
+    }
+    return text;
 }
 
 FileStores::FileStores(std::string folder, TraceSink* trace)
@@ -133,7 +159,7 @@ void FileStores::trace(const std::string& text) const {
 
 bool FileStores::refuse(const std::string& name) const {
     if (validName(name)) return false;
-    trace("store name " + quoted(name) +
+    trace("store name " + jsonQuoted(name) +
           " refused: only letters, digits, '_', '-' and '.' (not first) are allowed");
     return true;
 }
@@ -158,6 +184,11 @@ std::optional<Json> FileStores::load(const std::string& name) {
     switch (r.kind) {
         case ReadResult::Kind::Missing:
             return std::nullopt;
+        case ReadResult::Kind::NoFolder:
+            // Nothing of the store is there to keep: the folder's own path is taken.
+            trace("store " + name + " cannot be read: the data folder " + jsonQuoted(folder_) +
+                  " is not a folder");
+            return std::nullopt;
         case ReadResult::Kind::Damaged:
             moveAside(name, r.why);
             return std::nullopt;
@@ -167,6 +198,11 @@ std::optional<Json> FileStores::load(const std::string& name) {
     return std::nullopt;
 }
 
+void FileStores::setAside(const std::string& name, const std::string& why) {
+    if (refuse(name) || !exists(pathOf(name))) return;
+    moveAside(name, why);
+}
+
 std::optional<Json> FileStores::peek(const std::string& name) const {
     if (!validName(name)) return std::nullopt;
     ReadResult r = readStore(pathOf(name));
@@ -174,24 +210,59 @@ std::optional<Json> FileStores::peek(const std::string& name) const {
     return std::move(r.data);
 }
 
+// `err` (an errno value, 0 when none applies) chooses the words the player is shown.
+bool FileStores::saveFailed(const std::string& name, const std::string& why, int err) {
+    trace("store " + name + " could not be saved: " + why);
+    switch (err) {
+        case ENOSPC:
+        case EDQUOT:
+            saveProblem_ = "the disk is full";
+            break;
+        case EROFS:
+            saveProblem_ = "the disk is read-only";
+            break;
+        case EACCES:
+        case EPERM:
+            saveProblem_ = "the data folder may not be written";
+            break;
+        case ENOTDIR:
+        case EEXIST:
+            saveProblem_ = "the data folder is not a folder";
+            break;
+        case EIO:
+            saveProblem_ = "the disk reported an error";
+            break;
+        default:
+            saveProblem_ = err ? errorText(err) : why;
+    }
+    return false;
+}
+
 bool FileStores::save(const std::string& name, const Json& data) {
-    if (refuse(name)) return false;
-    auto fail = [&](const std::string& why) {
-        trace("store " + name + " could not be saved: " + why);
+    if (refuse(name)) {
+        saveProblem_ = "the store's name is not valid";
         return false;
-    };
+    }
     std::string why;
     std::optional<std::string> stored = storeText(data, why);
-    if (!stored) return fail(why);
+    if (!stored) return saveFailed(name, why, 0);
     const std::string& text = *stored;
     std::error_code ec;
     if (!folder_.empty()) fs::create_directories(folder_, ec);
-    if (ec) return fail(folder_ + ": " + ec.message());
+    if (ec) return saveFailed(name, jsonQuoted(folder_) + ": " + ec.message(), ec.value());
 
-    // A stray temporary file from an interrupted save is simply written over.
+    // A stray temporary file from an interrupted save (or anything else at its path) goes
+    // first, so the new one is always a fresh regular file.
     std::string tmp = tempPathOf(name);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(errorText(errno));
+    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
+        int e = errno;
+        return saveFailed(name, errorText(e), e);
+    }
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        int e = errno;
+        return saveFailed(name, errorText(e), e);
+    }
     int err = 0;
     for (size_t done = 0; done < text.size() && !err;) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -206,10 +277,11 @@ bool FileStores::save(const std::string& name, const Json& data) {
     if (!err && ::rename(tmp.c_str(), pathOf(name).c_str()) != 0) err = errno;
     if (err) {
         ::unlink(tmp.c_str());
-        return fail(errorText(err));
+        return saveFailed(name, errorText(err), err);
     }
     if (int e = syncFolder(folder_))
-        return fail("the folder could not be flushed: " + errorText(e));
+        return saveFailed(name, "the folder could not be flushed: " + errorText(e), e);
+    saveProblem_.clear();
     return true;
 }
 

@@ -9,10 +9,12 @@
 
 namespace qv {
 
-// The checks every store back end makes: a stored text is a JSON object, else nullopt and
-// `why` says what it is ("not JSON", "not a JSON object").
+// The checks every store back end makes: a stored text is a JSON object of at most 1 MB
+// nested at most 64 levels deep, else nullopt and `why` says what it is ("not JSON", "not a
+// JSON object", "larger than 1 MB", "nested deeper than 64 levels").
 std::optional<Json> parseStore(const std::string& text, std::string& why);
-// The text a store is kept as; nullopt (and why) when a value cannot be written.
+// The text a store is kept as; nullopt (and why) when a value cannot be written or the text
+// would be too large to be read back.
 std::optional<std::string> storeText(const Json& data, std::string& why);
 
 class FileStores : public StoreBackend {
@@ -20,14 +22,18 @@ class FileStores : public StoreBackend {
     // The folder (and its parents) is created on the first save.
     FileStores(std::string folder, TraceSink* trace);
 
-    // A missing store answers nullopt. A store that cannot be read, is not JSON or is not a
-    // JSON object is moved aside to "<name>.json.damaged" (".damaged.2", ".damaged.3", ...
+    // A missing store answers nullopt. A store that cannot be read, is not a regular file,
+    // is larger than 1 MB, is not JSON, nests deeper than 64 levels or is not a JSON object
+    // is moved aside to "<name>.json.damaged" (".damaged.2", ".damaged.3", ...
     // when that exists), with a trace line, and also answers nullopt.
     std::optional<Json> load(const std::string& name) override;
     // Writes a temporary file beside the store, flushes it, renames it over the store and
     // flushes the folder; on any failure the old store stays as it was.
     bool save(const std::string& name, const Json& data) override;
     void remove(const std::string& name) override;
+    // Moves the store aside as load() does with a damaged one.
+    void setAside(const std::string& name, const std::string& why) override;
+    std::string saveProblem() const override { return saveProblem_; }
 
     // The stored object without side effects: nullopt when the store is missing or damaged
     // (nothing is moved aside).
@@ -43,10 +49,12 @@ class FileStores : public StoreBackend {
     std::string tempPathOf(const std::string& name) const;
     void trace(const std::string& text) const;
     bool refuse(const std::string& name) const;
+    bool saveFailed(const std::string& name, const std::string& why, int err);
     void moveAside(const std::string& name, const std::string& why);
 
     std::string folder_;
     TraceSink* trace_;
+    std::string saveProblem_;
 };
 
 }  // namespace qv

@@ -77,7 +77,11 @@ void boxBlur(std::vector<std::uint8_t>& plane, int w, int h, int rx, int ry, int
 }
 
 int radiusFor(double blur, double scale) {
-    return std::max(0, static_cast<int>(std::lround(blur * std::fabs(scale) / 2)));
+    // Held to a bound, as the surfaces widen by the radius: a blur set by code is never
+    // checked by the loader.
+    double r = blur * std::fabs(scale) / 2;
+    if (!(r > 0)) return 0;
+    return static_cast<int>(std::lround(std::min(r, double(kMaxRadius))));
 }
 
 int passes(const GlowFilter& g) {

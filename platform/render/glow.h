@@ -14,7 +14,11 @@ namespace qv::glow {
 void boxBlur(std::vector<std::uint8_t>& plane, int w, int h, int rx, int ry, int passes,
              std::uint8_t outside);
 
-// The box radius in pixels for a blur of `blur` design units at `scale` pixels per unit.
+// The largest box radius in pixels.
+inline constexpr int kMaxRadius = 1024;
+
+// The box radius in pixels for a blur of `blur` design units at `scale` pixels per unit,
+// at most kMaxRadius.
 int radiusFor(double blur, double scale);
 
 // Box passes of a glow: its quality, kept to 1..3.

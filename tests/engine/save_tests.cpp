@@ -2,6 +2,7 @@
 // restart on the same data folder, and what a damaged store gives.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/common/file_store.h"
 #include "tests/engine/harness.h"
@@ -119,8 +120,9 @@ TEST(Save, ContinueWorksAcrossAnAppRestart) {
 
 struct DamageCase {
     const char* name;
+    // "patch:" a saved run with these keys replaced; "add:" a saved run with this text
+    // added as its last member (for values too deep for the test to copy)
     std::string content;
-    bool movedAside;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) {
@@ -130,7 +132,8 @@ void PrintTo(const DamageCase& c, std::ostream* os) {
 class DamagedStore : public ::testing::TestWithParam<DamageCase> {};
 
 // A store that cannot be read, or whose values do not fit the record, offers no continue;
-// a new game starts fresh. An unreadable file is kept aside.
+// a new game starts fresh. Whatever the reason, the file is kept aside byte for byte, so
+// the next save cannot destroy what it held.
 TEST_P(DamagedStore, GivesAFreshStart) {
     TempDir dir;
     {
@@ -146,13 +149,17 @@ TEST_P(DamagedStore, GivesAFreshStart) {
         Json patch = Json::parse(content.substr(6));
         good.update(patch);
         content = good.dump();
+    } else if (content.rfind("add:", 0) == 0) {
+        std::string run = good.dump();
+        content = run.substr(0, run.size() - 1) + "," + content.substr(4) + "}";
     }
     std::ofstream(dir / "Quorvel_01.json", std::ios::trunc) << content;
     Traces t;
     FileStores stores(dir.str(), &t);
     Harness h(&stores);
     EXPECT_EQ(h.frameOf("level.loadbtn"), 2);
-    EXPECT_EQ(fs::exists(dir / "Quorvel_01.json.damaged"), GetParam().movedAside);
+    std::ifstream aside(dir / "Quorvel_01.json.damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), content);
     h.newGame();
     Json d = h.dump();
     EXPECT_EQ(d["CFRAME"], 1);
@@ -163,11 +170,18 @@ TEST_P(DamagedStore, GivesAFreshStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedStore,
-    ::testing::Values(DamageCase{"NotJson", "{\"CFRAME\": 2, ", true},
-                      DamageCase{"NotAnObject", "[1, 2, 3]", true},
-                      DamageCase{"SceneNotANumber", "patch:{\"CFRAME\": \"two\"}", false},
-                      DamageCase{"FlagsTooShort", "patch:{\"HIT_ARR\": [\"\", 1]}", false},
-                      DamageCase{"OrderNotAList", "patch:{\"GAME_Arr\": 5}", false}),
+    ::testing::Values(
+        DamageCase{"NotJson", "{\"CFRAME\": 2, "}, DamageCase{"NotAnObject", "[1, 2, 3]"},
+        DamageCase{"SceneNotANumber", "patch:{\"CFRAME\": \"two\"}"},
+        DamageCase{"FlagsTooShort", "patch:{\"HIT_ARR\": [\"\", 1]}"},
+        DamageCase{"OrderNotAList", "patch:{\"GAME_Arr\": 5}"},
+        // Nesting that would overflow the stack when the list is copied or written.
+        DamageCase{"DeepList",
+                   "add:\"SAMEOBJHITVALArr\": " + std::string(10000, '[') +
+                       std::string(10000, ']')},
+        DamageCase{"DeepUnderAnUnknownKey",
+                   "add:\"extra\": " + std::string(100000, '[') + std::string(100000, ']')},
+        DamageCase{"TooLarge", "patch:{\"extra\": \"" + std::string(2 << 20, 'x') + "\"}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using SaveStore = EngineTest;

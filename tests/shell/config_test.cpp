@@ -120,7 +120,7 @@ TEST_F(ConfigTest, ABrokenFileNamesTheLineAndABadUserFileIsRefusedToo) {
     fs::remove(user);
     std::string missing = (dir_ / "missing.toml").string();
     EXPECT_FALSE(loadConfig(missing, error));
-    EXPECT_EQ(error, missing + ": cannot be read");
+    EXPECT_EQ(error, missing + ": no such file");
 }
 
 }  // namespace
