@@ -93,11 +93,11 @@ struct Library {
 
 // What the loader accepts, so that nothing it lets through can exhaust or abort the
 // renderer (the largest real values are far below).
-inline constexpr int kMaxClipDepth = 64;          // clips placed inside clips
-inline constexpr double kMaxBlur = 255;           // a glow's blur, design units
-inline constexpr double kMaxGlowStrength = 255;   // a glow's strength
-inline constexpr double kMaxFontSize = 1000;      // a text field's size, design units
-inline constexpr double kMaxExtent = 100000;      // a text field, rect or art side, design units
+inline constexpr int kMaxClipDepth = 64;         // clips placed inside clips
+inline constexpr double kMaxBlur = 255;          // a glow's blur, design units
+inline constexpr double kMaxGlowStrength = 255;  // a glow's strength
+inline constexpr double kMaxFontSize = 1000;     // a text field's size, design units
+inline constexpr double kMaxExtent = 100000;     // a text field, rect or art side, design units
 
 // A front end's check of one picture with the renderer's own parser: "" when it can be
 // drawn, else what is wrong.

@@ -33,7 +33,7 @@ struct Size {
 std::optional<Size> fontSize(const std::string& value, double parent) {
     std::string v = lower(value);
     static const std::pair<const char*, double> keywords[] = {
-        {"xx-small", 9}, {"x-small", 10}, {"small", 13},   {"medium", 16},
+        {"xx-small", 9}, {"x-small", 10}, {"small", 13},    {"medium", 16},
         {"large", 18},   {"x-large", 24}, {"xx-large", 32}, {"xxx-large", 48}};
     size_t a = v.find_first_not_of(" \t\r\n");
     if (a == std::string::npos) return std::nullopt;
@@ -134,7 +134,8 @@ double largestSvgFontSize(const std::string& svg) {
     StyleSizes sheet;
     for (size_t at = 0; (at = svg.find("<style", at)) != std::string::npos; at += 6) {
         size_t close = svg.find("</style", at);
-        StyleSizes more = styleSizes(svg.substr(at, close == std::string::npos ? close : close - at));
+        StyleSizes more =
+            styleSizes(svg.substr(at, close == std::string::npos ? close : close - at));
         sheet.absolute = std::max(sheet.absolute, more.absolute);
         sheet.factor = std::max(sheet.factor, more.factor);
     }
@@ -193,7 +194,8 @@ std::string checkArt(const ArtDef& art) {
     RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(art.svg.data()),
                                               art.svg.size(), &err);
     if (!h) {
-        std::string why = std::string("not a readable SVG: ") + (err ? err->message : "unknown fault");
+        std::string why =
+            std::string("not a readable SVG: ") + (err ? err->message : "unknown fault");
         if (err) g_error_free(err);
         return why;
     }

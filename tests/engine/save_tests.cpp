@@ -176,9 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"FlagsTooShort", "patch:{\"HIT_ARR\": [\"\", 1]}"},
         DamageCase{"OrderNotAList", "patch:{\"GAME_Arr\": 5}"},
         // Nesting that would overflow the stack when the list is copied or written.
-        DamageCase{"DeepList",
-                   "add:\"SAMEOBJHITVALArr\": " + std::string(10000, '[') +
-                       std::string(10000, ']')},
+        DamageCase{"DeepList", "add:\"SAMEOBJHITVALArr\": " + std::string(10000, '[') +
+                                   std::string(10000, ']')},
         DamageCase{"DeepUnderAnUnknownKey",
                    "add:\"extra\": " + std::string(100000, '[') + std::string(100000, ']')},
         DamageCase{"TooLarge", "patch:{\"extra\": \"" + std::string(2 << 20, 'x') + "\"}"}),
