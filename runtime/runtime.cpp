@@ -296,12 +296,16 @@ void Runtime::showNotice(const std::string& text) {
     notice_->setPosition((stageWidth() - w) / 2, 8);
     root_->addChild(notice_);
     noticeText_ = text;
-    noticeTimer_ = clock_.after(kNoticeTime, [this] {
-        if (notice_) root_->removeChild(notice_.get());
-        notice_.reset();
-        noticeText_.clear();
-        noticeTimer_ = 0;
-    });
+    // The runtime's own work: not one of the content's pending delays.
+    noticeTimer_ = clock_.after(
+        kNoticeTime,
+        [this] {
+            if (notice_) root_->removeChild(notice_.get());
+            notice_.reset();
+            noticeText_.clear();
+            noticeTimer_ = 0;
+        },
+        nullptr, true);
 }
 
 std::vector<NetInterface> Runtime::networkInterfaces() {

@@ -17,6 +17,9 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
+// The longest single wait: a day of virtual time, far below where the clock would overflow.
+constexpr Millis kMaxWait = 86'400'000;
+
 // The protocol is line based: whatever the system writes stays on its own line.
 std::string oneLine(const std::string& s) {
     std::string r;
@@ -300,6 +303,9 @@ struct Driver::Impl {
             Millis ms = 0;
             if (n != 2 || !parseMillis(w[1], ms))
                 return fail("usage: wait MS (a whole number of milliseconds, 0 or more)");
+            if (ms > kMaxWait)
+                return fail("wait " + w[1] + ": at most " + std::to_string(kMaxWait) +
+                            " ms (one day) at a time");
             wait(ms);
             return {};
         }
@@ -357,11 +363,15 @@ struct Driver::Impl {
     }
 
     // Advances in slices so that damage does not pile up over a long wait; the clock runs
-    // the same work in the same order either way.
+    // the same work in the same order either way. While nothing plays, moves or waits to be
+    // drawn the display frames are skipped as the window skips them, so a long wait costs
+    // what happens in it, not one step per frame.
     void wait(Millis ms) {
         Millis end = rt_->now() + ms;
         do {
+            if (!rt_->busy()) rt_->skipIdleFrames(end);
             Millis next = std::min(end, rt_->now() + 1000);
+            if (auto due = rt_->clock().nextDue(); due && *due > next) next = std::min(end, *due);
             rt_->advanceTo(next);
             settle();
         } while (rt_->now() < end);
