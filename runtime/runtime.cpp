@@ -292,8 +292,8 @@ void Runtime::showNotice(const std::string& text) {
     auto label = std::make_shared<TextField>(*this, "", style);
     label->setPosition(8, 8);
     notice_->addChild(label);
-    // Top centre: clear of the banner's band at the bottom.
-    notice_->setPosition((stageWidth() - w) / 2, 8);
+    // Centred below the top row of controls, clear of the banner's band at the bottom.
+    notice_->setPosition((stageWidth() - w) / 2, std::min(58.0, stageHeight() / 8.0));
     root_->addChild(notice_);
     noticeText_ = text;
     // The runtime's own work: not one of the content's pending delays.

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "runtime/safe_input.h"
 #include "runtime/store.h"
 #include "tests/platform/test_support.h"
 
@@ -177,6 +181,91 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+// What may sit at a store's path besides a store: none of it hangs or crashes the load,
+// and each is kept aside (the FIFO and the link as they are) with its reason.
+struct HostileCase {
+    const char* what;
+    std::function<void(const TempDir&)> make;
+    const char* why;
+};
+
+class HostileStore : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileStore, IsMovedAsideWithoutBeingRead) {
+    TempDir dir;
+    GetParam().make(dir);
+    Traces traces;
+    FileStores stores(dir.path(), &traces);
+    EXPECT_EQ(stores.peek(kStore), std::nullopt);
+    EXPECT_EQ(stores.load(kStore), std::nullopt);
+    ASSERT_EQ(traces.lines.size(), 1u);
+    EXPECT_EQ(traces.lines[0], std::string("store Quorvel_01 is damaged (") + GetParam().why +
+                                   "); moved aside to Quorvel_01.json.damaged");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / kFile)));
+    // The next save writes a fresh store beside what was kept.
+    EXPECT_TRUE(stores.save(kStore, Json{{"a", 1}}));
+    EXPECT_EQ(test::readFile(dir / kFile), "{\"a\":1}\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileStore,
+    ::testing::Values(
+        HostileCase{"fifo", [](const TempDir& d) { ASSERT_EQ(mkfifo((d / kFile).c_str(), 0600), 0); },
+                    "unreadable: not a file"},
+        HostileCase{"link_to_a_fifo",
+                    [](const TempDir& d) {
+                        ASSERT_EQ(mkfifo((d / "pipe").c_str(), 0600), 0);
+                        std::filesystem::create_symlink(d / "pipe", d / kFile);
+                    },
+                    "unreadable: not a file"},
+        HostileCase{"link_to_a_device",
+                    [](const TempDir& d) { std::filesystem::create_symlink("/dev/zero", d / kFile); },
+                    "unreadable: not a file"},
+        HostileCase{"folder",
+                    [](const TempDir& d) { std::filesystem::create_directory(d / kFile); },
+                    "unreadable: not a file"},
+        HostileCase{"too_large",
+                    [](const TempDir& d) {
+                        test::writeFile(d / kFile,
+                                        "{\"a\":\"" + std::string(kStoreLimit, 'x') + "\"}");
+                    },
+                    "larger than 1 MB"},
+        HostileCase{"nested_too_deep",
+                    [](const TempDir& d) {
+                        test::writeFile(d / kFile, "{\"GAME_Arr\":" + std::string(300000, '[') +
+                                                       std::string(300000, ']') + "}");
+                    },
+                    "nested deeper than 64 levels"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(FileStores, NestingUpToTheLimitIsKept) {
+    TempDir dir;
+    // The object and 63 lists inside it.
+    std::string deep = std::string(63, '[') + std::string(63, ']');
+    test::writeFile(dir / kFile, "{\"a\":" + deep + "}");
+    FileStores stores(dir.path(), nullptr);
+    auto j = stores.load(kStore);
+    ASSERT_TRUE(j);
+    EXPECT_EQ((*j)["a"].dump(), deep);
+}
+
+// A data folder that is a file is not a damaged store: nothing is moved, the load reads
+// nothing, and the save says why in the player's words.
+TEST(FileStores, ADataFolderThatIsAFileIsNamedAsSuch) {
+    TempDir dir;
+    test::writeFile(dir / "data", "not a folder");
+    Traces traces;
+    FileStores stores(dir / "data", &traces);
+    EXPECT_EQ(stores.load(kStore), std::nullopt);
+    EXPECT_FALSE(stores.save(kStore, Json{{"a", 1}}));
+    EXPECT_EQ(stores.saveProblem(), "the data folder is not a folder");
+    ASSERT_EQ(traces.lines.size(), 2u);
+    EXPECT_EQ(traces.lines[0], "store Quorvel_01 cannot be read: the data folder \"" + (dir / "data") +
+                                   "\" is not a folder");
+    EXPECT_NE(traces.lines[1].find("could not be saved"), std::string::npos) << traces.lines[1];
+    EXPECT_EQ(test::readFile(dir / "data"), "not a folder");
+}
 
 TEST(FileStores, DamagedStoreReadsAsEmptyThroughTheLocalStore) {
     TempDir dir;

@@ -28,6 +28,7 @@ class MapBackend : public StoreBackend {
         return true;
     }
     void remove(const std::string& name) override { data.erase(name); }
+    std::string saveProblem() const override { return failSaves ? "the disk is full" : ""; }
     std::map<std::string, Json> data;
     int saves = 0;
     bool failSaves = false;
@@ -140,6 +141,44 @@ TEST(LocalStore, WritesThroughOnFlushAndClearRemovesTheStore) {
     backend.failSaves = true;
     again.set("x", 1);
     EXPECT_FALSE(again.flush()) << "a failed write is reported, not hidden";
+}
+
+// A save that fails: the player is told once in a notice that takes no input, the store
+// reads as the device holds it (nothing is offered that a restart would not find), and the
+// next save tries again.
+TEST(LocalStore, AFailedSaveIsToldOnceAndTheStoreReadsAsTheDeviceHoldsIt) {
+    auto lib = loadFixture("order.json");
+    MapBackend backend;
+    backend.data["Quorvel_01"] = Json{{"old", 1}};
+    Services services;
+    services.stores = &backend;
+    Runtime rt(lib, services);
+    rt.start();
+    LocalStore& s = rt.store("Quorvel_01");
+    backend.failSaves = true;
+    s.set("new", 2);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(s.data(), (Json{{"old", 1}}));
+    EXPECT_EQ(rt.noticeText(), "Progress could not be saved: the disk is full");
+    EXPECT_EQ(rt.clock().pendingDelays(), 0) << "the notice is not the content's delay";
+    rt.advanceBy(Runtime::kNoticeTime);
+    EXPECT_EQ(rt.noticeText(), "");
+
+    // Failing again: not told again.
+    s.set("new", 3);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(rt.noticeText(), "");
+
+    // The next save point works: on the device, and a later failure is told anew.
+    backend.failSaves = false;
+    s.set("new", 4);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(backend.data["Quorvel_01"], (Json{{"old", 1}, {"new", 4}}));
+    backend.failSaves = true;
+    s.set("new", 5);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(s.data(), (Json{{"old", 1}, {"new", 4}}));
+    EXPECT_EQ(rt.noticeText(), "Progress could not be saved: the disk is full");
 }
 
 TEST(LocalStore, RuntimesWithoutABackEndDoNotShareStores) {
