@@ -1,5 +1,7 @@
 // The level run: start page, timers and what holds them, the HUD, the connectivity gate,
 // home, the final page and its ways out.
+#include <limits>
+
 #include "engine/level_run.h"
 #include "tests/engine/harness.h"
 #include "tests/engine/play.h"
@@ -51,6 +53,22 @@ TEST_F(LevelRunTest, CountdownWrapsAndScoreCountsSeconds) {
         ASSERT_EQ(h.st().Score, 7 * n) << "second " << n;
     }
     EXPECT_EQ(h.text("level.Scoretxt"), std::to_string(7 * 962));
+}
+
+// Counters from a store at the ends of their range: the score stays at the top (no wrap
+// to a negative score, no signed overflow) and the countdown wraps to 480 as it does at 1.
+TEST_F(LevelRunTest, CountersAtTheEndsOfTheirRangeDoNotOverflow) {
+    h.newGame();
+    LevelState& st = h.level->state();
+    st.Score = std::numeric_limits<int>::max() - 3;
+    st.TIMECNT = std::numeric_limits<int>::min();
+    h.wait(1000);
+    EXPECT_EQ(h.st().Score, std::numeric_limits<int>::max());
+    EXPECT_EQ(h.st().TIMECNT, 480);
+    h.wait(1000);
+    EXPECT_EQ(h.st().Score, std::numeric_limits<int>::max());
+    EXPECT_EQ(h.st().TIMECNT, 479);
+    EXPECT_EQ(h.text("level.Scoretxt"), std::to_string(std::numeric_limits<int>::max()));
 }
 
 struct HoldCase {

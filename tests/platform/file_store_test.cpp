@@ -1,7 +1,6 @@
 #include "platform/common/file_store.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -211,7 +210,8 @@ TEST_P(HostileStore, IsMovedAsideWithoutBeingRead) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileStore,
     ::testing::Values(
-        HostileCase{"fifo", [](const TempDir& d) { ASSERT_EQ(mkfifo((d / kFile).c_str(), 0600), 0); },
+        HostileCase{"fifo",
+                    [](const TempDir& d) { ASSERT_EQ(mkfifo((d / kFile).c_str(), 0600), 0); },
                     "unreadable: not a file"},
         HostileCase{"link_to_a_fifo",
                     [](const TempDir& d) {
@@ -219,9 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
                         std::filesystem::create_symlink(d / "pipe", d / kFile);
                     },
                     "unreadable: not a file"},
-        HostileCase{"link_to_a_device",
-                    [](const TempDir& d) { std::filesystem::create_symlink("/dev/zero", d / kFile); },
-                    "unreadable: not a file"},
+        HostileCase{
+            "link_to_a_device",
+            [](const TempDir& d) { std::filesystem::create_symlink("/dev/zero", d / kFile); },
+            "unreadable: not a file"},
         HostileCase{"folder",
                     [](const TempDir& d) { std::filesystem::create_directory(d / kFile); },
                     "unreadable: not a file"},
@@ -261,8 +262,8 @@ TEST(FileStores, ADataFolderThatIsAFileIsNamedAsSuch) {
     EXPECT_FALSE(stores.save(kStore, Json{{"a", 1}}));
     EXPECT_EQ(stores.saveProblem(), "the data folder is not a folder");
     ASSERT_EQ(traces.lines.size(), 2u);
-    EXPECT_EQ(traces.lines[0], "store Quorvel_01 cannot be read: the data folder \"" + (dir / "data") +
-                                   "\" is not a folder");
+    EXPECT_EQ(traces.lines[0], "store Quorvel_01 cannot be read: the data folder \"" +
+                                   (dir / "data") + "\" is not a folder");
     EXPECT_NE(traces.lines[1].find("could not be saved"), std::string::npos) << traces.lines[1];
     EXPECT_EQ(test::readFile(dir / "data"), "not a folder");
 }

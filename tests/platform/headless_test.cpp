@@ -256,6 +256,11 @@ TEST_F(Driver, RefusesWhatAFingerCouldNotDo) {
         {"wait", "error usage: wait MS (a whole number of milliseconds, 0 or more)"},
         {"wait -5", "error usage: wait MS (a whole number of milliseconds, 0 or more)"},
         {"wait 1.5", "error usage: wait MS (a whole number of milliseconds, 0 or more)"},
+        {"wait 86400001", "error wait 86400001: at most 86400000 ms (one day) at a time"},
+        {"wait 9223372036854775807",
+         "error wait 9223372036854775807: at most 86400000 ms (one day) at a time"},
+        {"wait 99999999999999999999",
+         "error usage: wait MS (a whole number of milliseconds, 0 or more)"},
         {"key home", "error usage: key back|menu|search"},
         {"network sideways", "error usage: network up|down"},
         {"ads maybe", "error usage: ads fill|nofill"},
@@ -271,6 +276,13 @@ TEST_F(Driver, RefusesWhatAFingerCouldNotDo) {
         EXPECT_EQ(run(std::string(c.command) + "\n"), std::string(c.reply) + "\n");
         EXPECT_EQ(status_, 0);
     }
+}
+
+// A wait at the bound runs (idle frames are skipped, timers and delays still fire in order)
+// and ends at its time.
+TEST_F(Driver, AWaitOfADayEndsOnTime) {
+    std::string out = run("wait 86400000\ndump\n");
+    EXPECT_NE(out.find("dump {\"t\":86400000,"), std::string::npos) << out;
 }
 
 TEST_F(Driver, TapHitsTheUncoveredPartOnly) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/render/glow.h"
@@ -45,6 +46,10 @@ TEST(BoxBlur, RadiusAndPasses) {
     EXPECT_EQ(glow::radiusFor(8, 1), 4);
     EXPECT_EQ(glow::radiusFor(8, 2), 8);
     EXPECT_EQ(glow::radiusFor(0, 2), 0);
+    // A blur set by code, never checked by the loader, still gives a bounded radius.
+    EXPECT_EQ(glow::radiusFor(1e6, 1), glow::kMaxRadius);
+    EXPECT_EQ(glow::radiusFor(1e300, 1e300), glow::kMaxRadius);
+    EXPECT_EQ(glow::radiusFor(std::nan(""), 1), 0);
     GlowFilter g;
     for (auto [q, want] : {std::pair{0, 1}, {1, 1}, {2, 2}, {3, 3}, {9, 3}}) {
         g.quality = q;

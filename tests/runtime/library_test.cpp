@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/runtime/harness.h"
 
@@ -170,7 +171,78 @@ const BadCase kBad[] = {
     {"key beyond the span",
      child(R"({"rect": [1, 1], "name": "r", "frames": [1, 2], "keys": [{"f": 1}, {"f": 3}]})"),
      "bad.json: clip 'Main': child 'r': a key's \"f\" must be 1..2, not 3"},
+    // Limits that keep the renderer within what it can draw.
+    {"blur beyond the limit",
+     child(R"({"rect": [1, 1], "name": "r", "glow": [{"blur": 1000000}]})"),
+     "bad.json: clip 'Main': child 'r': \"blur\" must be 0..255"},
+    {"negative blur", child(R"({"rect": [1, 1], "name": "r", "glow": [{"blur": [2, -1]}]})"),
+     "bad.json: clip 'Main': child 'r': \"blur\" must be 0..255"},
+    {"glow strength beyond the limit",
+     child(R"({"rect": [1, 1], "name": "r", "glow": [{"strength": 1e9}]})"),
+     "bad.json: clip 'Main': child 'r': \"strength\" must be 0..255"},
+    {"font size beyond the limit", child(R"({"text": "x", "name": "t", "size": 1000000000})"),
+     "bad.json: clip 'Main': child 't': \"size\" must be at most 1000"},
+    {"text field beyond the limit", child(R"({"text": "x", "name": "t", "w": 1e9})"),
+     "bad.json: clip 'Main': child 't': a text field's \"w\" and \"h\" must be at most 100000"},
+    {"rect beyond the limit", child(R"({"rect": [1, 1e12], "name": "r"})"),
+     "bad.json: clip 'Main': child 'r': a rect must be at most 100000 units on a side"},
+    {"art beyond the limit",
+     {{"bad.json",
+       R"({"library": {"main": "M"}, "arts": {"big": {"svg": "<svg width='1e9' height='1'/>"}},
+                      "clips": {"M": {}}})"}},
+     "bad.json: art 'big': the SVG is larger than 100000 units"},
+    {"nested too deep",
+     {{"bad.json", std::string(R"({"library": {"main": "M"}, "clips": {"M": )") +
+                       std::string(100000, '[') + std::string(100000, ']') + "}}"}},
+     "bad.json: nested deeper than 64 levels"},
+    {"control characters in a name are escaped",
+     one(R"("Main": {"children": [{"clip": "No\u001b[2Jpe\nx", "name": "k"}]})"),
+     "bad.json: clip 'Main': child 'k' uses an undefined clip 'No\\x1b[2Jpe\\nx'"},
 };
+
+// A chain of clips placed inside each other: each link is fine, the depth is not (the tree
+// builder and the renderer follow it).
+std::string chain(int n) {
+    std::string clips;
+    for (int i = 0; i < n; ++i)
+        clips += "\"C" + std::to_string(i) + "\": {\"children\": [{\"clip\": \"C" +
+                 std::to_string(i + 1) + "\", \"name\": \"k\"}]},";
+    clips += "\"C" + std::to_string(n) + "\": {}";
+    return R"({"library": {"main": "C0"}, "clips": {)" + clips + "}}";
+}
+
+TEST(LoadLibrary, ClipsNestOnlySoDeep) {
+    EXPECT_TRUE(loadLibraryFromDocuments({{"c.json", chain(kMaxClipDepth - 1)}}, ".").library);
+    LoadResult r = loadLibraryFromDocuments({{"c.json", chain(kMaxClipDepth)}}, ".");
+    EXPECT_FALSE(r.library);
+    EXPECT_NE(r.error.find("c.json: clip 'C0': clips nest 65 deep from here (at most 64)"),
+              std::string::npos)
+        << r.error;
+    // Ten thousand links: refused, not a stack overflow.
+    r = loadLibraryFromDocuments({{"c.json", chain(10000)}}, ".");
+    EXPECT_FALSE(r.library);
+    EXPECT_NE(r.error.find("(at most 64)"), std::string::npos) << r.error;
+}
+
+// Every art goes through the front end's check, and a refusal names the art's file.
+TEST(LoadLibrary, TheArtCheckStopsTheLoadNamingTheFile) {
+    std::vector<std::string> seen;
+    ArtCheck check = [&](const ArtDef& a) {
+        seen.push_back(a.name);
+        return a.name == "box" ? std::string("not drawable") : std::string();
+    };
+    LoadResult r = loadLibrary(fixturePath("library"), check);
+    EXPECT_FALSE(r.library);
+    EXPECT_NE(r.error.find("sub/art/box.svg: art 'box': not drawable"), std::string::npos)
+        << r.error;
+    EXPECT_FALSE(seen.empty());
+}
+
+TEST(LoadLibrary, AFolderWithoutTheLibrarySectionIsNamed) {
+    LoadResult r = loadLibraryFromDocuments({{"x.json", R"({"clips": {"M": {}}})"}}, "some/folder");
+    EXPECT_EQ(r.error,
+              "some/folder: no file has a \"library\" section (it belongs in library.json)");
+}
 
 TEST(LoadLibrary, MalformedDocumentsNameTheFileTheClipAndTheFault) {
     for (const auto& c : kBad) {

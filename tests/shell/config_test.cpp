@@ -2,6 +2,7 @@
 #include "app/config.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -103,8 +104,79 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"network", "[ads]\nnetwork = \"admob\"\n",
                  ": ads.network: unknown ad network \"admob\" (simulated or none)"},
         BadValue{"unit_type", "[ads]\nrewarded_unit = true\n",
-                 ": ads.rewarded_unit: must be a string"}),
+                 ": ads.rewarded_unit: must be a string"},
+        // What a file holds is shown escaped: one line, nothing sent to the terminal.
+        BadValue{"escape_in_value", "privacy_url = \"https://a.b/\\u001b[2J\"\n",
+                 ": privacy_url: \"https://a.b/\\x1b[2J\" is not an http or https address"},
+        BadValue{"newline_in_key", "\"a\\nb\" = 1\n", ": a\\nb: unknown key"},
+        BadValue{"newline_in_value", "[ads]\nnetwork = \"x\\ny\"\n",
+                 ": ads.network: unknown ad network \"x\\ny\" (simulated or none)"},
+        // Control and separator characters have no place in an address.
+        BadValue{"del_in_address", "privacy_url = \"https://a.b/\\u007f\"\n",
+                 ": privacy_url: \"https://a.b/\\x7f\" is not an http or https address"},
+        BadValue{"line_separator_in_address", "privacy_url = \"https://a.b/\\u2028x\"\n",
+                 ": privacy_url: \"https://a.b/\\u2028x\" is not an http or https address"},
+        BadValue{"c1_control_in_address", "privacy_url = \"https://a.b/\\u0085\"\n",
+                 ": privacy_url: \"https://a.b/\\u0085\" is not an http or https address"},
+        BadValue{"no_break_space_in_address", "privacy_url = \"https://a.b/\\u00a0x\"\n",
+                 ": privacy_url: \"https://a.b/\u00a0x\" is not an http or https address"}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// Nesting that the parser would follow into a stack overflow is measured before it parses:
+// dotted keys, table headers, inline tables and arrays all count, strings and comments not.
+TEST_F(ConfigTest, NestingIsRefusedBeforeTheParserFollowsIt) {
+    auto dotted = [](int parts) {
+        std::string k = "a";
+        for (int i = 1; i < parts; ++i) k += ".a";
+        return k;
+    };
+    auto repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    struct Case {
+        std::string text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {dotted(32) + " = 1\n", false},
+        {dotted(33) + " = 1\n", true},
+        {dotted(30000) + " = 1\n", true},
+        {"[" + dotted(33) + "]\n", true},
+        {"[" + dotted(20) + "]\n" + dotted(20) + " = 1\n", true},
+        {"x = " + std::string(40, '[') + std::string(40, ']') + "\n", true},
+        {"x = " + repeat("{a = ", 40) + "1" + std::string(40, '}') + "\n", true},
+        {"x = " + repeat("{a = ", 20) + "1" + std::string(20, '}') + "\n", false},
+        {"x = {" + dotted(20) + " = {" + dotted(20) + " = 1}}\n", true},
+        {"x = \"" + dotted(100) + "\" # " + dotted(100) + "\n", false},
+        {"x = '''\n" + dotted(100) + " = 1\n'''\n", false},
+        {"x = [1.5, 2.5, 3.5]\ny = 1." + std::string(100, '5') + "\n", false},
+    };
+    for (const Case& c : cases) {
+        std::string file = write("deep.toml", c.text);
+        std::string error;
+        loadConfig(file, error);
+        bool refused = error.find("nested deeper than 32 levels") != std::string::npos;
+        EXPECT_EQ(refused, c.refused) << c.text.substr(0, 80) << "\n" << error;
+    }
+}
+
+TEST_F(ConfigTest, OnlyARegularFileIsRead) {
+    std::string user = (dir_ / "xdg" / "quorvel" / "settings.toml").string();
+    ASSERT_EQ(mkfifo(user.c_str(), 0600), 0);
+    std::string error;
+    EXPECT_FALSE(loadConfig("", error));
+    EXPECT_EQ(error, user + ": is not a regular file");
+    fs::remove(user);
+    fs::create_symlink("/dev/zero", user);
+    EXPECT_FALSE(loadConfig("", error));
+    EXPECT_EQ(error, user + ": is not a regular file");
+    fs::remove(user);
+    std::string big = write("big.toml", "# " + std::string(64 << 10, 'x') + "\n");
+    EXPECT_FALSE(loadConfig(big, error));
+    EXPECT_EQ(error, big + ": is larger than 64 KB");
+}
 
 TEST_F(ConfigTest, ABrokenFileNamesTheLineAndABadUserFileIsRefusedToo) {
     std::string error;

@@ -1,0 +1,72 @@
+// The renderer's check of pictures at load: what librsvg cannot parse, or would abort on
+// when drawing, is refused with a reason; everything else passes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/render/art_check.h"
+
+namespace qv {
+namespace {
+
+std::string svg(const std::string& body, const std::string& head = "") {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>" + head + body +
+           "</svg>";
+}
+
+std::string nested(const std::string& attr, int levels) {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += "<g " + attr + ">";
+    s += "<text>x</text>";
+    for (int i = 0; i < levels; ++i) s += "</g>";
+    return s;
+}
+
+struct ArtCase {
+    const char* name;
+    std::string svg;
+    const char* refusal;  // the start of the reason; "" when the art passes
+};
+
+class ArtCheck : public ::testing::TestWithParam<ArtCase> {};
+
+TEST_P(ArtCheck, RefusesWhatTheRendererCannotDraw) {
+    ArtDef a;
+    a.name = "a";
+    a.svg = GetParam().svg;
+    std::string why = checkArt(a);
+    if (*GetParam().refusal) {
+        EXPECT_EQ(why.substr(0, std::string(GetParam().refusal).size()), GetParam().refusal) << why;
+    } else {
+        EXPECT_EQ(why, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArtCheck,
+    ::testing::Values(
+        ArtCase{"plain", svg("<rect width='10' height='10'/>"), ""},
+        ArtCase{"real_text_sizes",
+                svg("<text font-size='40'>A</text><text style='font-size:15.2px'>B</text>"), ""},
+        ArtCase{"at_the_limit", svg("<text font-size='10000'>x</text>"), ""},
+        ArtCase{"broken_xml", "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'><g>",
+                "not a readable SVG"},
+        ArtCase{"not_svg", "plain text", "not a readable SVG"},
+        ArtCase{"huge_font_size", svg("<text x='10' y='50' font-size='1000000000'>Hi</text>"),
+                "a text is 1000000000 units high"},
+        ArtCase{"huge_in_a_style", svg("<text style='fill:red; font-size: 2e7px'>x</text>"),
+                "a text is 20000000 units high"},
+        ArtCase{"huge_in_the_shorthand", svg("<text style='font: bold 1e8px serif'>x</text>"),
+                "a text is 100000000 units high"},
+        ArtCase{"relative_sizes_compound", svg(nested("font-size='1000em'", 3)), "a text is"},
+        ArtCase{"percentages_compound", svg(nested("font-size='5000%'", 4)), "a text is"},
+        ArtCase{"sheet_sizes_apply_everywhere",
+                svg(nested("class='b'", 4), "<style>.b { font-size: 20em }</style>"), "a text is"},
+        ArtCase{"sheet_absolute_size",
+                svg("<text>x</text>", "<style><![CDATA[text{font-size:99999999px}]]></style>"),
+                "a text is"},
+        ArtCase{"shrinking_is_fine", svg(nested("font-size='0.5em'", 50)), ""}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace qv
