@@ -188,22 +188,36 @@ class Reader {
     std::string& error_;
 };
 
-// Applies one settings file on top of `s`; nothing is changed when it is refused.
 bool applyFile(const std::string& path, Settings& s, std::string& error) {
     FileText file = readRegularFile(path, kSettingsLimit);
     if (file.status != FileText::Status::Ok) {
         error = oneLine(path) + ": " + file.why;
         return false;
     }
+    return applySettingsText(path, file.text, s, error);
+}
+
+std::string userFile() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+        return std::string(x) + "/quorvel/settings.toml";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.config/quorvel/settings.toml";
+    return "";
+}
+
+}  // namespace
+
+bool applySettingsText(const std::string& path, const std::string& text, Settings& s,
+                       std::string& error) {
     int line = 0;
-    if (tomlDepth(file.text, line) > kTomlDepthLimit) {
+    if (tomlDepth(text, line) > kTomlDepthLimit) {
         error = oneLine(path) + ":" + std::to_string(line) + ": nested deeper than " +
                 std::to_string(kTomlDepthLimit) + " levels (tables, arrays and dotted keys)";
         return false;
     }
     toml::table doc;
     try {
-        doc = toml::parse(file.text, path);
+        doc = toml::parse(text, path);
     } catch (const toml::parse_error& e) {
         const auto& at = e.source().begin;
         error = oneLine(path) + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
@@ -216,16 +230,6 @@ bool applyFile(const std::string& path, Settings& s, std::string& error) {
     s = std::move(next);
     return true;
 }
-
-std::string userFile() {
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-        return std::string(x) + "/quorvel/settings.toml";
-    if (const char* h = std::getenv("HOME"); h && *h)
-        return std::string(h) + "/.config/quorvel/settings.toml";
-    return "";
-}
-
-}  // namespace
 
 std::optional<Settings> loadConfig(const std::string& explicitFile, std::string& error) {
     Settings s;

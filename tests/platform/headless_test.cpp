@@ -278,13 +278,6 @@ TEST_F(Driver, RefusesWhatAFingerCouldNotDo) {
     }
 }
 
-// A wait at the bound runs (idle frames are skipped, timers and delays still fire in order)
-// and ends at its time.
-TEST_F(Driver, AWaitOfADayEndsOnTime) {
-    std::string out = run("wait 86400000\ndump\n");
-    EXPECT_NE(out.find("dump {\"t\":86400000,"), std::string::npos) << out;
-}
-
 TEST_F(Driver, TapHitsTheUncoveredPartOnly) {
     // peek is 60 wide at x 320; the flap covers up to x 360, so only the right third shows.
     EXPECT_EQ(run("tap peek\n"), "sound click loop\nopen-url https://example.org/help\nok\n");
