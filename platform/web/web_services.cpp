@@ -59,16 +59,26 @@ std::optional<Json> LocalStores::load(const std::string& name) {
     std::string why;
     std::optional<Json> data = parseStore(*text, why);
     if (data) return data;
+    moveAside(name, *text, why);
+    return std::nullopt;
+}
+
+void LocalStores::setAside(const std::string& name, const std::string& why) {
+    if (std::optional<std::string> text = item(keyOf(name))) moveAside(name, *text, why);
+}
+
+void LocalStores::moveAside(const std::string& name, const std::string& text,
+                            const std::string& why) {
+    std::string key = keyOf(name);
     std::string to = key + ".damaged";
     for (int n = 2; qv_ls_has(to.c_str()); ++n) to = key + ".damaged." + std::to_string(n);
-    if (qv_ls_set(to.c_str(), text->c_str()) != 1) {
+    if (qv_ls_set(to.c_str(), text.c_str()) != 1) {
         // No room to keep it: it stays where it is and the level starts fresh all the same.
         trace("store " + name + " is damaged (" + why + ") and could not be moved aside");
-        return std::nullopt;
+        return;
     }
     qv_ls_remove(key.c_str());
     trace("store " + name + " is damaged (" + why + "); moved aside to " + to);
-    return std::nullopt;
 }
 
 std::optional<Json> LocalStores::peek(const std::string& name) const {
@@ -83,12 +93,16 @@ bool LocalStores::save(const std::string& name, const Json& data) {
     std::optional<std::string> text = storeText(data, why);
     if (!text) {
         trace("store " + name + " could not be saved: " + why);
+        saveProblem_ = why;
         return false;
     }
     int r = qv_ls_set(keyOf(name).c_str(), text->c_str());
-    if (r == 1) return true;
-    trace("store " + name + " could not be saved: " +
-          (r == 0 ? "the browser's storage is full" : "the browser refused the storage"));
+    if (r == 1) {
+        saveProblem_.clear();
+        return true;
+    }
+    saveProblem_ = r == 0 ? "the browser's storage is full" : "the browser refused the storage";
+    trace("store " + name + " could not be saved: " + saveProblem_);
     return false;
 }
 

@@ -27,13 +27,17 @@ class LocalStores : public StoreBackend {
     std::optional<Json> load(const std::string& name) override;
     bool save(const std::string& name, const Json& data) override;
     void remove(const std::string& name) override;
+    void setAside(const std::string& name, const std::string& why) override;
+    std::string saveProblem() const override { return saveProblem_; }
     // The stored object, moving nothing aside.
     std::optional<Json> peek(const std::string& name) const;
     static std::string keyOf(const std::string& name) { return "quorvel/" + name; }
 
   private:
     void trace(const std::string& text) const;
+    void moveAside(const std::string& name, const std::string& text, const std::string& why);
     TraceSink* trace_;
+    std::string saveProblem_;
 };
 
 // Plays the library's sounds by their file in the preloaded asset folder.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/common/file_store.h"
+#include "runtime/safe_input.h"
 #include "runtime/store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
