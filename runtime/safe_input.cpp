@@ -118,7 +118,8 @@ std::optional<Json> parseJson(const std::string& text, int maxDepth, std::string
         return j;
     } catch (const TooDeep&) {
         error = "nested deeper than " + std::to_string(maxDepth) + " levels";
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Besides syntax errors: a number beyond every double is out_of_range.
         error = std::string("not valid JSON: ") + e.what();
     }
     return std::nullopt;

@@ -232,6 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
                                         "{\"a\":\"" + std::string(kStoreLimit, 'x') + "\"}");
                     },
                     "larger than 1 MB"},
+        HostileCase{"number_beyond_a_double",
+                    [](const TempDir& d) { test::writeFile(d / kFile, "{\"Score\": 1e99999}"); },
+                    "not JSON"},
         HostileCase{"nested_too_deep",
                     [](const TempDir& d) {
                         test::writeFile(d / kFile, "{\"GAME_Arr\":" + std::string(300000, '[') +
