@@ -2,6 +2,9 @@
 
 #include <optional>
 #include <set>
+#include <utility>
+
+#include "runtime/safe_input.h"
 
 namespace qv {
 
@@ -272,7 +275,7 @@ class Reader {
         return v;
     }
 
-    void fail(const std::string& key, const char* what) {
+    void fail(const std::string& key, const std::string& what) {
         if (ok()) why_ = key + ": " + what;
     }
 
@@ -305,6 +308,37 @@ bool plainNumbers(const Json& a, int lo, int hi, std::vector<int>& out) {
 }
 
 constexpr int kBig = 2147483647;
+// The countdown's start, where it wraps to (LevelRun::kCountdown): a saved count is 1..480.
+constexpr int kCountdownStart = 480;
+
+// The scene a label names ("a<s>", s = 1..scenes), else 0.
+int sceneOf(const std::string& label, int scenes) {
+    if (label.size() < 2 || label.size() > 6 || label[0] != 'a' || label[1] == '0') return 0;
+    int s = 0;
+    for (std::size_t i = 1; i < label.size(); ++i) {
+        if (label[i] < '0' || label[i] > '9') return 0;
+        s = s * 10 + (label[i] - '0');
+    }
+    return s <= scenes ? s : 0;
+}
+
+// The scenes reached from the first through the arrows shown; `row(s)` gives scene s's
+// flags and labels.
+template <class Row>
+std::set<int> reachedScenes(int scenes, Row row) {
+    std::set<int> seen{1};
+    std::vector<int> todo{1};
+    while (!todo.empty()) {
+        int s = todo.back();
+        todo.pop_back();
+        auto [shown, labels] = row(s);
+        for (int i = 0; i < 4; ++i) {
+            int to = shown[i] ? sceneOf(labels[i], scenes) : 0;
+            if (to && seen.insert(to).second) todo.push_back(to);
+        }
+    }
+    return seen;
+}
 
 }  // namespace
 
@@ -331,7 +365,7 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
     }
     // Clip references cannot be restored; the arrows are rebuilt on every scene entry.
     if (r.list("ARROW_BTN_ARRAY")) in.ARROW_BTN_ARRAY.clear();
-    if (auto v = r.integer("HITCOUNT", -kBig, kBig)) in.HITCOUNT = *v;
+    if (auto v = r.integer("HITCOUNT", 0, kBig)) in.HITCOUNT = *v;
     if (r.ok() && !store.has("HIT_CLIP")) r.fail("HIT_CLIP", "missing");
     in.HIT_CLIP.reset();
     if (auto v = r.list("SAMEOBJHITVALArr")) in.SAMEOBJHITVALArr = *v;
@@ -382,6 +416,38 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
             in.Btn_Nav_Array.push_back(row);
         }
     }
+    // What the arrows mean: each label leads to a scene of the level, an arrow shown has
+    // one (unless the level's own table shows it so), and every scene the level's own
+    // arrows reach from the first is reached still. A saved table can then neither end
+    // the level at an arrow nor shut the player in a scene.
+    if (r.ok()) {
+        for (int s = 1; s <= S && r.ok(); ++s)
+            for (int i = 0; i < 4 && r.ok(); ++i) {
+                const std::string& label = in.Btn_Nav_Array[s][i];
+                if (!label.empty() && !sceneOf(label, S))
+                    r.fail("Btn_Nav_Array", "'" + printable(label) + "' is not a scene");
+                else if (in.BTN_Array[s][i] && label.empty() &&
+                         !(s - 1 < static_cast<int>(t.BTN_Array.size()) &&
+                           s - 1 < static_cast<int>(t.Btn_Nav_Array.size()) &&
+                           t.BTN_Array[s - 1][i] && t.Btn_Nav_Array[s - 1][i].empty()))
+                    r.fail("BTN_Array",
+                           "an arrow of scene " + std::to_string(s) + " leads nowhere");
+            }
+        auto saved = reachedScenes(S, [&](int s) {
+            return std::pair{in.BTN_Array[s], in.Btn_Nav_Array[s]};
+        });
+        const std::array<int, 4> none{};
+        const std::array<std::string, 4> nowhere{};
+        auto level = reachedScenes(S, [&](int s) {
+            bool known = s - 1 < static_cast<int>(t.BTN_Array.size()) &&
+                         s - 1 < static_cast<int>(t.Btn_Nav_Array.size());
+            return known ? std::pair{t.BTN_Array[s - 1], t.Btn_Nav_Array[s - 1]}
+                         : std::pair{none, nowhere};
+        });
+        for (int s : level)
+            if (r.ok() && !saved.count(s))
+                r.fail("BTN_Array", "no arrow leads to scene " + std::to_string(s));
+    }
     in.COMPLETE_ARR.assign(1, {});
     for (int s = 1; s <= S; ++s) {
         std::vector<int> row;
@@ -394,7 +460,8 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
     for (const SavedKey& k : t.savedKeys) {
         if (k.type == SavedKey::Type::Flags) {
             if (auto v = r.headedList(k.name, k.length)) {
-                if (!numbers(*v, 1, 0, 1, in.flagKeys[k.name])) r.fail(k.name, "not a list of flags");
+                if (!numbers(*v, 1, 0, 1, in.flagKeys[k.name]))
+                    r.fail(k.name, "not a list of flags");
             }
         } else if (auto v = r.integer(k.name, -kBig, kBig)) {
             in.numberKeys[k.name] = *v;
@@ -433,8 +500,9 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
         }
         in.ZOOM_COMPLETE_ARR.push_back(row);
     }
-    if (auto v = r.integer("TIMECNT", -kBig - 1, kBig)) in.TIMECNT = *v;
-    if (auto v = r.integer("Score", -kBig - 1, kBig)) in.Score = *v;
+    // The countdown runs 480 down to 1 and wraps; the score only grows from 0.
+    if (auto v = r.integer("TIMECNT", 1, kCountdownStart)) in.TIMECNT = *v;
+    if (auto v = r.integer("Score", 0, kBig)) in.Score = *v;
 
     if (!r.ok()) {
         rt.trace("store " + store.name() + " holds no usable run (" + r.why() + ")");

@@ -120,7 +120,8 @@ TEST(Save, ContinueWorksAcrossAnAppRestart) {
 
 struct DamageCase {
     const char* name;
-    // "patch:" a saved run with these keys replaced; "add:" a saved run with this text
+    // "patch:" a saved run with these keys replaced; "set:/POINTER=VALUE" a saved run with
+    // one value replaced; "add:" a saved run with this text
     // added as its last member (for values too deep for the test to copy)
     std::string content;
 };
@@ -148,6 +149,10 @@ TEST_P(DamagedStore, GivesAFreshStart) {
     if (content.rfind("patch:", 0) == 0) {
         Json patch = Json::parse(content.substr(6));
         good.update(patch);
+        content = good.dump();
+    } else if (content.rfind("set:", 0) == 0) {
+        size_t eq = content.find('=');
+        good[Json::json_pointer(content.substr(4, eq - 4))] = Json::parse(content.substr(eq + 1));
         content = good.dump();
     } else if (content.rfind("add:", 0) == 0) {
         std::string run = good.dump();
@@ -180,6 +185,18 @@ INSTANTIATE_TEST_SUITE_P(
                                    std::string(10000, ']')},
         DamageCase{"DeepUnderAnUnknownKey",
                    "add:\"extra\": " + std::string(100000, '[') + std::string(100000, ']')},
+        // Values of the right shape that mean nothing the level could have written: an
+        // arrow to the final page or to a flipped label, a scene left without a way in, an
+        // arrow shown that leads nowhere, counters outside their range.
+        DamageCase{"ArrowToTheFinalPage", "set:/Btn_Nav_Array/1/1=\"FinalPage\""},
+        DamageCase{"ArrowToAFlippedLabel", "set:/Btn_Nav_Array/1/1=\"b2\""},
+        DamageCase{"NoArrowsOutOfTheFirstScene", "set:/BTN_Array/1=[0, 0, 0, 0]"},
+        DamageCase{"ArrowShownToNowhere", "set:/BTN_Array/1/2=1"},
+        DamageCase{"CountdownAtZero", "set:/TIMECNT=0"},
+        DamageCase{"CountdownAtTheBottom", "set:/TIMECNT=-2147483648"},
+        DamageCase{"CountdownAboveItsStart", "set:/TIMECNT=481"},
+        DamageCase{"NegativeScore", "set:/Score=-7"},
+        DamageCase{"NegativeCount", "set:/HITCOUNT=-1"},
         DamageCase{"TooLarge", "patch:{\"extra\": \"" + std::string(2 << 20, 'x') + "\"}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
