@@ -119,6 +119,13 @@ EMSCRIPTEN_KEEPALIVE void qv_art_failed(int i, const char* why) {
     if (!s.renderer) s.renderer = std::make_unique<WebRenderer>(s.library->width, s.library->height);
     s.renderer->artFailed(i, why);
 }
+// Art asked for while the page decoded it is there: everything is drawn again.
+EMSCRIPTEN_KEEPALIVE void qv_art_ready() {
+    Session& s = session();
+    if (!s.renderer) return;
+    s.renderer->artReady();
+    s.resized = true;
+}
 // The library's sound files, as a JSON object: name -> path.
 EMSCRIPTEN_KEEPALIVE const char* qv_sound_files() {
     return answer(Json(session().library->sounds).dump());

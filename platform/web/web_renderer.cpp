@@ -271,8 +271,12 @@ struct WebRenderer::Impl {
         int pw = static_cast<int>(std::ceil(def.width * rsx - 1e-9));
         int ph = static_cast<int>(std::ceil(def.height * rsy - 1e-9));
         if (pw <= 0 || ph <= 0 || e.index < 0) return nullptr;
-        int id = nextRaster++;
-        if (!qv_gfx_make_raster(id, e.index, pw, ph, rsx, rsy)) {
+        int id = nextRaster;
+        int made = qv_gfx_make_raster(id, e.index, pw, ph, rsx, rsy);
+        // Still decoding: drawn once the page says it is there (artReady).
+        if (made == 2) return nullptr;
+        ++nextRaster;
+        if (!made) {
             e.failed = true;
             e.reported = true;
             rt->fault("art '" + def.name + "' cannot be drawn: the browser could not decode it");
@@ -340,6 +344,10 @@ int WebRenderer::lastPaintCount() const {
 }
 int WebRenderer::artRasterCount() const {
     return impl_->rasterCount;
+}
+
+void WebRenderer::artReady() {
+    impl_->damage.invalidate();
 }
 
 void WebRenderer::artFailed(int index, const std::string& why) {

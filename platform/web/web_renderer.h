@@ -24,6 +24,8 @@ class WebRenderer : public Renderer {
     int lastPaintCount() const override;
     int artRasterCount() const override;
 
+    // Art the page was decoding is there: the next render draws everything.
+    void artReady();
     // The page could not decode art `index` (in the library's order of arts).
     void artFailed(int index, const std::string& why);
 

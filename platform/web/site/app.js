@@ -30,6 +30,7 @@ const audio = {
   ctx: null,
   buffers: new Map(),  // file -> AudioBuffer
   playing: new Set(),
+  waiting: new Map(),  // file -> loops: asked for while decoding
   init() {
     const AC = window.AudioContext || window.webkitAudioContext;
     if (AC && !driverMode) this.ctx = new AC();
@@ -43,6 +44,11 @@ const audio = {
       try {
         const bytes = Module.FS.readFile(f);
         this.buffers.set(f, await this.ctx.decodeAudioData(bytes.buffer.slice(0)));
+        if (this.waiting.has(f)) {
+          const loops = this.waiting.get(f);
+          this.waiting.delete(f);
+          this.play(f, loops);
+        }
       } catch (e) {
         page.trace(`cannot load sound from ${f}: ${e && e.message || e}`);
       }
@@ -50,7 +56,11 @@ const audio = {
   },
   play(file, loops) {
     const buf = this.buffers.get(file);
-    if (!this.ctx || !buf) return;
+    if (!this.ctx) return;
+    if (!buf) {
+      this.waiting.set(file, loops);
+      return;
+    }
     const src = this.ctx.createBufferSource();
     src.buffer = buf;
     src.connect(this.ctx.destination);
@@ -62,6 +72,7 @@ const audio = {
     if (loops > 1 && loops < 100000) src.stop(this.ctx.currentTime + loops * buf.duration);
   },
   stopAll() {
+    this.waiting.clear();
     for (const s of this.playing) {
       try { s.stop(); } catch (e) { /* already ended */ }
     }
@@ -170,28 +181,44 @@ function withFonts(svg) {
   return end < 0 ? svg : svg.slice(0, end + 1) + fontStyle + svg.slice(end + 1);
 }
 
-async function loadArts(progress) {
+// The art is decoded by the browser from its SVG: all of it up front for the driver and the
+// benchmark (what they draw must be complete), on demand and then in the background for the
+// game, so the first screen needs only its own art.
+function prepareArts() {
   const n = Module._qv_art_count();
+  for (let i = 0; i < n; ++i) gfx.artSize[i] = [Module._qv_art_width(i), Module._qv_art_height(i)];
+  gfx.svg = i => withFonts(UTF8ToString(Module._qv_art_svg(i)));
+  gfx.onFail = i => Module.ccall('qv_art_failed', null, ['number', 'string'],
+                                 [i, 'the browser could not decode it']);
+  return n;
+}
+
+async function loadArts(progress) {
+  const n = prepareArts();
   let done = 0;
-  const jobs = [];
-  for (let i = 0; i < n; ++i) {
-    const svg = withFonts(UTF8ToString(Module._qv_art_svg(i)));
-    gfx.artSize[i] = [Module._qv_art_width(i), Module._qv_art_height(i)];
-    const url = URL.createObjectURL(new Blob([svg], {type: 'image/svg+xml'}));
-    const img = new Image();
-    img.src = url;
-    jobs.push(img.decode().then(() => { gfx.images[i] = img; }, () => {
-      gfx.images[i] = null;
-      Module.ccall('qv_art_failed', null, ['number', 'string'], [i, 'the browser could not decode it']);
-    }).finally(() => {
-      URL.revokeObjectURL(url);
-      progress(++done / n);
-    }));
-  }
-  await Promise.all(jobs);
+  await Promise.all(Array.from({length: n}, (_, i) => gfx.decode(i).then(() => progress(++done / n))));
+}
+
+function decodeInBackground() {
+  const n = Module._qv_art_count();
+  let next = 0;
+  const worker = async () => {
+    while (next < n) await gfx.decode(next++);
+  };
+  for (let k = 0; k < 4; ++k) worker();
 }
 
 function UTF8ToString(p) { return Module.UTF8ToString(p); }
+
+// Resolves once no art the renderer asked for is still decoding.
+async function waitForArt() {
+  for (;;) {
+    const pending = gfx.images.filter(x => x instanceof Promise);
+    if (!pending.length) return;
+    await Promise.all(pending);
+    await new Promise(r => setTimeout(r, 0));
+  }
+}
 
 function loadLibrary(demo) {
   const err = Module.ccall('qv_load', 'string', ['string'], [demo ? '/assets/demo' : '/assets/game']);
@@ -248,7 +275,6 @@ const loop = {
     this.timer = 0;
     if (this.stopped || this.pausedAt !== null) return;
     const due = Module._qv_step(this.now());
-    if (!window.quorvelFirstFrame) window.quorvelFirstFrame = performance.now();
     if (due < 0 || this.stopped) return;  // idle: input wakes it
     const wait = due - this.now();
     if (wait <= 20) this.kick();
@@ -360,21 +386,40 @@ function wireInput() {
   $('again').addEventListener('click', () => location.reload());
 }
 
+// Milliseconds since navigation at each step of the start, for the figures of the start-up.
+const startTimes = {};
+const mark = name => { startTimes[name] = Math.round(performance.now()); };
+
 async function startGame() {
   const bar = $('bar');
+  mark('module');
   loadLibrary(params.has('demo'));
+  mark('library');
   await loadFonts();
-  await loadArts(f => { bar.style.width = Math.round(f * 100) + '%'; });
-  await audio.decode(Object.values(JSON.parse(UTF8ToString(Module._qv_sound_files()))));
+  mark('fonts');
+  prepareArts();
+  // Art asked for while decoding: everything is drawn again once it is there.
+  let readyQueued = false;
+  gfx.onReady = () => {
+    if (readyQueued) return;
+    readyQueued = true;
+    Promise.resolve().then(() => {
+      readyQueued = false;
+      Module._qv_art_ready();
+      if (manualClock) Module._qv_step(loop.now());
+      loop.kick();
+    });
+  };
+  // Not waited for: a sound asked for while decoding starts once it is there.
+  audio.decode(Object.values(JSON.parse(UTF8ToString(Module._qv_sound_files()))));
+  bar.style.width = '100%';
   layout();
   const err = Module.ccall('qv_game_start', 'string', ['number', 'number', 'string', 'number'],
                            [canvas.width, canvas.height, '', params.has('demo') ? 1 : 0]);
   if (err) throw new Error(err);
   wireInput();
-  $('splash').hidden = true;
   loop.base = performance.now() - Module._qv_now();
   loop.manual = Module._qv_now();
-  loop.kick();
   window.quorvelTest = {
     advance: ms => loop.advance(ms),
     object: p => JSON.parse(Module.ccall('qv_object', 'string', ['string'], [p])),
@@ -385,8 +430,18 @@ async function startGame() {
         $('banner').hidden ? [p, 0, 0, 0, 0] : [p, 240, 430, 320, 50])),
     traces: () => page.traces.slice(),
     stage: () => { const r = canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; },
+    startTimes: () => startTimes,
   };
-  if (manualClock) { Module._qv_step(loop.manual); window.quorvelFirstFrame = performance.now(); }
+  // The first frame counts once the art it asks for is decoded and drawn; the splash stays
+  // until then.
+  Module._qv_step(loop.now());
+  await waitForArt();
+  Module._qv_step(loop.now());
+  $('splash').hidden = true;
+  window.quorvelFirstFrame = performance.now();
+  mark('first frame');
+  loop.kick();
+  decodeInBackground();
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
     navigator.serviceWorker.register('sw.js').catch(e => console.warn('no offline copy', e));
 }

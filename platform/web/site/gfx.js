@@ -19,7 +19,9 @@ class Gfx {
   constructor(canvas) {
     this.canvas = canvas;
     this.layers = [];
-    this.images = [];        // art index -> decoded <img> (null when it failed)
+    this.images = [];        // art index -> decoded <img>, null when it failed, a promise while decoding
+    this.svg = null;         // art index -> its SVG text, for decoding on demand
+    this.onReady = null;     // called once art asked for while decoding is ready
     this.artSize = [];       // art index -> [w, h] in design units
     this.rasters = new Map();
     this.layouts = new Map();
@@ -76,9 +78,28 @@ class Gfx {
     l.ctx.putImageData(new ImageData(data, l.w, l.h), 0, 0);
   }
 
+  // Decodes art i once; resolves when it is decoded (or has failed).
+  decode(i) {
+    if (this.images[i] !== undefined) return Promise.resolve(this.images[i]);
+    const url = URL.createObjectURL(new Blob([this.svg(i)], {type: 'image/svg+xml'}));
+    const img = new Image();
+    img.src = url;
+    const p = img.decode().then(() => { this.images[i] = img; }, () => {
+      this.images[i] = null;
+      if (this.onFail) this.onFail(i);
+    }).finally(() => URL.revokeObjectURL(url));
+    this.images[i] = p;
+    return p;
+  }
+
+  // 1 made, 0 the art cannot be decoded, 2 not decoded yet (asked for; onReady follows).
   makeRaster(id, art, pw, ph, sx, sy) {
     const img = this.images[art];
-    if (!img) return 0;
+    if (img === null) return 0;
+    if (!(img instanceof Image)) {
+      this.decode(art).then(() => { if (this.onReady) this.onReady(); });
+      return 2;
+    }
     const c = makeCanvas(pw, ph);
     const [w, h] = this.artSize[art];
     c.getContext('2d').drawImage(img, 0, 0, w * sx, h * sy);
