@@ -321,6 +321,10 @@ def make_dials():
 # shows the part that belongs at the position whose goal is f.
 
 TILE = 110
+# Grout between the tiles: the selected tile's glow spreads into it on every side (a tile
+# drawn later would cover a glow reaching over it).
+GAP = 8
+TS = TILE - GAP   # a tile's own size
 _SLIDING = LEVEL.shot("2.5")["close_up"][2]["sliding"]
 MOSAIC_START = _SLIDING["start"]
 MOSAIC_GOAL = _SLIDING["goal"]
@@ -354,11 +358,11 @@ def make_tiles():
     for p in range(6):
         fr = MOSAIC_GOAL[p]
         x, y = (p % 3) * TILE, (p // 3) * TILE
-        art("l3_tile%d" % fr, TILE, TILE, g(pic, -x, -y) + rect(1.5, 1.5, TILE - 3, TILE - 3, None, "#5a3a18", 3))
+        art("l3_tile%d" % fr, TS, TS, g(pic, -x - GAP / 2, -y - GAP / 2) + rect(1.5, 1.5, TS - 3, TS - 3, None, "#5a3a18", 3))
     for fr in range(1, 7):
         ch.append(A("l3_tile%d" % fr, frames=fr))
     clip("L3_Tile", 6, children=ch)
-    SIZES["L3_Tile"] = (TILE, TILE, 0, 0)
+    SIZES["L3_Tile"] = (TS, TS, 0, 0)
     art("l3_mosaic_whole", TILE * 3, TILE * 2, pic + rect(1.5, 1.5, TILE * 3 - 3, TILE * 2 - 3, None, "#5a3a18", 3))
 
 
@@ -368,10 +372,10 @@ def mosaic_arrangement(frames):
     b = ""
     for p, fr in enumerate(frames):
         src = MOSAIC_GOAL.index(fr)
-        sx, sy = (src % 3) * TILE, (src // 3) * TILE
-        dx, dy = (p % 3) * TILE, (p // 3) * TILE
-        b += '<svg x="%d" y="%d" width="%d" height="%d" viewBox="%d %d %d %d">%s</svg>' % (dx, dy, TILE, TILE, sx, sy, TILE, TILE, pic)
-        b += rect(dx + 1.5, dy + 1.5, TILE - 3, TILE - 3, None, "#5a3a18", 3)
+        sx, sy = (src % 3) * TILE + GAP // 2, (src // 3) * TILE + GAP // 2
+        dx, dy = (p % 3) * TILE + GAP // 2, (p // 3) * TILE + GAP // 2
+        b += '<svg x="%d" y="%d" width="%d" height="%d" viewBox="%d %d %d %d">%s</svg>' % (dx, dy, TS, TS, sx, sy, TS, TS, pic)
+        b += rect(dx + 1.5, dy + 1.5, TS - 3, TS - 3, None, "#5a3a18", 3)
     return b
 
 
@@ -582,10 +586,12 @@ def make_scene1():
         St("a1", 1, [A("l3_s1z3_lamp", x, y), hit("hitMc", x + 40, y + 30, 220, 190)]),
         St("a2", 6, [A("l3_s1z3_lamp", x, y), A("l3_item2", frames=(1, 6), keys=[K(1, 600, 300, scale=1.6), K(6, x + 215, y + 120, False, scale=1.6, rotation=-60)])],
            stop=False),
-        St("a3", 6, [A("l3_s1z3_light", keys=[K(1, 0, 0, alpha=0), K(6, 0, 0, False, alpha=0.6)]), A("l3_s1z3_lamp", x, y),
+        # the carving comes up with the light, so it is there as soon as the flame is
+        St("a3", 6, [A("l3_s1z3_light", keys=[K(1, 0, 0, alpha=0), K(6, 0, 0, False, alpha=0.6)]),
+                     A("l3_s1z3_carving", keys=[K(1, 0, 0, alpha=0.35), K(4, 0, 0, False)]), A("l3_s1z3_lamp", x, y),
                      A("l3_s1z3_flame", x, y, keys=[K(1, x, y, alpha=0.2), K(6, x, y, False, alpha=1)])], stop=False),
-        St("a4", 4, [A("l3_s1z3_light", keys=[K(1, 0, 0, alpha=0.6), K(4, 0, 0, False)]), A("l3_s1z3_lamp", x, y), A("l3_s1z3_flame", x, y),
-                     A("l3_s1z3_carving", keys=[K(1, 0, 0, alpha=0), K(4, 0, 0, False)])], stop=False),
+        St("a4", 4, [A("l3_s1z3_light", keys=[K(1, 0, 0, alpha=0.6), K(4, 0, 0, False)]), A("l3_s1z3_carving"),
+                     A("l3_s1z3_lamp", x, y), A("l3_s1z3_flame", x, y)], stop=False),
         St("a5", 1, [A("l3_s1z3_light"), A("l3_s1z3_carving"), A("l3_s1z3_lamp", x, y), A("l3_s1z3_flame", x, y)]),
     ]
     zoom(1, 3, (100, 92), (68, 110), None, states, "l3_cu_dark")
@@ -791,7 +797,7 @@ def make_scene2():
     art("l3_s2z5_sand", bw + 32, bh + 100, look(sand))
     x, y = 270, 58
     bx, by = x + 16, y + 16
-    tiles = [C("L3_Tile", "m%d" % (p + 1), bx + (p % 3) * TILE, by + (p // 3) * TILE) for p in range(6)]
+    tiles = [C("L3_Tile", "m%d" % (p + 1), bx + (p % 3) * TILE + GAP / 2, by + (p // 3) * TILE + GAP / 2) for p in range(6)]
     states = [
         St("a1", 1, [o.at("closed", x, y), hit("hitMc", x + 30, y + 30, bw - 28, bh - 28)]),
         St("a2", 10, [o.at("board", x, y), A("l3_s2z5_sand", keys=[K(1, x, y), K(10, x + 60, y + 40, False, alpha=0)]),
