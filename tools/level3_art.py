@@ -547,12 +547,20 @@ def make_scene1():
     w, h = 280, 300
     case = rect(0, 0, w, h, SAND_D, LINE, 4, rx=10) + poly([(-10, 0), (w / 2, -50), (w + 10, 0)], SAND_L, LINE, 4)
     niche = rect(24, 24, w - 48, h - 48, "#2a1a0c", LINE, 3, rx=6)
+    # The procession winds along arrows from the gold start, left to right, down, right to
+    # left: an order with no numbers beside the animals, which the box 1.7 would seem to
+    # ask for.
     mural = rect(30, 30, w - 60, h - 60, "#e8c890", None)
+    cells = [(82 + c * 58, 100) for c in range(3)] + [(198 - c * 58, 214) for c in range(3)]
     for i, a in enumerate(PANEL_ORDER):
-        cx, cy = 82 + (i % 3) * 58, 86 + (i // 3) * 100
-        mural += rect(cx - 26, cy - 26, 52, 52, "#f4dca8", UMBER, 2, rx=8) + g(animal(a, 20), cx, cy)
-        mural += text(cx, cy + 46, str(i + 1), 16, UMBER)
-    mural += path("M%s 250 L%s 250" % (60, w - 70), None, UMBER, 3) + poly([(w - 70, 242), (w - 56, 250), (w - 70, 258)], UMBER, None)
+        cx, cy = cells[i]
+        mural += rect(cx - 22, cy - 22, 44, 44, "#f4dca8", UMBER, 2, rx=7) + g(animal(a, 17), cx, cy)
+    head = lambda x, y, dx, dy: poly([(x + dx * 5, y + dy * 5), (x - dx * 4 - dy * 6, y - dy * 4 - dx * 6),
+                                      (x - dx * 4 + dy * 6, y - dy * 4 + dx * 6)], UMBER, None)
+    for c in range(2):
+        mural += head(111 + c * 58, 100, 1, 0) + head(169 - c * 58, 214, -1, 0)
+    mural += line(198, 124, 198, 182, UMBER, 3) + head(198, 186, 0, 1)
+    mural += circ(82, 50, 8, GOLD, LINE, 2) + line(82, 58, 82, 70, UMBER, 3) + head(82, 72, 0, 1)
     doors = rect(24, 24, (w - 48) / 2, h - 48, BRONZE, LINE, 3) + rect(w / 2, 24, (w - 48) / 2, h - 48, BRONZE, LINE, 3) + \
         rect(40, 44, (w - 48) / 2 - 32, h - 88, None, BRONZE_D, 2) + rect(w / 2 + 16, 44, (w - 48) / 2 - 32, h - 88, None, BRONZE_D, 2) + \
         circ(w / 2, h / 2, 16, GOLD, LINE, 2) + rect(w / 2 - 4, h / 2 - 8, 8, 16, "#1a0e04", None, rx=3)
@@ -817,11 +825,13 @@ def make_scene2():
     # 2.6: a sunbeam falls on an empty stand; the mirror throws it on a painting of four birds
     # above three fish.
     paint = plate(0, 0, 300, 200, "#e8c890", SAND_D)
+    # The animals are drawn over the light the mirror throws, every one alike, so each
+    # counts plainly.
+    beasts = path("M16 116 q20 -8 40 0 t40 0 t40 0 t40 0 t40 0 t40 0 t40 0", None, LAPIS, 3)
     for i in range(COUNTS_1_7[0]):
-        paint += g(animal(1, 22), 50 + i * 66, 60)
+        beasts += g(animal(1, 22), 50 + i * 66, 60)
     for i in range(COUNTS_1_7[1]):
-        paint += g(animal(2, 24, LAPIS_D), 80 + i * 70, 150)
-    paint += path("M16 116 q20 -8 40 0 t40 0 t40 0 t40 0 t40 0 t40 0 t40 0", None, LAPIS, 3)
+        beasts += g(animal(2, 24, LAPIS_D), 80 + i * 70, 150)
     dark = rect(0, 0, 300, 200, "#1a1108", "#2a1a0c", 3, rx=10)
     stand = rect(60, 200, 16, 130, WOOD, LINE, 2) + rect(30, 320, 76, 14, WOOD_D, LINE, 2, rx=4) + \
         path("M44 200 L92 200 L86 188 L50 188 Z", BRONZE_D, LINE, 2)
@@ -829,8 +839,8 @@ def make_scene2():
     beam = poly([(40, -30), (90, -30), (92, 180), (46, 180)], "#fff4c0", None, 0, extra=' opacity="0.55"')
     reflect = poly([(72, 150), (60, 164), (-150, 120), (-150, -10)], "#fff4c0", None, 0, ' opacity="0.5"')
     w, h = 470, 340
-    closed = g(paint + dark, 0, 10) + g(beam + stand, 340, 0)
-    opened = g(paint, 0, 10) + g(beam + stand + mirror + reflect, 340, 0)
+    closed = g(paint + beasts + dark, 0, 10) + g(beam + stand, 340, 0)
+    opened = g(paint, 0, 10) + g(reflect, 340, 0) + g(beasts, 0, 10) + g(beam + stand + mirror, 340, 0)
     o = Thing("s2z6", w, h, {"closed": closed, "open": opened}, 0.26)
     x, y = 170, 50
     target_zoom(2, 6, o, (x, y), (605, 110), (300, 20, 170, 320), [flying(11, 640, 320, x + 408, y + 156, 6)])
