@@ -258,13 +258,13 @@ def item_body(n):
         return (rect(29, 40, 6, 22, WOOD, LINE, 2, rx=2) + circ(32, 24, 19, BRONZE, LINE, 2.5) +
                 circ(32, 24, 14, "#f0d8a8", BRONZE_D, 1.5) + path("M24 18 Q27 12 34 12", None, "#ffffff", 2.5))
     if n == 12:  # a crank handle
-        return (rect(10, 26, 36, 10, IRON_L, LINE, 2, rx=4) + rect(8, 22, 12, 18, IRON, LINE, 2, rx=2) +
+        return (rect(10, 26, 36, 10, IRON_L, LINE, 2, rx=4) + rect(5, 23, 16, 16, IRON, LINE, 2, rx=2) +
                 rect(42, 14, 10, 36, WOOD, LINE, 2, rx=4))
     if n == 13:  # a lapis beetle
         return g(animal(5, 26, LAPIS) + ell(0, 4, 8, 11, LAPIS_L, None, 0, ' opacity="0.5"'), 32, 32)
     if n == 14:  # a bronze bar with a grip
-        return g(rect(-30, -5, 50, 10, BRONZE, LINE, 2, rx=3) + rect(18, -8, 14, 16, WOOD, LINE, 2, rx=3) +
-                 rect(-30, -5, 8, 10, BRONZE_D, LINE, 1.5), 32, 32, rot=-35)
+        return g(rect(-30, -5, 50, 10, BRONZE, LINE, 2, rx=5) + line(-26, -2, 16, -2, BRONZE_L, 2) +
+                 rect(18, -8, 14, 16, WOOD, LINE, 2, rx=3), 32, 32, rot=-35)
     # the great key: a sun for a bow
     return (g(sky(1, 15), 16, 32) + rect(29, 28, 30, 8, GOLD, LINE, 2) + rect(48, 36, 5, 11, GOLD, LINE, 1.5) +
             rect(55, 36, 5, 8, GOLD, LINE, 1.5))
@@ -607,9 +607,11 @@ def make_scene1():
     # 1.4: the door's socket; the bronze bar goes in, and pulled down it draws the bolt.
     w, h = 220, 300
     sock = rect(0, 0, w, h, STONE, LINE, 4, rx=12) + rect(14, 14, w - 28, h - 28, None, STONE_D, 2, rx=8) + \
-        rect(w / 2 - 22, 80, 44, 44, "#1a0e04", LINE, 3, rx=4) + line(w / 2, 150, w / 2, 270, STONE_D, 3)
-    bar_up = g(rect(-10, -120, 20, 130, BRONZE, LINE, 3, rx=4) + rect(-16, -150, 32, 40, WOOD, LINE, 3, rx=6), w / 2, 110)
-    bar_down = g(rect(-10, -10, 20, 130, BRONZE, LINE, 3, rx=4) + rect(-16, 110, 32, 40, WOOD, LINE, 3, rx=6), w / 2, 110)
+        circ(w / 2, 102, 28, None, STONE_D, 5) + circ(w / 2, 102, 18, "#1a0e04", LINE, 3) + line(w / 2, 150, w / 2, 270, STONE_D, 3)
+    # a round hole for the round bar (the crank's square boss is the well's)
+    rod = lambda y0: rect(-10, y0, 20, 130, BRONZE, LINE, 3, rx=10) + line(-3, y0 + 8, -3, y0 + 122, BRONZE_L, 3)
+    bar_up = g(rod(-120) + rect(-16, -150, 32, 40, WOOD, LINE, 3, rx=6), w / 2, 110)
+    bar_down = g(rod(-10) + rect(-16, 110, 32, 40, WOOD, LINE, 3, rx=6), w / 2, 110)
     o = Thing("s1z4", w, h, {"closed": sock, "up": sock + bar_up, "down": sock + bar_down}, 0.3)
     art("l3_bolt_v", 140, 16, rect(0, 2, 140, 12, BRONZE, LINE, 2, rx=3) + rect(0, 0, 14, 16, BRONZE_D, LINE, 2))
     x, y = 330, 70
@@ -734,7 +736,8 @@ def make_scene2():
     w, h = 300, 300
     well = ell(150, 230, 130, 40, "#2a1a0c", LINE, 3) + rect(20, 230, 260, 60, STONE, LINE, 3) + \
         ell(150, 290, 130, 14, STONE_D, None) + rect(30, 60, 16, 180, WOOD, LINE, 2) + rect(254, 60, 16, 180, WOOD, LINE, 2) + \
-        rect(40, 80, 220, 22, WOOD_D, LINE, 2, rx=10) + circ(270, 91, 10, IRON, LINE, 2)
+        rect(40, 80, 220, 22, WOOD_D, LINE, 2, rx=10) + rect(259, 80, 22, 22, IRON, LINE, 2, rx=2) + \
+        rect(265, 86, 10, 10, "#1a0e04", None)
     rope_down = line(150, 102, 150, 220, LINEN_D, 3)
     bucket = lambda yy: rect(122, yy, 56, 46, WOOD, LINE, 2, rx=4) + line(122, yy + 12, 178, yy + 12, IRON, 3) + \
         path("M122 %s Q150 %s 178 %s" % (f(yy), f(yy - 26), f(yy)), None, IRON, 3)
