@@ -88,6 +88,11 @@ def arrow(k, r, col=UMBER, sw=None):
     return g(body, rot=(k - 1) * 45)
 
 
+def mark(r, col):
+    """A ring with a dot: marks a dial's place without showing any of its symbols."""
+    return circ(0, 0, r, None, col, max(1.5, r / 4)) + circ(0, 0, r * 0.3, col, None)
+
+
 def sky(k, r):
     """Sun, moon and star of the box 3.6."""
     if k == 1:
@@ -775,10 +780,11 @@ def make_scene2():
 
     # 2.3: a chest whose lock turns three arrows; it holds the sealed jar.
     w, h = 340, 200
-    front = glyph_windows(3, 120, 140, 50, 15, [arrow(1, 10)] * 3)
+    # the marks on the chest and above the dials point nowhere: only the dials show arrows
+    front = glyph_windows(3, 120, 140, 50, 15, [mark(7, LAPIS_D)] * 3)
     o = Thing("s2z3", w, h + 60, {"closed": g(chest(w, h, "#9a7a56", "#6a5038", trim=LAPIS) + front, 0, 60),
                                    "open": g(chest_open(w, h, "#9a7a56", "#6a5038", trim=LAPIS) + front, 0, 60)}, 0.4)
-    xs, y = lock_plate_art("l3_s2z3_lock", lambda i, cx, cy: g(arrow(1, 14, STONE_D), cx, cy), LEVEL.dials("2.3"))
+    xs, y = lock_plate_art("l3_s2z3_lock", lambda i, cx, cy: g(mark(9, STONE_D), cx, cy), LEVEL.dials("2.3"))
     lock_zoom(2, 3, o, (230, 110), (266, 296), "l3_s2z3_lock", dials_at("L3_DialArrow", xs, y), LEVEL.offered("2.3"), (170, 90),
               (90, 170, 160, 60), backdrop="l3_cu_floor")
 
@@ -971,7 +977,7 @@ def make_scene3():
     front = glyph_windows(3, 110, 140, 50, 15, None, "#26305a")
     o = Thing("s3z6", w, h + 60, {"closed": g(chest(w, h, LAPIS_D, "#101a40", trim=GOLD) + front, 0, 60),
                                    "open": g(chest_open(w, h, LAPIS_D, "#101a40", trim=GOLD) + front, 0, 60)}, 0.44)
-    xs, y = lock_plate_art("l3_s3z6_lock", lambda i, cx, cy: poly(star_pts(cx, cy, 10, 4), GOLD, LINE, 1.5), LEVEL.dials("3.6"))
+    xs, y = lock_plate_art("l3_s3z6_lock", lambda i, cx, cy: circ(cx, cy, 9, GOLD, LINE, 2), LEVEL.dials("3.6"))
     lock_zoom(3, 6, o, (240, 110), (570, 286), "l3_s3z6_lock", dials_at("L3_DialSky", xs, y), LEVEL.offered("3.6"), (160, 90),
               (80, 170, 160, 60), backdrop="l3_cu_floor")
 
