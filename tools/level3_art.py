@@ -655,18 +655,21 @@ def make_scene1():
 
     # 1.6: a cat on its plinth, one eye missing; with the green gem the plinth's drawer opens.
     w, h = 220, 340
-    plinth = rect(10, 230, 200, 110, STONE, LINE, 3, rx=6) + rect(50, 262, 120, 46, STONE_D, LINE, 2, rx=4) + \
-        circ(110, 285, 6, GOLD, LINE, 1.5)
+    plinth = rect(10, 230, 200, 110, STONE, LINE, 3, rx=6)
+    shut = rect(50, 262, 120, 46, STONE_D, LINE, 2, rx=4) + circ(76, 285, 6, GOLD, LINE, 1.5) + circ(144, 285, 6, GOLD, LINE, 1.5)
     cat = g(path("M-40 130 Q-62 40 -30 -4 L-44 -70 L-14 -34 L14 -34 L44 -70 L30 -4 Q62 40 40 130 Z", "#2a2a30", LINE, 3) +
             path("M40 122 Q90 118 80 60", None, "#2a2a30", 12) + rect(-20, 40, 40, 10, GOLD, LINE, 2, rx=3), 110, 100)
     eye_l = path("M82 94 Q94 84 106 94 Q94 102 82 94 Z", "#5cd68a", LINE, 1.5)
     eye_r_empty = path("M114 94 Q126 84 138 94 Q126 102 114 94 Z", "#0a0a0a", LINE, 1.5)
     eye_r = path("M114 94 Q126 84 138 94 Q126 102 114 94 Z", "#5cd68a", LINE, 1.5)
-    drawer = rect(46, 300, 128, 40, WOOD, LINE, 2, rx=3) + rect(52, 300, 116, 12, "#1a0e04", None)
-    o = Thing("s1z6", w, h + 20, {"closed": plinth + cat + eye_l + eye_r_empty, "open": plinth + cat + eye_l + eye_r + drawer}, 0.42)
+    # open, the drawer comes out of its dark hole, its knobs clear of the knife it holds
+    drawer = rect(50, 262, 120, 46, "#1a0e04", LINE, 2, rx=4) + rect(40, 286, 140, 54, WOOD, LINE, 2, rx=3) + \
+        rect(48, 290, 124, 28, "#3a2410", None, rx=2) + \
+        circ(66, 330, 5, GOLD, LINE, 1.5) + circ(154, 330, 5, GOLD, LINE, 1.5)
+    o = Thing("s1z6", w, h + 20, {"closed": plinth + shut + cat + eye_l + eye_r_empty, "open": plinth + cat + eye_l + eye_r + drawer}, 0.42)
     x, y = 330, 40
     target_zoom(1, 6, o, (x, y), (640, 248), (20, 0, 180, 230), [flying(5, 620, 320, x + 126, y + 94, 6)], item=6,
-                item_at=(110, 310), backdrop="l3_cu_wall", view_item_scale=0.4)
+                item_at=(110, 300), backdrop="l3_cu_wall", view_item_scale=0.4)
 
     # 1.7: a box on the ledge; its lock counts birds and fish.
     w, h = 300, 200
