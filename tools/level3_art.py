@@ -627,8 +627,11 @@ def make_scene1():
         St("a4", 8, o.fade("up", "down", x, y, 8), stop=False),
         St("a5", 1, [o.at("down", x, y)]),
     ]
-    views = [[o.view("closed"), A("l3_bolt_v", -130, 62)], [o.view("up"), A("l3_bolt_v", -130, 62)], [o.view("down")]]
+    views = [[o.view("closed")], [o.view("up")], [o.view("down")]]
     zoom(1, 4, (548, 262), (w * 0.3, h * 0.3), views, states, "l3_cu_wall")
+    # The bolt across the door is the scene's overlay BoltMc (in the level file), under the
+    # spots: a press on it does not open the socket beside the door.
+    clip("L3_BoltMc", 2, {"a1": 1, "a2": 2}, [A("l3_bolt_v", 548 - 130, 262 + 62, frames=1)], stops=[1, 2])
 
     # 1.5: the keyhole; the bolt lies across it until 1.4 draws it.
     lockp = circ(0, 0, 110, GOLD, LINE, 4) + circ(0, 0, 92, None, GOLD_D, 3)
@@ -730,7 +733,7 @@ def make_scene1():
     art("l3_s1z3_lit_v", 800, 480, glow(165, 125, 60, "#ffd27a", 0.6, "lampv") + g(flame, 88, 88, s=0.32))
     clip("L3_LampMc", 2, {"a1": 1, "a2": 2}, [A("l3_s1z3_lit_v", frames=2)], stops=[1, 2])
     scene(1, room(decor, torches=((330, 150), (560, 150))),
-          under=[C("L3_Door", "m10"), C("L3_Seal", "m9"), C("L3_LampMc", "LampMc")])
+          under=[C("L3_Door", "m10"), C("L3_Seal", "m9"), C("L3_BoltMc", "BoltMc"), C("L3_LampMc", "LampMc")])
 
 
 # ----------------------------------------------------------------------------- scene 2
@@ -1099,7 +1102,7 @@ def main(argv):
     make_pages()
     preview_items()
     preview_pages(["L3_Page%d" % k for k in (1, 2, 3)])
-    door = [C("L3_Door", "d"), C("L3_Seal", "e")]
+    door = [C("L3_Door", "d"), C("L3_Seal", "e"), C("L3_BoltMc", "b")]
     for sc in (1, 2, 3):
         preview_scene(sc, under=door if sc == 1 else ())
     preview_door()
