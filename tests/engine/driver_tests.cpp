@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "engine/level_base.h"
 #include "platform/headless/headless.h"
 #include "shell/main_class.h"
@@ -18,7 +20,9 @@ namespace fs = std::filesystem;
 class TempDir {
   public:
     explicit TempDir(const std::string& tag) {
-        path_ = fs::temp_directory_path() / ("qv-engine-driver-" + tag);
+        // The process id keeps test runs of other checkouts on the machine apart.
+        path_ = fs::temp_directory_path() /
+                ("qv-engine-driver-" + tag + "-" + std::to_string(::getpid()));
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
