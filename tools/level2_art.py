@@ -532,7 +532,8 @@ def make_scene1():
     # 1.2: an emergency box on the wall; the crank handle shows through its glass.
     w, h = 240, 300
     frame = rect(0, 0, w, h, RED, LINE, 3, rx=10) + rect(14, 14, w - 28, h - 28, "#2a2224", LINE, 2, rx=6) + \
-        rect(60, h - 12, 120, 8, RED_D, None) + g(item_body(6), w / 2 - 22, h - 52, s=0.7)
+        rect(60, h - 12, 120, 8, RED_D, None) + rect(44, h - 56, w - 88, 32, CREAMY, LINE, 2, rx=4) + \
+        text(w / 2, h - 34, "BREAK GLASS", 17, RED_D)
     crank = g(item_body(7), w / 2 - 64, h / 2 - 84, s=2.0)
     glass = rect(14, 14, w - 28, h - 28, GLASS, None, rx=6, extra=' opacity="0.45"') + \
         path("M40 40 L90 40 L40 120 Z", "#ffffff", None, extra=' opacity="0.5"') + line(150, 60, 200, 140, "#ffffff", 6, ' opacity="0.45"')
@@ -547,12 +548,12 @@ def make_scene1():
     x, y = 290, 50
     states = [
         St("a1", 1, [o.closed(x, y), hit("hitMc", x + 20, y + 20, w - 40, h - 40)]),
-        St("a2", 14, [A(L("s1z2_base"), x, y), A(L("s1z2_crank"), x, y),
-                      A(L("s1z2_glass"), x, y, frames=(1, 6)),
-                      A(L("item6"), keys=[K(1, x + w + 60, y + 60, scale=2.2, rotation=40), K(6, x + w / 2, y + h / 2, scale=2.2, rotation=-30),
-                                          K(9, x + w + 40, y + 40, False, scale=2.2, rotation=20, alpha=0)], frames=(1, 9)),
-                      A(L("s1z2_falling"), keys=[K(6, x, y), K(14, x, y + 180, False, alpha=0)], frames=(6, 14)),
-                      A(L("s1z2_open"), keys=[K(6, x, y, alpha=0), K(10, x, y, False, alpha=1)], frames=(6, 14))], stop=False),
+        St("a2", 10, [A(L("s1z2_base"), x, y), A(L("s1z2_crank"), x, y),
+                      A(L("s1z2_glass"), x, y, frames=(1, 4)),
+                      A(L("item6"), keys=[K(1, x + w + 60, y + 60, scale=2.2, rotation=40), K(4, x + w / 2, y + h / 2, scale=2.2, rotation=-30),
+                                          K(7, x + w + 40, y + 40, False, scale=2.2, rotation=20, alpha=0)], frames=(1, 7)),
+                      A(L("s1z2_falling"), keys=[K(4, x, y), K(10, x, y + 180, False, alpha=0)], frames=(4, 10)),
+                      A(L("s1z2_open"), keys=[K(4, x, y, alpha=0), K(8, x, y, False, alpha=1)], frames=(4, 10))], stop=False),
         St("a3", 1, [o.open(x, y), obj(7, x + w / 2, y + h / 2, 2.0)]),
     ]
     art(L("s1z2_empty_v"), w * 0.34, h * 0.34, g(frame + shards, s=0.34))
@@ -593,12 +594,12 @@ def make_scene1():
     scaled("s1z4_lit", w, h, lit, 0.33)
     battery = [A(L("item10"), 150, 278, scale=1.3)]
     x, y = 250, 40
-    badge, press = badge_press(x + 20, y + 20, w - 40, h - 40)
+    # its door opens in place, as the fuse box's does: no look-closer badge (that marks locks)
     states = [
-        St("a1", 1, [o.closed(x, y)] + badge + [hit("clickmc", *press)]),
+        St("a1", 1, [o.closed(x, y), hit("clickmc", x + 20, y + 20, w - 40, h - 40)]),
         St("a2", 1, [o.open(x, y), hit("hitMc", x + 80, y + 240, 140, 76)]),
-        St("a3", 14, [o.open(x, y), A(L("item10"), keys=[K(1, x + 150, y + 420, scale=1.3), K(7, x + 150, y + 278, False, scale=1.3)]),
-                      A(L("s1z4_lit"), keys=[K(7, x, y, alpha=0), K(14, x, y, False, alpha=1)], frames=(7, 14))], stop=False),
+        St("a3", 10, [o.open(x, y), A(L("item10"), keys=[K(1, x + 150, y + 420, scale=1.3), K(5, x + 150, y + 278, False, scale=1.3)]),
+                      A(L("s1z4_lit"), keys=[K(5, x, y, alpha=0), K(10, x, y, False, alpha=1)], frames=(5, 10))], stop=False),
         St("a4", 1, [o.open(x, y), A(L("s1z4_lit"), x, y)] + [dict(b, x=b["x"] + x, y=b["y"] + y) for b in battery]),
     ]
     views = [[o.view("closed")], [o.view("open"), A(L("s1z4_lit_v")), A(L("item10"), 150 * 0.33, 278 * 0.33, scale=0.45)]]
@@ -634,16 +635,18 @@ def niche_body(lit):
               '<stop offset="1" stop-color="#b59a5a"/></radialGradient></defs>')
         b += path("M210 400 L210 160 A190 100 0 0 1 590 160 L590 400 Z", "url(#nl)", LINE, 3)
         b += rect(204, 190, 392, 80, "#d8c48c", "#8a7444", 2, rx=8)
-        xs, x = [], 224
+        # a little smaller than the plate allows, so that neighbours (the five waves) do
+        # not touch and can be counted; a wider gap between groups
+        xs, x = [], 222
         prev = None
         for k in PADS_3_1:
             if prev is not None and k != prev:
-                x += 11
+                x += 14
             xs.append((x, k))
             x += 31
             prev = k
         for cx, k in xs:
-            b += g(sea_symbol(k, 14), cx + 2, 230)
+            b += g(sea_symbol(k, 12.5), cx + 2, 230)
     return b
 
 
@@ -664,7 +667,7 @@ def fly(item, x0, y0, x1, y1, f0, f1, scale=1.4, fade=False):
     return A(L("item%d" % item), keys=[K(f0, x0, y0, scale=scale), end], frames=(f0, f1))
 
 
-def two_step(s, k, o, at, vpos, press_area, hit_area, item, item_to, done_extra, views, backdrop, n_open=8, n_use=12):
+def two_step(s, k, o, at, vpos, press_area, hit_area, item, item_to, done_extra, views, backdrop, n_open=8, n_use=8):
     """A press opens o (a2, passing), an item goes into the open o (a3 waits, a4 passing),
     and it rests on a5 with `done_extra` (the closed part drawn by done_extra too)."""
     x, y = at
@@ -737,7 +740,8 @@ def logbook(clear):
         for i in range(3):
             b += circ(280 + i * 52, 130, 5, "#b3a98f", None) + line(270 + i * 52, 170, 292 + i * 52, 170, "#c4b99c", 2)
         return b
-    b += text(330, 76, "CHEST", 20, INKY)
+    # the green shape chest of 4.6, named by its colour (the sea chest of 3.1 is blue)
+    b += text(330, 76, "GREEN CHEST", 20, OIL_GREEN_D)
     for i, k in enumerate(SHAPE_CODE):
         b += g(shape_symbol(k, 22), 276 + i * 54, 132) + text(276 + i * 54, 186, ROMAN[i + 1], 22, INKY)
     return b
@@ -758,8 +762,8 @@ def make_scene2():
     scaled("s2z1_clear", w, h, logbook(True), vs)
     x, y = 180, 50
     item_target(2, 1, o, (x, y), (170, 256), (20, 20, 400, 230), 1, (480, 380), (330, 230), None,
-                [[o.view("closed")], [o.view("open")]], L("cu_wall"), n=14,
-                anim_extra=[A(L("s2z1_clear"), keys=[K(7, x, y, alpha=0), K(14, x, y, False, alpha=1)], frames=(7, 14))])
+                [[o.view("closed")], [o.view("open")]], L("cu_wall"), n=10,
+                anim_extra=[A(L("s2z1_clear"), keys=[K(5, x, y, alpha=0), K(10, x, y, False, alpha=1)], frames=(5, 10))])
     lectern = rect(170 + 40, 256 + 80, 52, 60, OAK_D, LINE, 2) + rect(170 + 20, 256 + 136, 92, 10, OAK_D, LINE, 2)
 
     # 2.2: the fuse box: its door opens with a press; the fuse goes into its empty clips.
@@ -800,10 +804,10 @@ def make_scene2():
     door = steel_door(w - 30, h - 30, "#8a9893", "".join(circ(30 + (i * 53) % 120, 40 + (i * 71) % 260, 6 + i % 3 * 3, RUST, None) for i in range(9)) +
                       rect(w - 60, (h - 30) / 2 - 24, 14, 48, STEEL_D, LINE, 2, rx=4) + "".join(rect(-6, yy, 14, 30, RUST, LINE, 2) for yy in (40, h - 100)))
     o = door_obj("s2z5", w, h, body, door, w - 30, h - 30, 15, 15, inside=rect(30, 40, 140, 8, STEEL_D, None), vs=0.28)
-    drops = [A(L("s2z5_drop"), keys=[K(4, 330 + 14, 40 + 80), K(8, 330 + 14, 40 + 120, False, alpha=0)], frames=(4, 8))]
+    drops = [A(L("s2z5_drop"), keys=[K(3, 330 + 14, 40 + 80), K(6, 330 + 14, 40 + 120, False, alpha=0)], frames=(3, 6))]
     art(L("s2z5_drop"), 12, 16, path("M6 0 C12 8 12 16 6 16 C0 16 0 8 6 0 Z", "#d9c24a", LINE, 1.5))
     item_target(2, 5, o, (330, 40), (642, 92), (0, 20, w, h - 40), 11, (260, 60), (40, 70), (12, 100, 170, 1.8),
-                [[o.view("closed")], [o.view("open"), obj(12, 100 * 0.28, 170 * 0.28, 0.6)]], L("cu_floor"), n=14, anim_extra=drops, fade=True)
+                [[o.view("closed")], [o.view("open"), obj(12, 100 * 0.28, 170 * 0.28, 0.6)]], L("cu_floor"), n=10, anim_extra=drops, fade=True)
 
     # 2.6: the drawer of the chart desk, locked; the brass key opens it: the fuse inside.
     w, h = 340, 200
@@ -813,7 +817,7 @@ def make_scene2():
         return rect(0, 0, dw, dh, OAK_L, LINE, 3, rx=4) + circ(dw / 2, dh / 2, 9, COPPER, LINE, 2) + rect(dw / 2 - 2, dh / 2, 4, 10, LINE, None)
     o = drawer_obj("s2z6", w, h, furniture, 60, 40, 220, 80, dfront, drop=50, vs=0.34)
     item_target(2, 6, o, (230, 150), (448, 316), (60, 30, 220, 100), 4, (380, 260), (170, 80), (5, 170, 110, 1.2),
-                [[o.view("closed")], [o.view("open"), obj(5, 170 * 0.34, 110 * 0.34, 0.45)]], L("cu_desk"), n=12)
+                [[o.view("closed")], [o.view("open"), obj(5, 170 * 0.34, 110 * 0.34, 0.45)]], L("cu_desk"), n=10)
 
     # 2.7: the master switch: the lever handle goes into its socket; pulled, the way out opens.
     w, h = 240, 320
@@ -828,7 +832,9 @@ def make_scene2():
     x, y = 280, 40
     states = [
         St("a1", 1, [A(L("s2z7_box"), x, y), hit("hitMc", x + 80, y + 30, 80, 220)]),
-        St("a2", 10, [A(L("s2z7_box"), x, y), fly(14, x + 120, y + 420, x + 120, y + 90, 1, 8, scale=1.8)], stop=False),
+        # the handle flies up and sits in the socket for the last frames, as "a3" shows it
+        St("a2", 10, [A(L("s2z7_box"), x, y), fly(14, x + 120, y + 420, x + 120, y + 90, 1, 6, scale=1.8),
+                      A(L("s2z7_lever"), x + 90, y + 20, frames=(7, 10))], stop=False),
         St("a3", 1, [A(L("s2z7_box"), x, y), A(L("s2z7_lever"), x + 90, y + 20)]),
     ]
     lamp_on = circ(120, 280, 16, GREEN, LINE, 2)
@@ -851,7 +857,7 @@ def make_scene2():
     rv = 0.3
     art(L("s2z8_v_dark"), w * rv, h * rv, g(g(radio(0, 0, False, small=True), 0, 0), s=rv))
     art(L("s2z8_v_lit"), w * rv, h * rv, g(radio(0, 0, True, small=True), s=rv))
-    vname_frames = 12
+    vname_frames = 7
     vch = [R(w * rv, h * rv), A(L("s2z8_v_dark"), frames=[1, 1]),
            A(L("s2z8_v_dark"), frames=[2, vname_frames - 1]),
            A(L("s2z8_v_lit"), keys=[K(2, 0, 0, alpha=0), K(vname_frames, 0, 0, False, alpha=1)], frames=[2, vname_frames])]
@@ -953,9 +959,9 @@ def make_scene3():
     o = Obj("s3z3", w, h, crate + inside, (w, 44, lid), (0, 44), (0, 44, 1, 1), (40, 30, 1, -0.4), 0.34, closed_extra=wire,
             closed_base=crate)
     art(L("s3z3_wire"), w, h, wire)
-    cut = [A(L("s3z3_wire"), keys=[K(1, 240, 120), K(7, 240, 120, False, alpha=0)], frames=(1, 7))]
+    cut = [A(L("s3z3_wire"), keys=[K(1, 240, 120), K(6, 240, 120, False, alpha=0)], frames=(1, 6))]
     item_target(3, 3, o, (240, 120), (600, 312), (20, 0, 280, 200), 9, (420, 300), (60, 120), (10, 160, 30, 1.5),
-                [[o.view("closed")], [o.view("open")]], L("cu_floor"), n=12, anim_extra=cut)
+                [[o.view("closed")], [o.view("open")]], L("cu_floor"), n=10, anim_extra=cut)
 
     # 3.4: the crank socket beside the blind.
     w, h = 240, 240
@@ -968,9 +974,9 @@ def make_scene3():
     x, y = 280, 70
     states = [
         St("a1", 1, [A(L("s3z4_sock"), x, y), hit("hitMc", x + 40, y + 40, 160, 160)]),
-        St("a2", 14, [A(L("s3z4_sock"), x, y), fly(7, x + 120, y + 400, x + 142, y + 142, 1, 6, scale=2.5),
-                      A(L("s3z4_crank"), keys=[K(7, x + 120 - 30, y + 120 - 30), K(14, x + 120 - 30, y + 120 - 30, False, rotation=360)],
-                        frames=(7, 14))], stop=False),
+        St("a2", 8, [A(L("s3z4_sock"), x, y), fly(7, x + 120, y + 400, x + 142, y + 142, 1, 4, scale=2.5),
+                      A(L("s3z4_crank"), keys=[K(5, x + 120 - 30, y + 120 - 30), K(8, x + 120 - 30, y + 120 - 30, False, rotation=270)],
+                        frames=(5, 8))], stop=False),
         St("a3", 1, [A(L("s3z4_sock"), x, y), A(L("s3z4_crank"), x + 90, y + 90)]),
     ]
     zoom(3, 4, (500, 140), (60, 60), [[A(L("s3z4_sock_v"))], [A(L("s3z4_sock_v")), A(L("s3z4_crank_v"), 22, 22)]], states, L("cu_wall"))
@@ -978,9 +984,14 @@ def make_scene3():
     # 3.5: the message board behind a blind; the crank rolls the blind up.
     bw, bh = 150, 130
     board_room = rect(0, 0, bw, bh, OAK_D, LINE, 3, rx=4) + rect(8, 8, bw - 16, bh - 16, "#2d3a33", LINE, 2)
-    smudge = path("M30 60 q20 -14 40 0 t40 0", None, "#8c9a90", 4, ' opacity="0.6"')
-    marks = "".join((circ(26 + i * 24, 64, 5, "#e8e8e0", None) if d == 1 else rect(16 + i * 24, 60, 20, 8, "#e8e8e0", None, rx=3))
-                    for i, d in enumerate(DOTS))
+    # the close-up's chalk in small: its title and, over the key pictures, a row of marks;
+    # until the board has been read close by, the marks are even blurs (the code unread)
+    title = text(bw / 2, 32, "TELEGRAPH", 13, "#e8e8e0")
+    keys_small = rect(40, 86, 22, 22, "#8c9a90", None, rx=11) + rect(80, 90, 34, 14, "#8c9a90", None, rx=7)
+    smudge = title + keys_small + "".join(rect(14 + i * 25, 56, 20, 10, "#aab5ac", None, rx=5, extra=' opacity="0.7"')
+                                          for i in range(len(DOTS)))
+    marks = title + keys_small + "".join((circ(24 + i * 25, 61, 6, "#e8e8e0", None) if d == 1 else rect(14 + i * 25, 57, 22, 8, "#e8e8e0", None, rx=3))
+                                         for i, d in enumerate(DOTS))
     # the blind hangs inside the board's frame, so the frame shows that something is behind it
     blind = rect(8, 0, bw - 16, bh - 8, "#d9c8a0", LINE, 2) + "".join(line(8, 10 + i * 14, bw - 8, 10 + i * 14, "#bba77c", 1.5) for i in range(8)) + \
         rect(0, -6, bw, 12, OAK, LINE, 2, rx=5) + rect(bw / 2 - 14, bh - 14, 28, 10, OAK_D, LINE, 1.5, rx=4)
@@ -990,7 +1001,7 @@ def make_scene3():
     art(L("s3z5_board_marks"), bw, bh, board_room + marks)
     art(L("s3z5_blind"), bw, bh, blind)
     art(L("s3z5_roll"), bw, 20, g(roll, 0, 6))
-    n = 16
+    n = 8
     vch = [R(bw, bh)]
     art(L("s3z5_frame"), bw, bh, frame_only)
     vch += [A(L("s3z5_frame"), frames=1), A(L("s3z5_blind"), frames=1)]
@@ -1067,12 +1078,12 @@ def make_scene3():
     art(L("s3z8_button"), w, h, button_bottom)
     o = Looks("s3z8", w, h, tank + button_bottom, tank + g(item_body(12), 260, 0, s=1.4), 0.34, base=tank)
     x, y = 220, 80
-    net = A(L("item12"), keys=[K(1, x + 420, y + 0, scale=2.0, rotation=30), K(5, x + 190, y + 150, scale=2.0, rotation=40),
-                               K(10, x + 250, y - 10, False, scale=2.0, rotation=10)])
+    net = A(L("item12"), keys=[K(1, x + 420, y + 0, scale=2.0, rotation=30), K(4, x + 190, y + 150, scale=2.0, rotation=40),
+                               K(8, x + 250, y - 10, False, scale=2.0, rotation=10)], frames=(1, 8))
     states = [
         St("a1", 1, [o.closed(x, y), hit("hitMc", x + 20, y + 20, w - 40, 180)]),
-        St("a2", 12, [A(L("s3z8_tank"), x, y), A(L("s3z8_button"), x, y, frames=(1, 5)), net,
-                      A(L("item13"), keys=[K(6, x + 200, y + 150), K(12, x + w + 50, y + 180, False)], frames=(6, 12))], stop=False),
+        St("a2", 10, [A(L("s3z8_tank"), x, y), A(L("s3z8_button"), x, y, frames=(1, 4)), net,
+                      A(L("item13"), keys=[K(5, x + 200, y + 150), K(10, x + w + 50, y + 180, False)], frames=(5, 10))], stop=False),
         St("a3", 1, [o.open(x, y), obj(13, x + w + 50, y + 180, 1.2)]),
     ]
     vs8 = 0.34
@@ -1216,6 +1227,9 @@ def make_scene4():
 
     decor = rect(352, 90, 156, 312, STONE_D, LINE, 3) + wall_shelf(168, 160, 172)
     clipname = scene(4, room(decor))
+    # over the exit door, above the spots: a press on the door is the door's (it opens only
+    # by the master switch), not the locker's; an open close-up is raised above it
+    CLIPS_ALL[clipname]["children"].append(R(140, 300, None, 360, 96))
     CLIPS_ALL[clipname]["children"].append(C(signal, "SignalMc"))
 
 
@@ -1243,7 +1257,9 @@ def make_doors():
     door1 = clip(clip_name("Door1"), 12, {"a1": 1, "a2": 2, "a3": 12}, d1, [1, 12])
     ox, oy = 520 - 360, 150 - 96
     locker_open_static = [A(L("locker_hole"), ox, oy), A(L("locker_door"), ox, oy, scale=[-0.25, 1.04])]
-    vch = [R(240, 306), C(door1, "door1", ox, oy, frames=1), A(L("exit_closed"), frames=1),
+    # the spot's press area is the locker alone; the exit door beside it is drawn in the same
+    # view (its opening is this view's animation) but a cover in the scene takes its presses
+    vch = [R(70, 110, None, ox, oy), C(door1, "door1", ox, oy, frames=1), A(L("exit_closed"), frames=1),
            C(door2, "door2", frames=2)] + [dict(c, frames=2) for c in locker_open_static]
     vname = clip_name("S4Z7_View")
     clip(vname, 2, {"a1": 1, "a2": 2}, vch, [1, 2])
@@ -1256,7 +1272,7 @@ def make_doors():
     cname = substates(clip_name("S4Z7_Close"), states)
     zname = clip(clip_name("S4Z7"), 2, {"a1": 1, "a2": 2},
                  [C(vname, "m7_2", 360, 96, frames=1), A(L("cu_wall"), frames=2), C(cname, "m7_1", 0, CU_DY, frames=2)], [1, 2])
-    SCENES.setdefault(4, []).append((7, zname, (360, 96), (240, 306)))
+    SCENES.setdefault(4, []).append((7, zname, (360 + ox, 96 + oy), (70, 110)))
     VIEWS[(4, 7)] = (vname, 2, (360, 96))
     CLOSES[(4, 7)] = (cname, states, L("cu_wall"))
 
