@@ -1,8 +1,8 @@
 // Level 2 played through the headless driver with the game's own library: the torch
 // (item 3), which lights the dark niche of zoom shot 1.3 without being used up, and the
-// message board 3.5, out of reach until the blind over it is rolled up. The level's
-// walkthrough and its save and continue are the generic ones of tests/levels, driven by
-// the chain in levels/level2/level.json.
+// message board 3.5, out of reach until the blind over it is rolled up; the exit door
+// beside the locker of 4.7. The level's walkthrough and its save and continue are the
+// generic ones of tests/levels, driven by the chain in levels/level2/level.json.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,6 +89,37 @@ TEST_F(Level2Board, StaysShutUntilTheBlindIsRolledUp) {
     EXPECT_TRUE(tapped["DOWN_CLIP"].is_null());
     EXPECT_FALSE(ones(tapped["HIT_ARR"]).count(level.desc.flag("morse_board_read")));
     EXPECT_FALSE(ones(tapped["HIT_ARR"]).count(level.desc.flag("blind_rolled_up")));
+}
+
+// The locker beside the exit door is a spot of its own: a press on the exit door (which
+// opens only by the master switch) opens nothing, a press on the locker its close-up.
+class Level2Doors : public LevelTest {};
+
+TEST_F(Level2Doors, APressOnTheExitDoorIsNotTheLockers) {
+    Player p;
+    p.toLevel(2);
+    p.newGame();
+    p.go(4);
+    const char* const exitDoor[][2] = {{"430", "300"}, {"380", "130"}, {"490", "380"}};
+    for (const auto& at : exitDoor) {
+        p.cmd(std::string("tap ") + at[0] + " " + at[1]);
+        p.wait(300);
+        p.dump(std::string("door ") + at[0] + "," + at[1], "level.Clip4.m7");
+        p.dump(std::string("after door ") + at[0] + "," + at[1]);
+    }
+    p.tap("level.Clip4.m7");
+    p.wait(300);
+    p.dump("locker", "level.Clip4.m7");
+    DriverRun r = play(p, dir_);
+    expectClean(r);
+
+    for (const auto& at : exitDoor) {
+        const std::string name = std::string("door ") + at[0] + "," + at[1];
+        SCOPED_TRACE(name);
+        EXPECT_EQ(r.dump(name)["label"], "a1");
+        EXPECT_TRUE(r.dump("after " + name)["level"]["DOWN_CLIP"].is_null());
+    }
+    EXPECT_EQ(r.dump("locker")["label"], "a2");
 }
 
 }  // namespace
