@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "runtime/safe_input.h"
+
 namespace qv {
 
 namespace {
@@ -1125,11 +1127,16 @@ const PuzzleParams* LevelFile::puzzleOf(int s, int k) const {
 
 LevelFileResult parseLevelFile(const std::string& name, const std::string& text,
                                const Library& lib, const LevelScripts& scripts) {
+    // Syntax, numbers beyond a double and nesting first, as every asset document is read:
+    // the reader copies and writes values recursively.
+    std::string error;
+    if (!parseJson(text, kJsonDepthLimit, error))
+        return {nullptr, printable(name + ": " + error)};
     J doc;
     try {
         doc = J::parse(text);
-    } catch (const J::parse_error& e) {
-        return {nullptr, name + ": not valid JSON: " + e.what()};
+    } catch (const J::exception& e) {
+        return {nullptr, printable(name + ": not valid JSON: " + e.what())};
     }
     try {
         Reader r(name, lib, scripts);
@@ -1144,11 +1151,10 @@ LevelFileResult parseLevelFile(const std::string& name, const std::string& text,
 
 LevelFileResult loadLevelFile(const std::string& path, const Library& lib,
                               const LevelScripts& scripts) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {nullptr, path + ": cannot be read"};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parseLevelFile(path, s.str(), lib, scripts);
+    // A regular file of at most the asset limit: a FIFO or a device there cannot hang the start.
+    FileText f = readRegularFile(path, kAssetFileLimit);
+    if (f.status != FileText::Status::Ok) return {nullptr, printable(path) + ": " + f.why};
+    return parseLevelFile(path, f.text, lib, scripts);
 }
 
 }  // namespace qv

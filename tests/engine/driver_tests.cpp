@@ -1,10 +1,10 @@
 // The test level inside the real shell, played through the headless driver from the menus
 // to the final page, the way a QA script does.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "engine/level_base.h"
 #include "platform/headless/headless.h"

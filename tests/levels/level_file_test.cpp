@@ -1,7 +1,10 @@
 // The level file's checks: level 1's own file, spoilt one way at a time, is refused with
 // one message naming the file, the place and what is wrong, and nothing is half loaded.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -110,18 +113,40 @@ const Spoilt kSpoilt[] = {
     {"SolutionTooShort", "/zoom_shots/1.5/close_up/lock/dial_lock/solution", "[7, 5, 3]",
      "level.json: zoom shot 1.5: close-up: lock: \"dial_lock\": ",
      "\"solution\" needs one frame per dial (4)"},
-    {"MisspeltKey", "/zoom_shots/1.3/hide_takn", "[6]", "level.json: zoom shot 1.3: ",
-     "unknown key \"hide_takn\""},
+    {"MisspeltKey", "/zoom_shots/1.3/hide_takn", "[6]",
+     "level.json: zoom shot 1.3: ", "unknown key \"hide_takn\""},
     {"UnknownShape", "/zoom_shots/2.7/close_up/1", "{\"animate\": true}",
      "level.json: zoom shot 2.7: close-up: state a2: ", "no state shape \"animate\""},
     {"SavedKeyWithoutType", "/saved_keys/Z_6_CLIP4_HIT_ARR", "{\"length\": 10}",
      "level.json: saved_keys: \"Z_6_CLIP4_HIT_ARR\": ", "\"type\" must be \"flags\" or \"number\""},
-    {"TwoNamesForOneFlag", "/flags/lamp_burning", "20", "level.json: flags: ",
-     "both name flag 20"},
+    {"TwoNamesForOneFlag", "/flags/lamp_burning", "20", "level.json: flags: ", "both name flag 20"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpoiltLevelFile, ::testing::ValuesIn(kSpoilt),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What no asset document may hold either: a number beyond a double, nesting deeper than the
+// reader's copies can follow; and a FIFO where the file belongs is refused, not waited on.
+TEST(LevelFile, HostileTextAndFilesAreRefused) {
+    std::string text = level1Text();
+    std::string huge = text;
+    huge.insert(huge.find("\"flags\""), "\"x\": 1e99999, ");
+    LevelFileResult r = parse(huge);
+    EXPECT_EQ(r.error.rfind("level.json: not valid JSON: ", 0), 0u) << r.error;
+    std::string deep = text;
+    deep.insert(deep.find("\"flags\""),
+                "\"x\": " + std::string(100000, '[') + std::string(100000, ']') + ", ");
+    r = parse(deep);
+    EXPECT_EQ(r.error, "level.json: nested deeper than 64 levels");
+    std::string fifo =
+        (std::filesystem::temp_directory_path() / ("qv-level-fifo-" + std::to_string(::getpid())))
+            .string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    static const LevelCode code = level1Code();
+    r = loadLevelFile(fifo, *gameLibrary(), code.scripts);
+    std::filesystem::remove(fifo);
+    EXPECT_EQ(r.error, fifo + ": is not a regular file");
+}
 
 TEST(LevelFile, TextThatIsNoJsonIsRefused) {
     std::string text = level1Text();
