@@ -7,14 +7,18 @@
 
 #include "app/config.h"
 #include "app/content.h"
+#include "app/data_paths.h"
 #include "platform/headless/headless.h"
 #include "platform/render/art_check.h"
 #ifdef QV_WITH_DESKTOP
 #include "platform/desktop/desktop.h"
 #endif
 
-#ifndef QV_ASSET_DIR
-#define QV_ASSET_DIR "assets"
+#ifndef QV_SOURCE_DIR
+#define QV_SOURCE_DIR ""
+#endif
+#ifndef QV_VERSION
+#define QV_VERSION "0"
 #endif
 
 namespace {
@@ -29,49 +33,66 @@ std::string defaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> roots = qv::assetRoots(qv::ownPath(argv[0]), QV_SOURCE_DIR);
+    std::vector<std::string> tried;
+    const std::string gameAssets = qv::findAssets("", "game", roots, tried);
+
     CLI::App cli{"Quorvel, a point-and-click escape-room game"};
-    bool headless = false, demo = false, strict = false;
-    std::string script, dataDir = defaultDataDir(), configFile, assets;
+    cli.set_version_flag("--version", std::string("quorvel ") + QV_VERSION);
+    bool headless = false, demo = false, strict = false, verbose = false;
+    std::string script, dataDir = defaultDataDir(), configFile, assets, record;
     std::string ads, network = "up";
     cli.add_flag("--headless", headless, "run without a window, driven by commands");
     cli.add_flag("--demo", demo, "show the runtime demo instead of the game");
     cli.add_option("--script", script, "read driver commands from FILE (headless)")
         ->check(CLI::ExistingFile);
-    cli.add_option("--data-dir", dataDir, "folder of the save stores");
+    cli.add_option("--data-dir", dataDir, "folder of the save stores")->capture_default_str();
     cli.add_option("--config", configFile, "settings file (TOML)")->check(CLI::ExistingFile);
-    cli.add_option("--assets", assets, "asset folder (default: the built-in one)");
+    cli.add_option("--assets", assets, "asset folder (the demo's beside it with --demo)")
+        ->default_str(gameAssets.empty() ? "none found" : gameAssets);
     cli.add_option("--ads", ads, "simulated ad platform: unsupported, nofill or fill (headless)")
         ->check(CLI::IsMember({"unsupported", "nofill", "fill"}));
     cli.add_option("--network", network,
                    "whether a network interface is active at start (headless)")
         ->check(CLI::IsMember({"up", "down"}));
     cli.add_flag("--strict", strict, "end the run at the first error (headless)");
+    cli.add_flag("--verbose", verbose, "write the trace lines to standard error (window)");
+    cli.add_option("--record", record,
+                   "write the window session to FILE as a driver script for --headless --script");
     try {
         cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return cli.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return cli.exit(e);
+    } catch (const CLI::Success& e) {
+        return cli.exit(e);  // --help, --version
     } catch (const CLI::ParseError& e) {
         // A bad command line is refused with one line and status 2.
         std::cerr << "quorvel: " << e.what() << " (see --help)\n";
         return 2;
     }
 
+    // Started from a desktop menu nobody reads standard error: a window shows it too.
+    auto refuse = [&](const std::string& why) {
+        std::cerr << "quorvel: " << why << "\n";
+#ifdef QV_WITH_DESKTOP
+        if (!headless) qv::showStartError("quorvel: " + why);
+#endif
+        return 2;
+    };
+
     std::string configError;
     auto config = qv::loadConfig(configFile, configError);
-    if (!config) {
-        std::cerr << "quorvel: " << configError << "\n";
-        return 2;
-    }
+    if (!config) return refuse(configError);
 
-    if (assets.empty()) assets = std::string(QV_ASSET_DIR) + (demo ? "/demo" : "/game");
+    if (assets.empty()) {
+        assets = qv::findAssets("", demo ? "demo" : "game", roots, tried);
+        if (assets.empty()) {
+            std::string where;
+            for (const std::string& t : tried) where += (where.empty() ? "" : ", ") + t;
+            return refuse("no asset folder found (looked in " + where + "); use --assets DIR");
+        }
+    }
     // The pictures are checked by the renderer that will draw them.
     auto loaded = qv::loadLibrary(assets, qv::checkArt);
-    if (!loaded.library) {
-        std::cerr << "quorvel: " << loaded.error << "\n";
-        return 2;
-    }
+    if (!loaded.library) return refuse(loaded.error);
     qv::GameFactory factory;
     if (demo) {
         factory = qv::demoFactory();
@@ -79,10 +100,7 @@ int main(int argc, char** argv) {
         // The level files the library names are read and checked now, not when a level
         // is entered: a bad one stops the start like a bad library.
         auto levels = qv::loadLevels(*loaded.library);
-        if (!levels.levels) {
-            std::cerr << "quorvel: " << levels.error << "\n";
-            return 2;
-        }
+        if (!levels.levels) return refuse(levels.error);
         factory = qv::gameFactory(*config, levels.levels);
     }
 
@@ -102,6 +120,9 @@ int main(int argc, char** argv) {
     qv::DesktopOptions o;
     o.dataDir = dataDir;
     o.ads = config->adNetwork;
+    o.verbose = verbose;
+    o.record = record;
+    o.script = script;
     return qv::runDesktop(loaded.library, o, factory);
 #else
     std::cerr << "quorvel: this build has no window; use --headless\n";

@@ -21,9 +21,16 @@ namespace {
 
 using namespace desktop;
 
+// A window keeps the terminal quiet unless asked.
 class StderrTrace : public TraceSink {
   public:
-    void line(const std::string& text) override { std::cerr << "trace " << text << '\n'; }
+    explicit StderrTrace(bool on) : on_(on) {}
+    void line(const std::string& text) override {
+        if (on_) std::cerr << "trace " << text << '\n';
+    }
+
+  private:
+    bool on_;
 };
 
 class Control : public PlatformControl {
@@ -133,6 +140,10 @@ class Cursors {
 
 }  // namespace
 
+void showStartError(const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorvel", text.c_str(), nullptr);
+}
+
 int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& options,
                const GameFactory& factory) {
     // SDL keeps the screen on by default; here only the content asks for that.
@@ -150,7 +161,7 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
     const int stageW = library->width, stageH = library->height;
     Cursors cursors;
 
-    StderrTrace trace;
+    StderrTrace trace(options.verbose);
     Control control;
     MixerSound sound(*library, &trace);
     FileStores stores(options.dataDir, &trace);

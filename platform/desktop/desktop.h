@@ -14,7 +14,13 @@ struct DesktopOptions {
     std::string dataDir;            // where the save stores live
     std::string ads = "simulated";  // simulated | none
     int width = 800, height = 480;  // initial window size
+    bool verbose = false;           // trace lines to standard error
+    std::string record;             // write the session as a driver script to this file
+    std::string script;             // play these driver commands in the window
 };
+
+// Shows a start-up failure in a message box (when a display can show one).
+void showStartError(const std::string& text);
 
 // Opens the window and runs until the app quits. Returns the exit status.
 int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& options,
