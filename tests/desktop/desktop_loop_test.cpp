@@ -167,10 +167,12 @@ TEST_F(Loop, ServicesAreTheDesktopOnes) {
     struct Case {
         const char* ads;
         bool present;
+        bool verbose;  // trace lines reach standard error only when asked for
     };
-    for (const Case& c : {Case{"none", false}, Case{"simulated", true}}) {
+    for (const Case& c : {Case{"none", false, false}, Case{"simulated", true, true}}) {
         SCOPED_TRACE(c.ads);
         options.ads = c.ads;
+        options.verbose = c.verbose;
         bool ads = false, screenSaverAtStart = false, awake = false, asleep = false;
         std::string traced;
         EXPECT_EQ(run([&](Runtime& rt) {
@@ -192,7 +194,7 @@ TEST_F(Loop, ServicesAreTheDesktopOnes) {
         EXPECT_TRUE(screenSaverAtStart);
         EXPECT_TRUE(awake);
         EXPECT_TRUE(asleep);
-        EXPECT_EQ(traced, "trace hello\n");
+        EXPECT_EQ(traced, c.verbose ? "trace hello\n" : "");
         EXPECT_TRUE(std::filesystem::exists(data / "save.json"));
     }
 }
