@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     o.verbose = verbose;
     o.record = record;
     o.script = script;
+    if (!configFile.empty()) o.replayArgs = " --config " + configFile;
     return qv::runDesktop(loaded.library, o, factory);
 #else
     std::cerr << "quorvel: this build has no window; use --headless\n";

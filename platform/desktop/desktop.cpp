@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 
 #include "platform/common/file_store.h"
@@ -10,8 +11,11 @@
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/external_browser.h"
 #include "platform/desktop/mixer_sound.h"
+#include "platform/desktop/session_recorder.h"
 #include "platform/desktop/system_network.h"
 #include "platform/desktop/test_ads.h"
+#include "platform/desktop/window_script.h"
+#include "platform/common/state_dump.h"
 #include "platform/render/cairo_renderer.h"
 #include "runtime/runtime.h"
 
@@ -209,6 +213,43 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
     const Uint64 start = SDL_GetTicks64() - Uint64(rt.now());
     auto realNow = [start] { return Millis(SDL_GetTicks64() - start); };
 
+    // --record: every input the runtime gets, with the state just before it.
+    auto dumpNow = [&] {
+        return dumpLine(stateDump(rt, host.game(), [&](const std::string& n) { return stores.peek(n); }));
+    };
+    auto anyActive = [&] {
+        for (const NetInterface& i : network.interfaces())
+            if (i.active) return true;
+        return false;
+    };
+    std::optional<SessionRecorder> recorder;
+    bool netUp = anyActive(), quitByInput = false, closed = false;
+    std::string closeDump;
+    Millis closeTime = 0;
+    if (!options.record.empty()) {
+        std::vector<std::string> header = {
+            "A window session of quorvel, as a driver script. Replay it with",
+            "  quorvel --headless --script " + options.record + options.replayArgs +
+                (netUp ? "" : " --network down"),
+            "on a fresh --data-dir (the window started from the saves in " + options.dataDir + ")."};
+        recorder.emplace(options.record, header);
+        if (!recorder->ok()) {
+            std::cerr << "quorvel: cannot write " << options.record << "\n";
+            return 2;
+        }
+        network.onChange([&] {
+            bool up = anyActive();
+            if (up != netUp) recorder->network(rt.now(), up, dumpNow());
+            netUp = up;
+        });
+    }
+    // The runtime hears of an input; the recorder first, with the state before it.
+    auto recorded = [&](auto record, auto deliver) {
+        if (recorder) record(dumpNow());
+        deliver();
+        if (recorder && control.quitRequested()) quitByInput = true;
+    };
+
     Foreground foreground;
     bool mouseInside = false, swallowRelease = false;
     StagePoint mouse;
@@ -233,19 +274,26 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
             if (hadCard) present = true;
             return;
         }
-        rt.pointerDown(p.x, p.y);
+        recorded([&](std::string d) { recorder->press(rt.now(), p.x, p.y, std::move(d)); },
+                 [&] { rt.pointerDown(p.x, p.y); });
     };
     auto release = [&](StagePoint p) {
         if (swallowRelease) {
             swallowRelease = false;
             return;
         }
-        rt.pointerUp(p.x, p.y);
+        recorded([&](std::string d) { recorder->release(rt.now(), p.x, p.y, std::move(d)); },
+                 [&] { rt.pointerUp(p.x, p.y); });
     };
 
     auto handle = [&](const SDL_Event& e) {
         switch (e.type) {
             case SDL_QUIT:
+                if (recorder && !closed) {
+                    closed = true;
+                    closeDump = dumpNow();
+                    closeTime = rt.now();
+                }
                 rt.requestClose();
                 break;
             case SDL_MOUSEMOTION:
@@ -278,17 +326,21 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
-                if (auto k = keyFor(e.key.keysym.sym)) rt.key(*k);
+                if (auto k = keyFor(e.key.keysym.sym))
+                    recorded([&](std::string d) { recorder->key(rt.now(), *k, std::move(d)); },
+                             [&] { rt.key(*k); });
                 break;
             case SDL_WINDOWEVENT:
                 switch (foreground.onWindowEvent(e.window.event)) {
                     case Foreground::Change::Activated:
                         // Without a watcher, coming back is when a change is looked for.
                         if (!network.watching()) network.check();
-                        rt.activate();
+                        recorded([&](std::string d) { recorder->foreground(rt.now(), std::move(d)); },
+                                 [&] { rt.activate(); });
                         break;
                     case Foreground::Change::Deactivated:
-                        rt.deactivate();
+                        recorded([&](std::string d) { recorder->background(rt.now(), std::move(d)); },
+                                 [&] { rt.deactivate(); });
                         break;
                     case Foreground::Change::None:
                         break;
@@ -309,9 +361,55 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
         }
     };
 
+    // --script: commands played as window events.
+    std::optional<WindowScript> script;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script);
+        script.emplace(in);
+    }
+    std::optional<Millis> scriptDue = 0;
+    auto pushButton = [&](Uint32 type, double x, double y) {
+        int w = 0, h = 0;
+        window.size(w, h);
+        StagePoint p = stageToWindow(x, y, w, h, stageW, stageH);
+        SDL_Event ev{};
+        ev.type = type;
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ev.button.x = int(std::lround(p.x));
+        ev.button.y = int(std::lround(p.y));
+        SDL_PushEvent(&ev);
+    };
+    auto pushWindow = [](Uint8 what) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = what;
+        SDL_PushEvent(&ev);
+    };
+    const WindowScript::Actions actions{
+        [&](double x, double y) { pushButton(SDL_MOUSEBUTTONDOWN, x, y); },
+        [&](double x, double y) { pushButton(SDL_MOUSEBUTTONUP, x, y); },
+        [](Key k) {
+            SDL_Event ev{};
+            ev.type = SDL_KEYDOWN;
+            ev.key.state = SDL_PRESSED;
+            ev.key.keysym.sym = k == Key::Back ? SDLK_ESCAPE : k == Key::Menu ? SDLK_MENU : SDLK_F3;
+            SDL_PushEvent(&ev);
+        },
+        [&] { pushWindow(SDL_WINDOWEVENT_FOCUS_LOST); },
+        [&] { pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED); },
+        [&] { std::cout << dumpNow() << std::endl; },
+        [] {
+            SDL_Event ev{};
+            ev.type = SDL_QUIT;
+            SDL_PushEvent(&ev);
+        },
+        [](const std::string& why) { std::cout << "error " << why << std::endl; }};
+
     while (!control.quitRequested()) {
         host.step(realNow());
         if (adState.update(rt.now())) present = true;
+        if (script && scriptDue && rt.now() >= *scriptDue) scriptDue = script->run(rt.now(), actions);
 
         SDL_Event e;
         while (!control.quitRequested() && SDL_PollEvent(&e)) handle(e);
@@ -338,6 +436,7 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
         // frames are skipped, so an idle window does not wake for them.
         std::optional<Millis> due = host.nextDue();
         if (auto d = adState.deadline()) due = due ? std::min(*due, *d) : *d;
+        if (script && scriptDue) due = due ? std::min(*due, *scriptDue) : *scriptDue;
         int timeout = waitTimeout(realNow(), due);
         // A launcher that has ended is collected within a second even on an idle screen.
         if (launching && (timeout < 0 || timeout > 1000)) timeout = 1000;
@@ -347,6 +446,13 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
             SDL_WaitEventTimeout(nullptr, timeout);
     }
 
+    if (recorder) {
+        if (quitByInput || !closed)
+            recorder->finish(rt.now(), quitByInput, dumpNow());
+        else
+            recorder->finish(closeTime, false, closeDump);
+        if (!recorder->ok()) std::cerr << "quorvel: cannot write " << options.record << "\n";
+    }
     sound.stopAll();
     browser.reap();
     return 0;

@@ -17,6 +17,7 @@ struct DesktopOptions {
     bool verbose = false;           // trace lines to standard error
     std::string record;             // write the session as a driver script to this file
     std::string script;             // play these driver commands in the window
+    std::string replayArgs;         // options the replay needs as well (" --config FILE")
 };
 
 // Shows a start-up failure in a message box (when a display can show one).

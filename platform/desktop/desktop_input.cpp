@@ -26,6 +26,11 @@ StagePoint windowToStage(double x, double y, int windowW, int windowH, int stage
     return {x * stageW / windowW, y * stageH / windowH};
 }
 
+StagePoint stageToWindow(double x, double y, int windowW, int windowH, int stageW, int stageH) {
+    if (stageW <= 0 || stageH <= 0) return {};
+    return {x * windowW / stageW, y * windowH / stageH};
+}
+
 StagePoint touchToStage(double nx, double ny, int stageW, int stageH) {
     return {nx * stageW, ny * stageH};
 }

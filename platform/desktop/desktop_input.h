@@ -23,6 +23,8 @@ struct StagePoint {
 // by the ratio of the two sizes on each axis. `windowW`/`windowH` are in the same units as
 // the point (SDL's window coordinates, not drawable pixels).
 StagePoint windowToStage(double x, double y, int windowW, int windowH, int stageW, int stageH);
+// The other way: where a stage point lies in the window.
+StagePoint stageToWindow(double x, double y, int windowW, int windowH, int stageW, int stageH);
 // A touch point as SDL gives it: 0..1 across the window.
 StagePoint touchToStage(double nx, double ny, int stageW, int stageH);
 

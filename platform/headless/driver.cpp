@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "platform/common/host.h"
+#include "platform/common/state_dump.h"
 #include "runtime/runtime.h"
 
 namespace qv {
 
 namespace {
 
-using OrderedJson = nlohmann::ordered_json;
 
 // The longest single wait: a day of virtual time, far below where the clock would overflow.
 constexpr Millis kMaxWait = 86'400'000;
@@ -299,6 +299,18 @@ struct Driver::Impl {
             if (n == 3) return tapPoint(w[1], w[2]);
             return fail("usage: tap PATH | tap X Y");
         }
+        if (c == "press" || c == "release") {
+            // Half a tap each, as a recorded window session has them when the pointer was
+            // held or moved; anywhere, since a finger may come up off the stage.
+            double x = 0, y = 0;
+            if (n != 3 || !parseNumber(w[1], x) || !parseNumber(w[2], y))
+                return fail("usage: " + c + " X Y");
+            if (c == "press")
+                rt_->pointerDown(x, y);
+            else
+                rt_->pointerUp(x, y);
+            return {};
+        }
         if (c == "wait") {
             Millis ms = 0;
             if (n != 2 || !parseMillis(w[1], ms))
@@ -402,35 +414,14 @@ struct Driver::Impl {
     }
 
     Result print(const OrderedJson& j) {
-        out_.line("dump " + j.dump(-1, ' ', false, OrderedJson::error_handler_t::replace));
+        out_.line(dumpLine(j));
         return {};
     }
 
-    bool storeNonEmpty(const std::string& name) const {
-        if (const LocalStore* s = rt_->openedStore(name)) return !s->isEmpty();
-        std::optional<Json> j = hooks_.peek ? hooks_.peek(name) : memoryStores_.peek(name);
-        return j && j->is_object() && !j->empty();
-    }
-
-    static OrderedJson ordered(const Json& j) {
-        return OrderedJson::parse(j.dump(-1, ' ', false, Json::error_handler_t::replace));
-    }
-
     OrderedJson stateDump() const {
-        OrderedJson d;
-        Clip* main = rt_->mainClip();
-        d["t"] = rt_->now();
-        d["screen"] = main ? main->currentLabel() : "";
-        d["input"] = rt_->inputOn();
-        d["tweens"] = rt_->tweens().running();
-        d["delays"] = rt_->clock().pendingDelays();
-        d["shell"] = ordered(game_->shellState());
-        d["level"] = ordered(game_->levelState());
-        OrderedJson stores = OrderedJson::object();
-        for (const char* name : {"Quorvel_01", "Quorvel_02", "Quorvel_03"})
-            stores[name] = storeNonEmpty(name);
-        d["stores"] = stores;
-        return d;
+        return qv::stateDump(*rt_, *game_, [this](const std::string& name) {
+            return hooks_.peek ? hooks_.peek(name) : memoryStores_.peek(name);
+        });
     }
 
     static OrderedJson objectDump(DisplayObject& o) {
