@@ -1,27 +1,10 @@
 #include "platform/desktop/window_script.h"
 
 #include <charconv>
-#include <cmath>
-#include <sstream>
+
+#include "platform/headless/driver.h"
 
 namespace qv::desktop {
-
-namespace {
-
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> w;
-    std::istringstream in(line);
-    std::string s;
-    while (in >> s) w.push_back(s);
-    return w;
-}
-
-bool number(const std::string& s, double& v) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
-}
-
-}  // namespace
 
 WindowScript::WindowScript(std::istream& in) {
     std::string line;
@@ -35,7 +18,7 @@ WindowScript::WindowScript(std::istream& in) {
 std::optional<Millis> WindowScript::run(Millis now, const Actions& a) {
     while (next_ < lines_.size() && now >= due_) {
         const std::string& line = lines_[next_++];
-        std::vector<std::string> w = words(line);
+        std::vector<std::string> w = driverWords(line);
         if (w[0] == "wait" && w.size() == 2) {
             Millis ms = 0;
             auto [p, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), ms);
@@ -51,10 +34,10 @@ std::optional<Millis> WindowScript::run(Millis now, const Actions& a) {
 }
 
 void WindowScript::play(const std::string& line, const Actions& a) {
-    std::vector<std::string> w = words(line);
+    std::vector<std::string> w = driverWords(line);
     const std::string& c = w[0];
     double x = 0, y = 0;
-    bool point = w.size() == 3 && number(w[1], x) && number(w[2], y);
+    bool point = w.size() == 3 && driverNumber(w[1], x) && driverNumber(w[2], y);
     if ((c == "tap" || c == "press") && point) a.press(x, y);
     if ((c == "tap" || c == "release") && point) a.release(x, y);
     if ((c == "tap" || c == "press" || c == "release") && point) return;

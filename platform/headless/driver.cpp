@@ -14,8 +14,28 @@
 
 namespace qv {
 
-namespace {
+std::vector<std::string> driverWords(const std::string& line) {
+    std::vector<std::string> w;
+    std::istringstream in(line);
+    std::string s;
+    while (in >> s) w.push_back(s);
+    return w;
+}
 
+// A decimal number as from_chars reads one (no sign '+', no hexadecimal, no "inf"), by
+// strtod: from_chars for double is missing from some standard libraries.
+bool driverNumber(const std::string& s, double& v) {
+    if (s.empty() || s[0] == '+') return false;
+    for (char ch : s)
+        if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != '.' && ch != '-' && ch != '+' &&
+            ch != 'e' && ch != 'E')
+            return false;
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(v);
+}
+
+namespace {
 
 // The longest single wait: a day of virtual time, far below where the clock would overflow.
 constexpr Millis kMaxWait = 86'400'000;
@@ -116,13 +136,6 @@ OrderedJson number(double v) {
     return r;
 }
 
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> w;
-    std::istringstream in(line);
-    std::string s;
-    while (in >> s) w.push_back(s);
-    return w;
-}
 
 std::string trim(const std::string& s) {
     const char* space = " \t\r\n\f\v";
@@ -132,18 +145,6 @@ std::string trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-// A decimal number as from_chars reads one (no sign '+', no hexadecimal, no "inf"), by
-// strtod: from_chars for double is missing from some standard libraries.
-bool parseNumber(const std::string& s, double& v) {
-    if (s.empty() || s[0] == '+') return false;
-    for (char ch : s)
-        if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != '.' && ch != '-' && ch != '+' &&
-            ch != 'e' && ch != 'E')
-            return false;
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(v);
-}
 
 bool parseMillis(const std::string& s, Millis& v) {
     const char* end = s.data() + s.size();
@@ -291,7 +292,7 @@ struct Driver::Impl {
     }
 
     Result execute(const std::string& line) {
-        std::vector<std::string> w = words(line);
+        std::vector<std::string> w = driverWords(line);
         const std::string& c = w[0];
         size_t n = w.size();
         if (c == "tap") {
@@ -303,7 +304,7 @@ struct Driver::Impl {
             // Half a tap each, as a recorded window session has them when the pointer was
             // held or moved; anywhere, since a finger may come up off the stage.
             double x = 0, y = 0;
-            if (n != 3 || !parseNumber(w[1], x) || !parseNumber(w[2], y))
+            if (n != 3 || !driverNumber(w[1], x) || !driverNumber(w[2], y))
                 return fail("usage: " + c + " X Y");
             if (c == "press")
                 rt_->pointerDown(x, y);
@@ -401,7 +402,7 @@ struct Driver::Impl {
 
     Result tapPoint(const std::string& xs, const std::string& ys) {
         double x = 0, y = 0;
-        if (!parseNumber(xs, x) || !parseNumber(ys, y)) return fail("usage: tap PATH | tap X Y");
+        if (!driverNumber(xs, x) || !driverNumber(ys, y)) return fail("usage: tap PATH | tap X Y");
         if (x < 0 || y < 0 || x >= rt_->stageWidth() || y >= rt_->stageHeight())
             return fail(xs + " " + ys + " is off the stage");
         press(x, y);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "runtime/game.h"
 #include "runtime/library.h"
@@ -32,6 +33,11 @@ struct DriverOptions {
     std::string ads = "fill";    // unsupported | nofill | fill
     std::string network = "up";  // up | down
 };
+
+// The words of a command line, and a number as the driver reads one (for other players of
+// the same scripts).
+std::vector<std::string> driverWords(const std::string& line);
+bool driverNumber(const std::string& s, double& v);
 
 // Empty when the options are valid, else the reason.
 std::string checkDriverOptions(const DriverOptions& options);
