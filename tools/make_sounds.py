@@ -2,11 +2,13 @@
 """Synthesises the two library sounds from nothing but sine waves:
 
     assets/game/sounds/button.wav   "Button": a short wooden click
-    assets/game/sounds/bgsound.wav  "bgSound": a calm 64 s loop (pad, bass and a bell line)
+    assets/game/sounds/bgsound.ogg  "bgSound": a calm 64 s loop (pad, bass and a bell line)
 
 Mono, 16-bit. The loop is mixed into a circular buffer, so note tails that run past the end
-continue at the start and the loop joins without a seam. The output is committed; run this
-again after changing it:
+continue at the start and the loop joins without a seam. The music is shipped as Ogg Vorbis
+(about a tenth of the WAV), encoded by oggenc (Debian's vorbis-tools) with a fixed stream
+serial number, so the same libvorbis writes the same bytes on every run. The output is
+committed; run this again after changing it:
 
     python3 tools/make_sounds.py
 """
@@ -15,6 +17,8 @@ import math
 import os
 import random
 import struct
+import subprocess
+import tempfile
 import wave
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), ".."))
@@ -32,6 +36,15 @@ def write_wav(path, rate, samples, peak=0.7):
         w.setsampwidth(2)
         w.setframerate(rate)
         w.writeframes(data)
+
+
+def write_ogg(path, rate, samples, peak=0.5, quality=3):
+    """Encodes through a temporary WAV; fixed serial and no comments beyond the encoder's."""
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "in.wav")
+        write_wav(wav, rate, samples, peak)
+        subprocess.run(["oggenc", "--quiet", "-q", str(quality), "--serial", "1",
+                        "-o", path, wav], check=True)
 
 
 def freq(midi):
@@ -110,7 +123,10 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     write_wav(os.path.join(OUT, "button.wav"), 22050, click(), peak=0.6)
     samples, rate = loop()
-    write_wav(os.path.join(OUT, "bgsound.wav"), rate, samples, peak=0.5)
+    write_ogg(os.path.join(OUT, "bgsound.ogg"), rate, samples, peak=0.5)
+    old = os.path.join(OUT, "bgsound.wav")
+    if os.path.exists(old):
+        os.remove(old)
 
 
 if __name__ == "__main__":

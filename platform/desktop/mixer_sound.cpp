@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cctype>
 #include <iostream>
 
 namespace qv::desktop {
@@ -10,6 +11,19 @@ int mixerLoops(int loops) {
     if (loops >= MixerSound::kForever) return -1;
     if (loops <= 1) return 0;
     return loops - 1;
+}
+
+int musicLoops(int loops) {
+    if (loops >= MixerSound::kForever) return -1;
+    return loops <= 1 ? 1 : loops;
+}
+
+bool streamed(const std::string& path) {
+    auto dot = path.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = path.substr(dot);
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".ogg";
 }
 
 MixerSound::MixerSound(const Library& library, TraceSink* trace)
@@ -31,8 +45,11 @@ MixerSound::MixerSound(const Library& library, TraceSink* trace)
 MixerSound::~MixerSound() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     for (auto& [name, c] : chunks_)
         if (c) Mix_FreeChunk(c);
+    for (auto& [name, m] : music_)
+        if (m) Mix_FreeMusic(m);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -52,8 +69,29 @@ Mix_Chunk* MixerSound::chunk(const std::string& name) {
     return c;
 }
 
+Mix_Music* MixerSound::music(const std::string& name) {
+    auto it = music_.find(name);
+    if (it != music_.end()) return it->second;
+    Mix_Music* m = nullptr;
+    auto path = library_.sounds.find(name);
+    if (path != library_.sounds.end()) {
+        m = Mix_LoadMUS(path->second.c_str());
+        if (!m && trace_)
+            trace_->line("cannot load sound '" + name + "' from " + path->second + ": " +
+                         Mix_GetError());
+    }
+    music_.emplace(name, m);
+    return m;
+}
+
 void MixerSound::play(const std::string& name, int loops) {
     if (!open_) return;
+    auto path = library_.sounds.find(name);
+    if (path != library_.sounds.end() && streamed(path->second)) {
+        // One music track: a new piece takes over from the one playing.
+        if (Mix_Music* m = music(name)) Mix_PlayMusic(m, musicLoops(loops));
+        return;
+    }
     Mix_Chunk* c = chunk(name);
     if (!c) return;
     // With every channel busy the effect is dropped; the game never waits for sound.
@@ -61,13 +99,17 @@ void MixerSound::play(const std::string& name, int loops) {
 }
 
 void MixerSound::stopAll() {
-    if (open_) Mix_HaltChannel(-1);
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
 }
 
 int MixerSound::loadedCount() const {
     int n = 0;
     for (const auto& [name, c] : chunks_)
         if (c) ++n;
+    for (const auto& [name, m] : music_)
+        if (m) ++n;
     return n;
 }
 

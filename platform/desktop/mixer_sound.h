@@ -1,4 +1,7 @@
 // Library sounds through SDL2_mixer. Without an audio device the app runs silently.
+// Short effects (WAV) are decoded once and mixed on channels; compressed sounds (the music,
+// Ogg Vorbis) are streamed as the mixer's one music track, so a long piece neither waits to
+// be decoded at its first play nor sits in memory whole.
 #pragma once
 
 #include <SDL2/SDL_mixer.h>
@@ -14,6 +17,10 @@ namespace qv::desktop {
 // Mix_PlayChannel's loop argument for a runtime loop count: 0 plays once, N > 0 plays N
 // times (the mixer counts extra repeats), a count too large to ever end plays forever.
 int mixerLoops(int loops);
+// Mix_PlayMusic's: it counts plays, not repeats (-1: forever).
+int musicLoops(int loops);
+// Whether a library sound file is streamed as music.
+bool streamed(const std::string& path);
 
 class MixerSound : public SoundService {
   public:
@@ -35,12 +42,14 @@ class MixerSound : public SoundService {
 
   private:
     Mix_Chunk* chunk(const std::string& name);
+    Mix_Music* music(const std::string& name);
 
     const Library& library_;
     TraceSink* trace_;
     bool open_ = false;
     // A sound that failed to load stays null, so it is reported once.
     std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, Mix_Music*> music_;
 };
 
 }  // namespace qv::desktop

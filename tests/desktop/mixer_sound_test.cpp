@@ -28,6 +28,17 @@ TEST(MixerLoops, RuntimeCountsBecomeExtraRepeats) {
     for (const Case& c : cases) EXPECT_EQ(mixerLoops(c.loops), c.mixer) << c.loops;
 }
 
+TEST(MixerLoops, MusicCountsPlays) {
+    EXPECT_EQ(musicLoops(0), 1);
+    EXPECT_EQ(musicLoops(1), 1);
+    EXPECT_EQ(musicLoops(3), 3);
+    EXPECT_EQ(musicLoops(MixerSound::kForever), -1);
+    EXPECT_TRUE(streamed("sounds/bgsound.ogg"));
+    EXPECT_TRUE(streamed("A.OGG"));
+    EXPECT_FALSE(streamed("sounds/button.wav"));
+    EXPECT_FALSE(streamed("ogg"));
+}
+
 // A second of 16-bit mono silence as a WAV file.
 std::string silentWav() {
     const std::uint32_t rate = 22050, samples = rate, bytes = samples * 2;
@@ -103,6 +114,27 @@ TEST_F(Mixer, WithoutAnAudioDeviceEverythingIsSilentlyIgnored) {
     s.stopAll();
     EXPECT_EQ(s.loadedCount(), 0);
     EXPECT_TRUE(traces.lines.empty());
+}
+
+// The game's own sounds load through the mixer: the click as a chunk, the music (Ogg
+// Vorbis) as streamed music.
+TEST(GameSounds, EveryLibrarySoundLoads) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    LoadResult r = loadLibrary(std::string(QV_ASSET_DIR) + "/game");
+    ASSERT_TRUE(r.library) << r.error;
+    ASSERT_EQ(r.library->sounds.count("bgSound"), 1u);
+    test::Traces traces;
+    MixerSound s(*r.library, &traces);
+    ASSERT_TRUE(s.open());
+    for (const auto& [name, path] : r.library->sounds) s.play(name, MixerSound::kForever);
+    EXPECT_EQ(s.loadedCount(), int(r.library->sounds.size()));
+    EXPECT_TRUE(traces.lines.empty()) << traces.lines.front();
+    // The music streams on the mixer's music track; stopping all stops it too.
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    s.stopAll();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 }  // namespace
