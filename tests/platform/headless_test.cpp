@@ -268,6 +268,8 @@ TEST_F(Driver, RefusesWhatAFingerCouldNotDo) {
         {"dump a b", "error usage: dump | dump PATH"},
         {"screenshot", "error usage: screenshot FILE"},
         {"screenshot /nonexistent/folder/x.png", "error cannot write /nonexistent/folder/x.png"},
+        {"press 10", "error usage: press X Y"},
+        {"release 10 y", "error usage: release X Y"},
         {"quit now", "error quit takes no arguments"},
         {"jump", "error unknown command 'jump'"},
     };
@@ -283,6 +285,14 @@ TEST_F(Driver, TapHitsTheUncoveredPartOnly) {
     EXPECT_EQ(run("tap peek\n"), "sound click loop\nopen-url https://example.org/help\nok\n");
     // A tap where the flap lies reaches the flap, not peek.
     EXPECT_EQ(run("tap 330 50\n"), "ok\n");
+}
+
+TEST_F(Driver, PressAndReleaseAreTheHalvesOfATap) {
+    // Down and up over btn, apart in time: one click.
+    EXPECT_EQ(run("press 30 30\nwait 20\nrelease 40 40\n"), "ok\nok\nsound click\nok\n");
+    // Up elsewhere, even off the stage: no click.
+    EXPECT_EQ(run("press 30 30\nrelease 30 300\npress 30 30\nrelease -5 900\n"),
+              "ok\nok\nok\nok\n");
 }
 
 TEST_F(Driver, InputLockSwallowsTapsWithoutAnError) {
