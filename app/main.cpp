@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     std::string ads, network = "up";
     cli.add_flag("--headless", headless, "run without a window, driven by commands");
     cli.add_flag("--demo", demo, "show the runtime demo instead of the game");
-    cli.add_option("--script", script, "read driver commands from FILE (headless)")
+    cli.add_option("--script", script,
+                   "read driver commands from FILE (in a window: play them in real time)")
         ->check(CLI::ExistingFile);
     cli.add_option("--data-dir", dataDir, "folder of the save stores")->capture_default_str();
     cli.add_option("--config", configFile, "settings file (TOML)")->check(CLI::ExistingFile);
