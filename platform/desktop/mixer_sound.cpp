@@ -54,34 +54,29 @@ MixerSound::~MixerSound() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* MixerSound::chunk(const std::string& name) {
-    auto it = chunks_.find(name);
-    if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = nullptr;
+// A sound loaded on its first use and kept; one that fails stays null, reported once.
+template <class T, class Load>
+T* MixerSound::cached(std::map<std::string, T*>& cache, const std::string& name, Load load) {
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    T* loaded = nullptr;
     auto path = library_.sounds.find(name);
     if (path != library_.sounds.end()) {
-        c = Mix_LoadWAV(path->second.c_str());
-        if (!c && trace_)
+        loaded = load(path->second.c_str());
+        if (!loaded && trace_)
             trace_->line("cannot load sound '" + name + "' from " + path->second + ": " +
                          Mix_GetError());
     }
-    chunks_.emplace(name, c);
-    return c;
+    cache.emplace(name, loaded);
+    return loaded;
+}
+
+Mix_Chunk* MixerSound::chunk(const std::string& name) {
+    return cached(chunks_, name, [](const char* file) { return Mix_LoadWAV(file); });
 }
 
 Mix_Music* MixerSound::music(const std::string& name) {
-    auto it = music_.find(name);
-    if (it != music_.end()) return it->second;
-    Mix_Music* m = nullptr;
-    auto path = library_.sounds.find(name);
-    if (path != library_.sounds.end()) {
-        m = Mix_LoadMUS(path->second.c_str());
-        if (!m && trace_)
-            trace_->line("cannot load sound '" + name + "' from " + path->second + ": " +
-                         Mix_GetError());
-    }
-    music_.emplace(name, m);
-    return m;
+    return cached(music_, name, [](const char* file) { return Mix_LoadMUS(file); });
 }
 
 void MixerSound::play(const std::string& name, int loops) {

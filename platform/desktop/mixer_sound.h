@@ -43,6 +43,8 @@ class MixerSound : public SoundService {
   private:
     Mix_Chunk* chunk(const std::string& name);
     Mix_Music* music(const std::string& name);
+    template <class T, class Load>
+    T* cached(std::map<std::string, T*>& cache, const std::string& name, Load load);
 
     const Library& library_;
     TraceSink* trace_;
