@@ -13,7 +13,6 @@ class LevelBase;
 
 class LevelRun {
   public:
-    static constexpr int kCountdown = 480;
     static constexpr int kPointsPerSecond = 7;
     static constexpr Millis kTick = 1000;
     static constexpr Millis kNoticeDelay = 1000;

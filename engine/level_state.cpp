@@ -153,7 +153,7 @@ LevelState initialRecord(const LevelTables& t) {
     LevelState st;
     resetRecord(st, t);
     st.Score = 0;
-    st.TIMECNT = 480;
+    st.TIMECNT = kCountdown;
     return st;
 }
 
@@ -308,8 +308,6 @@ bool plainNumbers(const Json& a, int lo, int hi, std::vector<int>& out) {
 }
 
 constexpr int kBig = 2147483647;
-// The countdown's start, where it wraps to (LevelRun::kCountdown): a saved count is 1..480.
-constexpr int kCountdownStart = 480;
 
 // The scene a label names ("a<s>", s = 1..scenes), else 0.
 int sceneOf(const std::string& label, int scenes) {
@@ -500,8 +498,8 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
         }
         in.ZOOM_COMPLETE_ARR.push_back(row);
     }
-    // The countdown runs 480 down to 1 and wraps; the score only grows from 0.
-    if (auto v = r.integer("TIMECNT", 1, kCountdownStart)) in.TIMECNT = *v;
+    // The countdown runs kCountdown down to 1 and wraps; the score only grows from 0.
+    if (auto v = r.integer("TIMECNT", 1, kCountdown)) in.TIMECNT = *v;
     if (auto v = r.integer("Score", 0, kBig)) in.Score = *v;
 
     if (!r.ok()) {

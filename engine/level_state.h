@@ -91,10 +91,13 @@ struct RunState {
     ClipRef BTN_CLIP;              // the arrow pressed last
 };
 
+// The countdown's start and where it wraps to: a running count is 1..kCountdown.
+constexpr int kCountdown = 480;
+
 // The record. Lists of numbered things are 1-based: index 0 is unused here and stored as "".
 struct LevelState {
     int Score = 0;
-    int TIMECNT = 480;
+    int TIMECNT = kCountdown;
     int GME_TOPCOUNT = 0;
     int GME_ID = 0;
     int CFRAME = 1;
@@ -138,7 +141,7 @@ struct LevelState {
 void resetRecord(LevelState& st, const LevelTables& t);
 // RESET_FUN: asks the shell for an interstitial, then resetRecord.
 void RESET_FUN(LevelState& st, const LevelTables& t, ShellApi& shell);
-// A new controller's record: the reset record with Score 0 and TIMECNT 480.
+// A new controller's record: the reset record with Score 0 and TIMECNT kCountdown.
 LevelState initialRecord(const LevelTables& t);
 
 // Every saved field by its save key (the store's content and the state dump).
