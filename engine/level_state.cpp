@@ -419,29 +419,30 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
     // arrows reach from the first is reached still. A saved table can then neither end
     // the level at an arrow nor shut the player in a scene.
     if (r.ok()) {
-        for (int s = 1; s <= S && r.ok(); ++s)
-            for (int i = 0; i < 4 && r.ok(); ++i) {
-                const std::string& label = in.Btn_Nav_Array[s][i];
-                if (!label.empty() && !sceneOf(label, S))
-                    r.fail("Btn_Nav_Array", "'" + printable(label) + "' is not a scene");
-                else if (in.BTN_Array[s][i] && label.empty() &&
-                         !(s - 1 < static_cast<int>(t.BTN_Array.size()) &&
-                           s - 1 < static_cast<int>(t.Btn_Nav_Array.size()) &&
-                           t.BTN_Array[s - 1][i] && t.Btn_Nav_Array[s - 1][i].empty()))
-                    r.fail("BTN_Array",
-                           "an arrow of scene " + std::to_string(s) + " leads nowhere");
-            }
-        auto saved = reachedScenes(S, [&](int s) {
-            return std::pair{in.BTN_Array[s], in.Btn_Nav_Array[s]};
-        });
+        // The level's own arrows of scene s: none beyond its tables.
         const std::array<int, 4> none{};
         const std::array<std::string, 4> nowhere{};
-        auto level = reachedScenes(S, [&](int s) {
+        auto levelRow = [&](int s) {
             bool known = s - 1 < static_cast<int>(t.BTN_Array.size()) &&
                          s - 1 < static_cast<int>(t.Btn_Nav_Array.size());
             return known ? std::pair{t.BTN_Array[s - 1], t.Btn_Nav_Array[s - 1]}
                          : std::pair{none, nowhere};
+        };
+        for (int s = 1; s <= S && r.ok(); ++s) {
+            const auto [shown, labels] = levelRow(s);
+            for (int i = 0; i < 4 && r.ok(); ++i) {
+                const std::string& label = in.Btn_Nav_Array[s][i];
+                if (!label.empty() && !sceneOf(label, S))
+                    r.fail("Btn_Nav_Array", "'" + printable(label) + "' is not a scene");
+                else if (in.BTN_Array[s][i] && label.empty() && !(shown[i] && labels[i].empty()))
+                    r.fail("BTN_Array",
+                           "an arrow of scene " + std::to_string(s) + " leads nowhere");
+            }
+        }
+        auto saved = reachedScenes(S, [&](int s) {
+            return std::pair{in.BTN_Array[s], in.Btn_Nav_Array[s]};
         });
+        auto level = reachedScenes(S, levelRow);
         for (int s : level)
             if (r.ok() && !saved.count(s))
                 r.fail("BTN_Array", "no arrow leads to scene " + std::to_string(s));
