@@ -1,9 +1,6 @@
 #include "engine/mechanisms.h"
 
-#include <algorithm>
-
 #include "engine/level_base.h"
-#include "engine/level_run.h"
 #include "engine/scenes.h"
 
 namespace qv {

@@ -1,8 +1,8 @@
-// Mechanisms that span several states or clips: scene animations that start by themselves (among them the exit sequence), scene overlays, and the effects
-// that scene views and animation ends share.
+// Mechanisms that span several states or clips: scene animations that start by themselves
+// (among them the exit sequence), scene overlays, and the effects that scene views and
+// animation ends share.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 

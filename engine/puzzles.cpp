@@ -1,8 +1,8 @@
 #include "engine/puzzles.h"
 
-#include "engine/inventory.h"
-
 #include <algorithm>
+
+#include "engine/inventory.h"
 
 namespace qv {
 
@@ -285,13 +285,12 @@ void Puzzles::slidingSetUp(Clip& sub, const SlidingParams& p) {
 
 // Z_<k>_CLIP<s>_fun1
 void Puzzles::slidingPress(const ClipRef& ref, const SlidingParams& p, const std::string& key,
-                              int i) {
+                           int i) {
     Clip* sub = ref.get();
     if (!sub) return;
     Sliding& S = sliding_[key];
     Clip* t = tile(*sub, i);
     if (!t) return;
-    S.last = t;
     S.glowCount += 1;
     GlowFilter glow(p.glow);
     if (!S.temp) {
@@ -336,12 +335,12 @@ void Puzzles::slidingPress(const ClipRef& ref, const SlidingParams& p, const std
         slidingCheck(ref, p, key);
         ctx_.DisabledFunc();
         ctx_.timers().after(p.refuseMs, guard([this, key] {
-            Sliding& R = sliding_[key];
-            if (Clip* first = R.temp.get()) first->setFilters({});
-            R.temp.reset();
-            R.glowCount = 0;
-            ctx_.EnabledFunc();
-        }));
+                                Sliding& R = sliding_[key];
+                                if (Clip* first = R.temp.get()) first->setFilters({});
+                                R.temp.reset();
+                                R.glowCount = 0;
+                                ctx_.EnabledFunc();
+                            }));
     }
 }
 

@@ -1,6 +1,6 @@
 // The code puzzles of close-ups: dial locks (also with buttons), sequence pads, the
-// ordered-click panel and the sliding pieces. Each set-up call is the puzzle label's arrival script
-// (Z_<k>_CLIP<s>_SUB_FUN_2) of the close-up sub-clip that holds the controls.
+// ordered-click panel and the sliding pieces. Each set-up call is the puzzle label's
+// arrival script (Z_<k>_CLIP<s>_SUB_FUN_2) of the close-up sub-clip that holds the controls.
 #pragma once
 
 #include <map>
@@ -41,7 +41,6 @@ class Puzzles {
     struct Sliding {
         ClipRef temp;    // first selected tile
         ClipRef second;  // second tile
-        ClipRef last;    // tile pressed last
         int glowCount = 0;
         int correctCount = 0;
         std::map<int, std::pair<double, double>> home;  // per tile
@@ -65,7 +64,7 @@ class Puzzles {
     LevelContext& ctx_;
     Lifetime life_;
     std::map<std::string, int> counters_;
-    ClipRef orderClip_;  // Z_<k>_CLIP<s>_ORDER_CLIP
+    ClipRef orderClip_;                       // Z_<k>_CLIP<s>_ORDER_CLIP
     std::map<std::string, Sliding> sliding_;  // by Z_<k>_CLIP<s>
 };
 
