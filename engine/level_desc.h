@@ -228,7 +228,7 @@ struct LevelDesc {
     // Whether the input lock goes off just before the automatic closes.
     bool unlockBeforeAutoClose = false;
     // The progress flags by the names the level file gives them, so a script says
-    // flag("star_card_read") rather than a number.
+    // flag("door_unlocked") rather than a number.
     std::map<std::string, int> flagNames;
     int flag(const std::string& name) const {
         auto it = flagNames.find(name);
