@@ -55,6 +55,9 @@ class LevelBase : public LevelController, public LevelContext {
     // --- the controller's own parts
     const LevelDesc& desc() const { return desc_; }
     const LevelState& record() const { return st_; }
+    // A progress flag by the name the level file gives it (an unknown name is flag 0).
+    bool hit(const std::string& flag) const { return st_.hit(desc_.flag(flag)); }
+    void setHit(const std::string& flag) { st_.setHit(desc_.flag(flag)); }
     LevelRun& run() { return *run_; }
     Scenes& scenes() { return *scenes_; }
     Mechanisms& mechanisms() { return *mechanisms_; }

@@ -8,37 +8,29 @@ namespace qv {
 
 namespace {
 
-int flagNo(LevelBase& L, const char* flag) {
-    return L.desc().flag(flag);
-}
-
-bool hit(LevelBase& L, const char* flag) {
-    return L.state().hit(flagNo(L, flag));
-}
-
 // A close-up that shows its second state once `flag` is set, and stops on its first before.
 void showOnceSet(LevelCode& c, const std::string& script, const char* flag) {
     c.scripts[script] = [flag](LevelBase& L, Clip& sub) {
-        if (hit(L, flag)) sub.gotoAndStop("a2");
+        if (L.hit(flag)) sub.gotoAndStop("a2");
     };
 }
 
 // A state that only records that it has been seen.
 void setsWhenShown(LevelCode& c, const std::string& script, const char* flag) {
-    c.scripts[script] = [flag](LevelBase& L, Clip&) { L.state().setHit(flagNo(L, flag)); };
+    c.scripts[script] = [flag](LevelBase& L, Clip&) { L.setHit(flag); };
 }
 
 }  // namespace
 
 LevelCode level2Code() {
     LevelCode c;
-    c.flags = {"sea_chest_open", "buoy_lit", "buoy_read", "radio_warmed_up", "radio_read",
-               "morse_board_read", "locker_door_opened"};
+    c.flags = {"sea_chest_open", "buoy_lit",         "buoy_read",         "radio_warmed_up",
+               "radio_read",     "morse_board_read", "locker_door_opened"};
     // 1.3: after the torch has lit the niche, its slot shows again, unselected, and the
     // niche waits for it once more; once the sea chest is open the niche is done.
     c.scripts["Z_3_CLIP1_SUB_FUN_3"] = [](LevelBase& L, Clip& sub) {
         sub.stop();
-        if (hit(L, "sea_chest_open")) return;
+        if (L.hit("sea_chest_open")) return;
         L.EnabledFunc();
         if (Clip* slot = L.inventory().slot(3)) {
             slot->setVisible(true);
