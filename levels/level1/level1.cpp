@@ -11,8 +11,14 @@ Level1& level1(LevelBase& L) {
     return static_cast<Level1&>(L);
 }
 
-bool hit(LevelBase& L, const char* flag) {
-    return L.state().hit(L.desc().flag(flag));
+// Piece k as it rests once placed: gone from the tray, shown in its target.
+void showPlaced(Clip& holder, int k) {
+    const std::string n = std::to_string(k);
+    if (Clip* piece = holder.needClip("c" + n)) {
+        piece->gotoAndStop(2);
+        piece->setVisible(false);
+    }
+    if (Clip* target = holder.needClip("m" + n)) target->gotoAndStop(2);
 }
 
 }  // namespace
@@ -24,21 +30,19 @@ LevelCode level1Code() {
     // 2.1: the painting's close-up shows the numbered path once the star card is read, and
     // looking at it then is the second prerequisite of the pads of 3.6.
     c.scripts["Z_1_CLIP2_SUB_FUN_1"] = [](LevelBase& L, Clip& sub) {
-        if (hit(L, "star_card_read")) sub.gotoAndStop("a2");
+        if (L.hit("star_card_read")) sub.gotoAndStop("a2");
     };
-    c.scripts["Z_1_CLIP2_SUB_FUN_2"] = [](LevelBase& L, Clip&) {
-        L.state().setHit(L.desc().flag("painting_looked_at"));
-    };
+    c.scripts["Z_1_CLIP2_SUB_FUN_2"] = [](LevelBase& L, Clip&) { L.setHit("painting_looked_at"); };
     // 3.6: the small painting set in the plaque under the pads shows whether both
     // prerequisites hold: dark (frame 1) until the star card is read and 2.1 looked at
     // closely, then lit.
     c.scripts["Z_6_CLIP3_SUB_FUN_2"] = [](LevelBase& L, Clip& sub) {
         if (Clip* sky = sub.childClip("sky"))
-            sky->gotoAndStop(hit(L, "star_card_read") && hit(L, "painting_looked_at") ? 2 : 1);
+            sky->gotoAndStop(L.hit("star_card_read") && L.hit("painting_looked_at") ? 2 : 1);
     };
     // 4.6: the board state "a3" and the scene view.
     c.scripts["Z_6_CLIP4_SUB_FUN_3"] = [](LevelBase& L, Clip& sub) {
-        if (hit(L, "pieces_placed")) {
+        if (L.hit("pieces_placed")) {
             sub.gotoAndStop("a5");
             return;
         }
@@ -75,9 +79,7 @@ void Level1::Z_6_CLIP4_MoveFun2(Clip& sub) {
         Clip* target = sub.needClip("m" + n);
         if (!piece || !target) continue;
         if (placed(k)) {
-            piece->gotoAndStop(2);
-            piece->setVisible(false);
-            target->gotoAndStop(2);
+            showPlaced(sub, k);
         } else if (piece->currentFrame() == 1) {
             ClipRef ref(&sub);
             arm(piece, "Z_6_CLIP4_fun", [this, ref, k] {
@@ -94,7 +96,6 @@ void Level1::Z_6_CLIP4_fun(Clip& sub, int k) {
     Clip* target = sub.needClip("m" + n);
     Clip* bend = sub.needClip(k <= 3 ? "cc1" : "cc2");
     if (!piece || !target || !bend) return;
-    Z_6_CLIP4_Puzzclip = piece;
     DisabledFunc();
     TweenSpec move;
     move.x = target->x();
@@ -107,16 +108,11 @@ void Level1::Z_6_CLIP4_fun(Clip& sub, int k) {
 
 void Level1::Z_6_CLIP4_EndFun(const ClipRef& ref, int k) {
     EnabledFunc();
-    Z_6_CLIP4_Puzzclip.reset();
     auto& placedFlags = state().flags(kPlaced);
     if (k >= 1 && k < static_cast<int>(placedFlags.size())) placedFlags[static_cast<size_t>(k)] = 1;
     Clip* sub = ref.get();
     if (!sub) return;
-    if (Clip* piece = sub->needClip("c" + std::to_string(k))) {
-        piece->gotoAndStop(2);
-        piece->setVisible(false);
-    }
-    if (Clip* target = sub->needClip("m" + std::to_string(k))) target->gotoAndStop(2);
+    showPlaced(*sub, k);
     for (int i = 1; i <= pieces(); ++i)
         if (!placed(i)) return;
     for (int i = 1; i <= pieces(); ++i) {
@@ -128,22 +124,15 @@ void Level1::Z_6_CLIP4_EndFun(const ClipRef& ref, int k) {
         if (Clip* target = sub->needClip("m" + n)) target->gotoAndStop(2);
     }
     DisabledFunc();
-    state().setHit(desc().flag("pieces_placed"));
+    setHit("pieces_placed");
     timers().after(kBoardDoneMs, guard([ref] {
                        if (Clip* s = ref.get()) s->gotoAndPlay("a4");
                    }));
 }
 
 void Level1::showPlacedPieces(Clip& view) {
-    for (int k = 1; k <= pieces(); ++k) {
-        if (!placed(k)) continue;
-        const std::string n = std::to_string(k);
-        if (Clip* piece = view.needClip("c" + n)) {
-            piece->gotoAndStop(2);
-            piece->setVisible(false);
-        }
-        if (Clip* target = view.needClip("m" + n)) target->gotoAndStop(2);
-    }
+    for (int k = 1; k <= pieces(); ++k)
+        if (placed(k)) showPlaced(view, k);
 }
 
 }  // namespace qv

@@ -32,7 +32,6 @@ class Level1 : public LevelBase {
     // Whether piece k is placed, and the number of pieces.
     bool placed(int k);
     int pieces();
-    ClipRef Z_6_CLIP4_Puzzclip;  // the piece now moving
 };
 
 }  // namespace qv
