@@ -1299,31 +1299,11 @@ def make_pages():
 # ----------------------------------------------------------------------------- preview
 
 def preview_all():
-    from artkit.preview import HUD_MOCK, SCENE_MOCK, preview, preview_items, preview_pages
+    from artkit.preview import preview_items, preview_pages, preview_scene
     preview_items(14, changed=(2,))
     preview_pages([clip_name("Page1")])
     for s in sorted(SCENES):
-        looks = [VIEWS[(s, k)][1] for k, _, _, _ in SCENES[s] if (s, k) in VIEWS]
-        for p in range(max(looks or [1])):
-            ch = [A(art_name("room%d" % s))]
-            for k, zname, pos, _ in sorted(SCENES[s]):
-                if (s, k) in VIEWS:
-                    vname, n, pos = VIEWS[(s, k)]
-                    ch.append(C(vname, "v%d" % k, pos[0], pos[1], start=min(p + 1, n)))
-                else:
-                    ch.append(C(zname, "z%d" % k))
-            for name, ov in OVERLAYS.get(s, []):
-                ch.append(C(ov, name, start=min(p + 1, 3)))
-            preview("scene %d, looks a%d" % (s, p + 1), ch + SCENE_MOCK)
-        for k, zname, _, _ in sorted(SCENES[s]):
-            if (s, k) not in CLOSES:
-                preview("%d.%d close-up" % (s, k), [C(zname, "z", start=2)] + HUD_MOCK)
-                continue
-            cname, states, backdrop = CLOSES[(s, k)]
-            for st in states:
-                fr = st.start + (st.n // 2 if st.n > 1 else 0)
-                preview("%d.%d %s%s" % (s, k, st.label, " (frame %d of %d)" % (fr - st.start + 1, st.n) if st.n > 1 else ""),
-                        [A(backdrop), C(cname, "p", 0, CU_DY, start=fr)] + HUD_MOCK)
+        preview_scene(s, overlays=[(name, ov, 3) for name, ov in OVERLAYS.get(s, [])], bare_spots=True)
 
 
 OVERLAYS = {}  # scene -> [(child name, clip)]: the lights panel and the signal lamp

@@ -73,20 +73,28 @@ def preview_items(count, changed=()):
     preview("items", ch)
 
 
-def preview_scene(s, body_art=None, under=()):
-    """Frames of scene s at each step of progress (over the room: `under`, then the spots
-    with a scene view), then of every close-up state."""
+def preview_scene(s, body_art=None, under=(), overlays=(), bare_spots=False):
+    """Frames of scene s at each step of progress (over the room: `under`, then the spots'
+    scene views, with `bare_spots` the zoom clip of a spot without one too, then
+    `overlays`, (child name, clip, looks) that step with the views), then of every close-up
+    state (a close-up drawn in the zoom clip itself shows on its second frame)."""
     body_art = body_art or art_name("room%d" % s)
-    depth = max(VIEWS[(s, k)][1] for k, _, _, _ in SCENES[s] if (s, k) in VIEWS)
+    depth = max([VIEWS[(s, k)][1] for k, _, _, _ in SCENES[s] if (s, k) in VIEWS] or [1])
     for p in range(depth):
         ch = [A(body_art)] + list(under)
-        for k, _, pos, _ in sorted(SCENES[s]):
-            if (s, k) not in VIEWS:
-                continue
-            vname, n, pos = VIEWS[(s, k)]
-            ch.append(C(vname, "v%d" % k, pos[0], pos[1], start=min(p + 1, n)))
+        for k, zname, pos, _ in sorted(SCENES[s]):
+            if (s, k) in VIEWS:
+                vname, n, pos = VIEWS[(s, k)]
+                ch.append(C(vname, "v%d" % k, pos[0], pos[1], start=min(p + 1, n)))
+            elif bare_spots:
+                ch.append(C(zname, "z%d" % k))
+        for name, clip, n in overlays:
+            ch.append(C(clip, name, start=min(p + 1, n)))
         preview("scene %d, looks a%d" % (s, p + 1), ch + SCENE_MOCK)
-    for k, _, _, _ in sorted(SCENES[s]):
+    for k, zname, _, _ in sorted(SCENES[s]):
+        if (s, k) not in CLOSES:
+            preview("%d.%d close-up" % (s, k), [C(zname, "z", start=2)] + HUD_MOCK)
+            continue
         cname, states, backdrop = CLOSES[(s, k)]
         for st in states:
             fr = st.start + (st.n // 2 if st.n > 1 else 0)
