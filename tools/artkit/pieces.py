@@ -248,11 +248,6 @@ def drawer_obj(prefix, w, h, furniture, ox, oy, ow, oh, front, drop=40, vs=0.35,
                (ox + ow / 2, oy + drop, 1.06, 1.06), vs, closed_base=furniture, open_extra=open_extra)
 
 
-def lock_plate(w, h):
-    """A brass plate w x h with an inner border."""
-    return rect(0, 0, w, h, BRASS, LINE, 2.5, rx=8) + rect(6, 6, w - 12, h - 12, None, BRASS_D, 1.5, rx=5)
-
-
 def padlock(w, digits, wheels=True):
     """A padlock with `digits` small wheels (or one dark window for real dials), w wide."""
     h = w * 1.1
@@ -271,8 +266,3 @@ def frame_kit(w, h, inner, col=BRASS, dark=BRASS_D):
     """A picture frame around `inner` (drawn in w x h)."""
     return (rect(0, 0, w, h, col, LINE, 3, rx=4) + rect(10, 10, w - 20, h - 20, dark, LINE, 2) +
             g(inner, 16, 16) + rect(16, 16, w - 32, h - 32, None, LINE, 2))
-
-
-def digits_row(ds, x, y, step=64, s=1.0):
-    """Number wheels showing the digits ds, left to right from (x, y)."""
-    return "".join(g(digit_face(d), x + i * step, y, s=s) for i, d in enumerate(ds))

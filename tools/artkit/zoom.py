@@ -12,7 +12,6 @@ close-up's backdrop defaults to the art <l>_cu_wall, which the level draws.
 from .layout import CU_DY
 from .library import BADGES, CLOSES, SCENES, SIZES, VIEWS, art, art_name, clip, clip_name
 from .pieces import LOOK_R
-from .svg import g
 from .timeline import A, C, R
 
 
@@ -111,14 +110,6 @@ def make_item_clips(count, changed=()):
     for n in range(1, count + 1):
         name = clip(clip_name("Obj%d" % n), 1, children=[A(art_name("item%d" % n))])
         SIZES[name] = (64, 64, 32, 32)
-
-
-def two_looks(prefix, w, h, bodies, vs, origin=None):
-    """Arts of one object in close-up size and, scaled by vs, in scene-view size."""
-    for key, body in bodies.items():
-        art(art_name("%s_%s" % (prefix, key)), w, h, body, origin)
-        vo = (origin[0] * vs, origin[1] * vs) if origin else None
-        art(art_name("%s_%s_v" % (prefix, key)), w * vs, h * vs, g(body, s=vs), vo)
 
 
 # ----------------------------------------------------------------------------- zoom builders
