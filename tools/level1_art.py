@@ -23,9 +23,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artkit.checks import check_layout  # noqa: E402
 from artkit.layout import PAGE_H as PH, PAGE_W as PW  # noqa: E402
-from artkit.levelclip import build as build_levelclip  # noqa: E402
-from artkit.levelfile import check_art, load  # noqa: E402
-from artkit.library import ROOT, SCENES, SIZES, art, begin, clip, doc, write_library  # noqa: E402
+from artkit.levelfile import check_art, load, write_level  # noqa: E402
+from artkit.library import ROOT, SCENES, SIZES, art, begin, clip, doc  # noqa: E402
 from artkit.palette import (BLUE, BRASS, BRASS_D, BRASS_L, CYAN, GLASS, GREEN, INK, IRON, IRON_D,  # noqa: E402
                             IRON_L, LINE, ORANGE, PAPER, PAPER_D, PINK, PURPLE, RED, WOOD, WOOD_D,
                             WOOD_L, YELLOW)
@@ -1170,11 +1169,6 @@ def make_pages():
     ])
 
 
-def write_all():
-    """The library, with the level clip around the scenes: the engine's standard children."""
-    write_library(OUT, {"levelclip": build_levelclip(LEVEL.levelclip_description())})
-
-
 def main(argv):
     begin("l1", "L1")
     make_backdrops()
@@ -1192,7 +1186,7 @@ def main(argv):
     faults = check_layout(pages=["L1_Page4", "L1_Page5"]) + check_art(LEVEL)
     for fl in faults:
         print("layout: " + fl, file=sys.stderr)
-    write_all()
+    write_level(OUT, LEVEL)
     if len(argv) > 2 and argv[1] == "--preview":
         n = write_preview(argv[2], OUT, "level1")
         print("preview: %d frames in %s" % (n, argv[2]))

@@ -22,9 +22,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from artkit.checks import check_layout  # noqa: E402
 from artkit.layout import CU_DY  # noqa: E402
-from artkit.levelclip import build as build_levelclip  # noqa: E402
-from artkit.levelfile import check_art, load  # noqa: E402
-from artkit.library import CLIPS_ALL, CLOSES, ROOT, SCENES, SIZES, VIEWS, art, art_name, begin, clip, clip_name, doc, write_library  # noqa: E402
+from artkit.levelfile import check_art, load, write_level  # noqa: E402
+from artkit.library import CLIPS_ALL, CLOSES, ROOT, SCENES, SIZES, VIEWS, art, art_name, begin, clip, clip_name, doc  # noqa: E402
 from artkit.pieces import LOOK_R, Looks, Obj, dial_clip, door_obj, drawer_obj, make_look_badge  # noqa: E402
 from artkit.svg import circ, ell, f, g, glow, line, path, poly, rect, reg_pts, star_pts, text  # noqa: E402
 from artkit.timeline import A, C, K, R  # noqa: E402
@@ -1309,11 +1308,6 @@ def preview_all():
 OVERLAYS = {}  # scene -> [(child name, clip)]: the lights panel and the signal lamp
 
 
-def write_all():
-    """The library, with the level clip around the scenes: the engine's standard children."""
-    write_library(OUT, {"levelclip": build_levelclip(LEVEL.levelclip_description())})
-
-
 def main(argv):
     begin("l2", "L2")
     make_backdrops()
@@ -1326,7 +1320,7 @@ def main(argv):
     make_pages()
     for fault in check_layout(pages=[clip_name("Page1")]) + check_art(LEVEL):
         print("layout: " + fault, file=sys.stderr)
-    write_all()
+    write_level(OUT, LEVEL)
     if len(argv) > 2 and argv[1] == "--preview":
         from artkit.preview import write_preview
         preview_all()

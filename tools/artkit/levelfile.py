@@ -8,11 +8,13 @@ and the game never disagree and nothing is typed twice.
     LEVEL.target("1.2")        # 15: the item the close-up waits for
     LEVEL.changed_items        # (2, 6): items with a second picture (<l>_item<N>_b)
 
-check_art(LEVEL) compares the zoom shots the script drew with the file's.
+check_art(LEVEL) compares the zoom shots the script drew with the file's; write_level(OUT,
+LEVEL) writes the library with the level clip the file describes.
 """
 import json
 
-from .library import CLIPS_ALL, CLOSES, SCENES
+from .levelclip import build as build_levelclip
+from .library import CLIPS_ALL, CLOSES, SCENES, write_library
 
 
 class LevelFile:
@@ -126,6 +128,11 @@ def load(path):
     """Reads the level file at `path`."""
     with open(path, encoding="utf-8") as fh:
         return LevelFile(json.load(fh), path)
+
+
+def write_level(out, level):
+    """The library, with the level clip around the scenes: the engine's standard children."""
+    write_library(out, {"levelclip": build_levelclip(level.levelclip_description())})
 
 
 def check_art(level):
