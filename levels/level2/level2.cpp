@@ -1,8 +1,9 @@
 #include "levels/level2/level2.h"
 
-#include <memory>
+#include <string>
 
 #include "engine/inventory.h"
+#include "engine/level_base.h"
 
 namespace qv {
 
@@ -49,13 +50,7 @@ LevelCode level2Code() {
     setsWhenShown(c, "Z_5_CLIP3_SUB_FUN_1", "morse_board_read");
     // 4.7: the locker beside the exit shows open, with the lever handle, once door 1 opened.
     showOnceSet(c, "Z_7_CLIP4_SUB_FUN_1", "locker_door_opened");
-    c.make = [](Clip& levelClip, ShellApi& shell, const LevelFile& file) {
-        return std::make_unique<Level2>(levelClip, shell, file);
-    };
     return c;
 }
-
-Level2::Level2(Clip& levelClip, ShellApi& shell, const LevelFile& file)
-    : LevelBase(file.level, levelClip, shell, file.desc) {}
 
 }  // namespace qv

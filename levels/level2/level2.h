@@ -2,17 +2,12 @@
 // the scripts that file names: the states of a few close-ups that the shapes do not say.
 #pragma once
 
-#include "engine/level_base.h"
 #include "levels/levels.h"
 
 namespace qv {
 
-// Level 2's scripts, the flags they read, and its controller.
+// Level 2's scripts and the flags they read; it keeps no run state of its own, so its
+// controller is LevelBase.
 LevelCode level2Code();
-
-class Level2 : public LevelBase {
-  public:
-    Level2(Clip& levelClip, ShellApi& shell, const LevelFile& file);
-};
 
 }  // namespace qv
