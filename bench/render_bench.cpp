@@ -1,22 +1,26 @@
 // Display frames through the renderer: a still tree, one moving clip, full redraws at two
-// window sizes, and start-up of the demo library to its first rendered frame.
+// window sizes, and start-up of the demo library to its first rendered frame. The tree
+// has 500 or 5000 clips (the argument).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "platform/render/cairo_renderer.h"
 
 namespace qv {
 namespace {
 
-constexpr int kClips = 500;
+using bench::Clock;
+using bench::seconds;
 
-// 500 clips in a 25 x 20 grid, each a gradient icon on a rounded plate; every tenth has a
-// caption and every fiftieth a glow.
-std::shared_ptr<const Library> treeLibrary() {
+// Clips in a grid of 25 columns, 24 units apart (a 5000-clip tree runs far below the
+// stage), each a gradient icon on a rounded plate; every tenth has a caption and every
+// fiftieth a glow.
+std::shared_ptr<const Library> treeLibrary(int clips) {
     std::string kids;
-    for (int i = 0; i < kClips; ++i) {
+    for (int i = 0; i < clips; ++i) {
         if (i) kids += ',';
         kids += R"({"clip": "Item", "name": "c)";
         kids += std::to_string(i);
@@ -43,13 +47,13 @@ std::shared_ptr<const Library> treeLibrary() {
 }
 
 struct Tree {
-    std::shared_ptr<const Library> library = treeLibrary();
-    Runtime rt{library, {}};
+    std::shared_ptr<const Library> library;
+    Runtime rt;
     CairoRenderer renderer;
-    Tree(int w, int h) : renderer(w, h) {
+    Tree(int clips, int w, int h) : library(treeLibrary(clips)), rt(library, {}), renderer(w, h) {
         rt.start();
         // Captions on every tenth clip only.
-        for (int i = 0; i < kClips; ++i)
+        for (int i = 0; i < clips; ++i)
             if (i % 10)
                 rt.find(std::string("c").append(std::to_string(i)).append(".cap"))
                     ->setVisible(false);
@@ -58,7 +62,7 @@ struct Tree {
 };
 
 void BM_StillFrame(benchmark::State& state) {
-    Tree t(800, 480);
+    Tree t(int(state.range(0)), 800, 480);
     long painted = 0, rects = 0;
     for (auto _ : state) {
         t.rt.displayFrame();
@@ -71,10 +75,10 @@ void BM_StillFrame(benchmark::State& state) {
     state.counters["painted"] =
         benchmark::Counter(double(painted), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_StillFrame);
+BENCHMARK(BM_StillFrame)->Arg(500)->Arg(5000);
 
 void BM_OneClipMoving(benchmark::State& state) {
-    Tree t(800, 480);
+    Tree t(int(state.range(0)), 800, 480);
     DisplayObject* mover = t.rt.find("c262");
     double x0 = mover->x();
     long area = 0, painted = 0, frames = 0;
@@ -89,12 +93,19 @@ void BM_OneClipMoving(benchmark::State& state) {
     state.counters["painted"] =
         benchmark::Counter(double(painted), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_OneClipMoving);
+BENCHMARK(BM_OneClipMoving)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_FullRedraw(benchmark::State& state) {
-    Tree t(int(state.range(0)), int(state.range(1)));
-    for (auto _ : state) t.renderer.renderAll(t.rt);
+    int w = int(state.range(0)), h = int(state.range(1));
+    Tree t(500, w, h);
+    double total = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        t.renderer.renderAll(t.rt);
+        total += seconds(Clock::now() - t0);
+    }
     state.counters["painted"] = t.renderer.lastPaintCount();
+    bench::reportVsPaint(state, total, w, h);
     state.counters["Mpx/s"] = benchmark::Counter(double(state.range(0) * state.range(1)) / 1e6,
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -216,6 +216,14 @@ Rect DisplayObject::paintBounds() const {
     return r;
 }
 
+void DisplayObject::setParent(Clip* p) {
+    if (playingBelow_)
+        for (Clip* a = parent_; a; a = a->parent_) a->playingBelow_ -= playingBelow_;
+    parent_ = p;
+    if (playingBelow_)
+        for (Clip* a = parent_; a; a = a->parent_) a->playingBelow_ += playingBelow_;
+}
+
 void DisplayObject::setHandCursor(bool on) {
     hand_ = on;
 }
@@ -326,11 +334,21 @@ Clip::Clip(Runtime& rt, std::string name, const ClipDef* def)
     if (def_) {
         for (int f : def_->stops) scripts_[f] = [this] { stop(); };
         playing_ = def_->autoplay && def_->frames > 1;
+        playingBelow_ = advances() ? 1 : 0;
     }
 }
 
+// Its parent, if any, is going too: only the children's own links need clearing.
 Clip::~Clip() {
     for (auto& c : children_) c->parent_ = nullptr;
+}
+
+void Clip::setPlaying(bool on) {
+    bool before = advances();
+    playing_ = on;
+    int delta = int(advances()) - int(before);
+    if (delta)
+        for (DisplayObject* a = this; a; a = a->parent_) a->playingBelow_ += delta;
 }
 
 std::string Clip::currentLabel() const {
@@ -353,7 +371,7 @@ void Clip::jump(int frame, bool play) {
         rt_.fault("missing frame " + std::to_string(frame) + " in " + path());
         return;
     }
-    playing_ = play;
+    setPlaying(play);
     if (frame == frame_) return;
     JumpGuard guard(rt_);
     if (!guard.ok) {
@@ -482,7 +500,7 @@ void Clip::addChild(std::shared_ptr<DisplayObject> c) {
     if (c->parent_) c->parent_->removeChild(c.get());
     // Its placement index belonged to the old parent's timeline.
     c->placement_ = -1;
-    c->parent_ = this;
+    c->setParent(this);
     children_.push_back(std::move(c));
     children_.back()->invalidate();
 }
@@ -495,7 +513,7 @@ void Clip::removeChild(DisplayObject* c) {
     children_.erase(children_.begin() + i);
     if (keep->placement_ >= 0) dropped_.insert(keep->placement_);
     keep->placement_ = -1;
-    keep->parent_ = nullptr;
+    keep->setParent(nullptr);
 }
 
 void Clip::step() {
@@ -535,7 +553,7 @@ void Clip::updateChildren(int frame) {
             const Placement& p = places[static_cast<size_t>(c->placement_)];
             if (frame < p.from || frame > p.to) {
                 c->invalidate();
-                c->parent_ = nullptr;
+                c->setParent(nullptr);
                 c->placement_ = -1;
                 children_.erase(children_.begin() + static_cast<long>(i));
                 continue;
@@ -573,7 +591,7 @@ void Clip::updateChildren(int frame) {
         }
         auto c = build(static_cast<int>(pi));
         applyTimeline(*c, p, frame);
-        c->parent_ = this;
+        c->setParent(this);
         children_.insert(children_.begin() + static_cast<long>(insertAt), c);
         c->invalidate();
     }

@@ -140,6 +140,12 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     bool hand_ = false;
     bool input_ = true;
     int placement_ = -1;  // index of the placement that built it, -1 when added by code
+    // Clips in this subtree (itself included) that advance at a display frame: the frame
+    // walk enters only subtrees where this is above zero.
+    int playingBelow_ = 0;
+    // Sets the parent link, moving this subtree's playing count from the old chain of
+    // ancestors to the new one.
+    void setParent(Clip* p);
     std::vector<GlowFilter> filters_;
     std::map<std::string, int> fields_;
     std::vector<std::pair<std::string, Handler>> press_, click_;
@@ -201,8 +207,8 @@ class Clip : public DisplayObject {
     std::optional<int> frameOf(const std::string& label) const;
     bool hasLabel(const std::string& label) const { return frameOf(label).has_value(); }
 
-    void stop() { playing_ = false; }
-    void play() { playing_ = true; }
+    void stop() { setPlaying(false); }
+    void play() { setPlaying(true); }
     // Jumps. Arriving on a frame updates the children and runs the frame's script before
     // the call returns; a jump to the frame shown runs nothing. An unknown label or a frame
     // out of range writes a trace line and changes nothing.
@@ -247,6 +253,8 @@ class Clip : public DisplayObject {
   private:
     friend class Runtime;
     DisplayObject* walk(const std::string& path, bool need) const;
+    bool advances() const { return playing_ && totalFrames() > 1; }
+    void setPlaying(bool on);
     void jump(int frame, bool play);
     void jump(const std::string& label, bool play);
     void enterFrame(int frame, bool runScript);

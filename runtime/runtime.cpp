@@ -373,12 +373,22 @@ void Runtime::advanceClips(Clip& c) {
     if (c.builtFrame_ != frames_ || &c == root_.get()) c.step();
     // Its own script may have taken it off the stage; then its children stand still.
     if (&c != root_.get() && !c.onStage()) return;
-    // A snapshot of the children: stepping may rebuild them. Each goes on only while it is
-    // still a child of this clip.
-    auto kids = c.children_;
-    for (auto& k : kids) {
-        if (k->parent_ != &c) continue;
-        if (Clip* kc = k->asClip()) advanceClips(*kc);
+    // With nothing playing below, no child would run anything.
+    if (c.playingBelow_ == int(c.advances())) return;
+    // A snapshot of the child clips: stepping may rebuild them. Each goes on only while it
+    // is still a child of this clip and something in it plays.
+    const size_t from = walk_.size();
+    for (const auto& k : c.children_)
+        if (k->type_ == DisplayObject::Type::Clip) walk_.push_back(k);
+    const size_t to = walk_.size();
+    struct Trim {
+        std::vector<std::shared_ptr<DisplayObject>>& v;
+        size_t n;
+        ~Trim() { v.resize(n); }
+    } trim{walk_, from};
+    for (size_t i = from; i < to; ++i) {
+        DisplayObject* k = walk_[i].get();
+        if (k->parent_ == &c && k->playingBelow_ > 0) advanceClips(*static_cast<Clip*>(k));
     }
 }
 
@@ -398,22 +408,9 @@ void Runtime::displayFrame() {
     }
 }
 
-namespace {
-
-bool anyPlaying(const Clip& c) {
-    if (c.isPlaying() && c.totalFrames() > 1) return true;
-    for (const auto& k : c.children())
-        if (k->type() == DisplayObject::Type::Clip &&
-            anyPlaying(*static_cast<const Clip*>(k.get())))
-            return true;
-    return false;
-}
-
-}  // namespace
-
 bool Runtime::busy() const {
     return tweens_.running() > 0 || !deferred_.empty() || !damage_.empty() || damageAll_ ||
-           !changed_.empty() || anyPlaying(*root_);
+           !changed_.empty() || root_->playingBelow_ > 0;
 }
 
 // ---------------------------------------------------------------- damage

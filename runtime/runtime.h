@@ -212,6 +212,9 @@ class Runtime {
     std::vector<Rect> damage_;
     bool damageAll_ = true;
     std::vector<std::weak_ptr<DisplayObject>> changed_;
+    // The frame walk's snapshots of children, one stretch per clip being walked, reused
+    // from frame to frame.
+    std::vector<std::shared_ptr<DisplayObject>> walk_;
     // Shared with the network service's callback, which may outlive the runtime.
     struct NetListeners;
     std::shared_ptr<NetListeners> net_;

@@ -1,0 +1,88 @@
+#include "bench/bench_support.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "levels/levels.h"
+#include "shell/main_class.h"
+
+namespace qv::bench {
+
+double solidPaintSeconds(int w, int h) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0.2, 0.3, 0.4);
+    // The median of several batches, so one busy moment of a shared machine does not set it.
+    std::vector<double> batches;
+    for (int b = 0; b < 9; ++b) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < 20; ++i) cairo_paint(cr);
+        cairo_surface_flush(s);
+        batches.push_back(seconds(Clock::now() - t0) / 20);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    std::nth_element(batches.begin(), batches.begin() + 4, batches.end());
+    return batches[4];
+}
+
+void reportVsPaint(benchmark::State& state, double totalSeconds, int w, int h) {
+    if (state.iterations() == 0) return;
+    double each = totalSeconds / double(state.iterations());
+    state.counters["x_solid_paint"] = each / solidPaintSeconds(w, h);
+}
+
+struct GameRun::Parts {
+    MemoryStores stores;
+    std::unique_ptr<Runtime> rt;
+    std::unique_ptr<SimulatedAds> ads;
+    std::unique_ptr<Game> game;
+};
+
+GameRun::GameRun() : parts_(std::make_unique<Parts>()) {
+    auto loaded = loadLibrary(std::string(QV_ASSET_DIR) + "/game");
+    if (!loaded.library) return;
+    Services s;
+    s.stores = &parts_->stores;
+    parts_->rt = std::make_unique<Runtime>(loaded.library, s);
+    rt_ = parts_->rt.get();
+    parts_->ads = std::make_unique<SimulatedAds>(rt_->clock(), SimulatedAds::Mode::Fill);
+    rt_->setAds(parts_->ads.get());
+    parts_->game = std::make_unique<MainClass>(*rt_, Settings{}, levelFactory());
+    if (!rt_->mainClip()) rt_->start();
+}
+
+GameRun::~GameRun() {
+    if (!parts_) return;
+    // The content goes before the runtime it lives on.
+    parts_->game.reset();
+    parts_->rt.reset();
+}
+
+bool GameRun::tap(const std::string& path) {
+    if (!rt_) return false;
+    std::string p = path;
+    if (p.rfind("level.", 0) == 0) p = "StartGameMc.MainGameMc1" + p.substr(5);
+    DisplayObject* o = rt_->find(p);
+    if (!o) return false;
+    Rect b = o->stageBounds();
+    rt_->pointerDown(b.x + b.w / 2, b.y + b.h / 2);
+    rt_->pointerUp(b.x + b.w / 2, b.y + b.h / 2);
+    return true;
+}
+
+bool GameRun::enterLevel1() {
+    // The steps of the acceptance runs: loader, play, level select, level 1, a new game.
+    wait(3260);
+    if (!tap("play_btn") || !tap("next_btns")) return false;
+    wait(100);
+    if (!tap("L1")) return false;
+    wait(80);
+    if (!tap("level.play_btn")) return false;
+    wait(3000);
+    return rt_->find("StartGameMc.MainGameMc1") != nullptr;
+}
+
+}  // namespace qv::bench

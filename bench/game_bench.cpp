@@ -1,0 +1,110 @@
+// The game itself: a full redraw of the first scene of level 1, a headless screenshot of
+// it, and the start-up to the first drawn frame, in this process and as a whole process.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "platform/render/cairo_renderer.h"
+
+extern char** environ;
+
+namespace qv::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_Level1SceneRedraw(benchmark::State& state) {
+    GameRun game;
+    if (!game.enterLevel1()) {
+        state.SkipWithError("level 1 could not be entered");
+        return;
+    }
+    CairoRenderer renderer(800, 480);
+    renderer.renderAll(game.rt());
+    double total = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        renderer.renderAll(game.rt());
+        total += seconds(Clock::now() - t0);
+    }
+    state.counters["painted"] = renderer.lastPaintCount();
+    reportVsPaint(state, total, 800, 480);
+}
+BENCHMARK(BM_Level1SceneRedraw)->Unit(benchmark::kMicrosecond);
+
+// What the driver's screenshot command does: draw everything, then write the PNG.
+void BM_Screenshot(benchmark::State& state) {
+    GameRun game;
+    if (!game.enterLevel1()) {
+        state.SkipWithError("level 1 could not be entered");
+        return;
+    }
+    std::string file = (fs::temp_directory_path() / "qv-bench-shot.png").string();
+    CairoRenderer renderer(800, 480);
+    renderer.renderAll(game.rt());
+    for (auto _ : state) {
+        renderer.renderAll(game.rt());
+        if (!renderer.writePng(file)) state.SkipWithError("cannot write the screenshot");
+    }
+    std::error_code ec;
+    state.counters["png_bytes"] = double(fs::file_size(file, ec));
+    fs::remove(file, ec);
+}
+BENCHMARK(BM_Screenshot)->Unit(benchmark::kMillisecond);
+
+// Loading the game's library, building the shell and drawing its first frame, in this
+// process (the libraries are loaded already).
+void BM_GameStartup(benchmark::State& state) {
+    for (auto _ : state) {
+        GameRun game;
+        CairoRenderer renderer(800, 480);
+        benchmark::DoNotOptimize(renderer.render(game.rt()));
+        state.counters["painted"] = renderer.lastPaintCount();
+    }
+}
+BENCHMARK(BM_GameStartup)->Unit(benchmark::kMillisecond);
+
+// The whole binary, headless: from exec to the end of a script that quits at once (0) or
+// draws the first frame into a screenshot first (1).
+void BM_ProcessStartup(benchmark::State& state) {
+    fs::path dir = fs::temp_directory_path() / ("qv-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::string script = (dir / "first.script").string();
+    std::ofstream(script) << (state.range(0) ? "screenshot /dev/null\n" : "") << "quit\n";
+    std::string data = (dir / "data").string();
+    std::vector<std::string> args{QV_QUORVEL, "--headless",     "--script",
+                                  script,     "--data-dir",     data};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("cannot start the binary");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the binary failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_ProcessStartup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace qv::bench
