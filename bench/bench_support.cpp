@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "levels/levels.h"
+#include "platform/common/host.h"
 #include "shell/main_class.h"
 
 namespace qv::bench {
@@ -36,9 +37,7 @@ void reportVsPaint(benchmark::State& state, double totalSeconds, int w, int h) {
 
 struct GameRun::Parts {
     MemoryStores stores;
-    std::unique_ptr<Runtime> rt;
-    std::unique_ptr<SimulatedAds> ads;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<Host> host;
 };
 
 GameRun::GameRun() : parts_(std::make_unique<Parts>()) {
@@ -46,20 +45,14 @@ GameRun::GameRun() : parts_(std::make_unique<Parts>()) {
     if (!loaded.library) return;
     Services s;
     s.stores = &parts_->stores;
-    parts_->rt = std::make_unique<Runtime>(loaded.library, s);
-    rt_ = parts_->rt.get();
-    parts_->ads = std::make_unique<SimulatedAds>(rt_->clock(), SimulatedAds::Mode::Fill);
-    rt_->setAds(parts_->ads.get());
-    parts_->game = std::make_unique<MainClass>(*rt_, Settings{}, levelFactory());
-    if (!rt_->mainClip()) rt_->start();
+    parts_->host = std::make_unique<Host>(loaded.library, s, SimulatedAds::Mode::Fill);
+    parts_->host->start([](Runtime& rt) -> std::unique_ptr<Game> {
+        return std::make_unique<MainClass>(rt, Settings{}, levelFactory());
+    });
+    rt_ = &parts_->host->runtime();
 }
 
-GameRun::~GameRun() {
-    if (!parts_) return;
-    // The content goes before the runtime it lives on.
-    parts_->game.reset();
-    parts_->rt.reset();
-}
+GameRun::~GameRun() = default;
 
 bool GameRun::tap(const std::string& path) {
     if (!rt_) return false;

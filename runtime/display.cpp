@@ -1,6 +1,7 @@
 #include "runtime/display.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "runtime/runtime.h"
@@ -66,8 +67,20 @@ Rect Matrix::mapRect(const Rect& r) const {
 
 // ---------------------------------------------------------------- DisplayObject
 
+namespace {
+
+// One sequence for every object of every runtime, so a revision names one state of one
+// object even where a new object takes the address of one that is gone.
+std::atomic<std::uint64_t> revisions{0};
+
+std::uint64_t nextRevision() {
+    return revisions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
 DisplayObject::DisplayObject(Runtime& rt, Type type, std::string name)
-    : rt_(rt), type_(type), name_(std::move(name)) {}
+    : rt_(rt), type_(type), name_(std::move(name)), revision_(nextRevision()) {}
 
 DisplayObject::~DisplayObject() = default;
 
@@ -281,10 +294,15 @@ int DisplayObject::field(const std::string& key, int fallback) const {
     return it == fields_.end() ? fallback : it->second;
 }
 
+// Called just before a change: the area covered until now is damaged, then the
+// revisions of the object and its ancestors move on.
 void DisplayObject::invalidate() {
-    if (!onStage()) return;
-    rt_.addDamage(paintBounds());
-    rt_.markChanged(this);
+    if (onStage()) {
+        rt_.addDamage(paintBounds());
+        rt_.markChanged(this);
+    }
+    std::uint64_t r = nextRevision();
+    for (DisplayObject* o = this; o; o = o->parent_) o->revision_ = r;
 }
 
 // ---------------------------------------------------------------- leaves

@@ -31,6 +31,7 @@ struct Rect {
 struct Matrix {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     Matrix operator*(const Matrix& inner) const;  // this after inner
+    bool operator==(const Matrix&) const = default;
     void apply(double& x, double& y) const;
     std::optional<Matrix> inverted() const;
     Rect mapRect(const Rect& r) const;  // axis-aligned bounds of the mapped rectangle
@@ -126,6 +127,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     // Damage: marks the area the object covers now (and will cover at the next render)
     // as needing a redraw.
     void invalidate();
+    // Moves on with every change of the object or anything inside it (transform,
+    // visibility, look, children) and is never the same for two objects: what a cache
+    // learnt of a subtree holds while its revision stays.
+    std::uint64_t revision() const { return revision_; }
 
   protected:
     friend class Clip;
@@ -143,6 +148,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     // Clips in this subtree (itself included) that advance at a display frame: the frame
     // walk enters only subtrees where this is above zero.
     int playingBelow_ = 0;
+    std::uint64_t revision_;
     // Sets the parent link, moving this subtree's playing count from the old chain of
     // ancestors to the new one.
     void setParent(Clip* p);

@@ -165,7 +165,7 @@ std::vector<PixelRect> CairoRenderer::Impl::draw(std::vector<Box> clip) {
 
 void CairoRenderer::Impl::paint(const Target& t, const DisplayObject& o, size_t& idx) {
     size_t at = idx;
-    const NodeInfo n = nodes[at];
+    const NodeInfo& n = nodes[at];
     idx = at + size_t(n.size);
     if (!t.wants(n.bounds)) return;
     size_t inner = at + 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/render/glow.h"
 
@@ -12,8 +13,7 @@ namespace {
 // Past this many separate damaged areas one union is cheaper than many clips.
 constexpr size_t kMaxDamageRects = 8;
 
-// The measuring pass runs over the whole tree at every redraw; most objects are not
-// turned, and those need no trigonometry.
+// Most objects are not turned, and those need no trigonometry.
 Matrix local(const DisplayObject& o) {
     if (o.rotation() == 0) return {o.scaleX(), 0, 0, o.scaleY(), o.x(), o.y()};
     return o.localMatrix();
@@ -23,16 +23,25 @@ struct Measure {
     double sx, sy;
     std::vector<NodeInfo>& nodes;
 
+    // The object's own pixels, a pixel of slack for anti-aliased edges and art snapped to
+    // whole pixels.
+    static Box ownBox(const DisplayObject& o, const Matrix& m) {
+        bool paints = o.type() != DisplayObject::Type::Rect ||
+                      static_cast<const RectNode&>(o).fillAlpha() > 0;
+        return paints ? deviceBox(m, o.ownBounds()).grown(1, 1) : Box{};
+    }
+
+    Box withGlow(const DisplayObject& o, const Box& b) const {
+        if (o.filters().empty()) return b;
+        return b.grown(glowReach(o, true, false, sx, sy), glowReach(o, true, true, sx, sy));
+    }
+
     // Records the object and its drawn subtree in paint order; returns the subtree's size.
     int run(const DisplayObject& o, const Matrix& parent) {
         size_t at = nodes.size();
         Matrix m = parent * local(o);
-        nodes.push_back({{}, 1, m});
-        Box b;
-        bool paints = o.type() != DisplayObject::Type::Rect ||
-                      static_cast<const RectNode&>(o).fillAlpha() > 0;
-        // A pixel of slack for anti-aliased edges and art snapped to whole pixels.
-        if (paints) b = deviceBox(m, o.ownBounds()).grown(1, 1);
+        nodes.push_back({{}, 1, m, &o, o.revision()});
+        Box b = ownBox(o, m);
         int size = 1;
         if (o.type() == DisplayObject::Type::Clip) {
             for (const auto& c : static_cast<const Clip&>(o).children()) {
@@ -42,11 +51,80 @@ struct Measure {
                 b = b.united(nodes[child].bounds);
             }
         }
-        if (!o.filters().empty())
-            b = b.grown(glowReach(o, true, false, sx, sy), glowReach(o, true, true, sx, sy));
-        nodes[at].bounds = b;
+        nodes[at].bounds = withGlow(o, b);
         nodes[at].size = size;
         return size;
+    }
+
+    // Measures `o` afresh into entries inserted at `at`; returns their number.
+    int insert(const DisplayObject& o, const Matrix& parent, size_t at) {
+        std::vector<NodeInfo> fresh;
+        Measure{sx, sy, fresh}.run(o, parent);
+        nodes.insert(nodes.begin() + long(at), fresh.begin(), fresh.end());
+        return int(fresh.size());
+    }
+
+    void erase(size_t at, size_t count) {
+        nodes.erase(nodes.begin() + long(at), nodes.begin() + long(at + count));
+    }
+
+    // Brings the entries at `at`, last measured for `o`, up to date; returns their number.
+    // `moved`: the parent's matrix is not the one of the last measure.
+    int update(const DisplayObject& o, const Matrix& parent, size_t at, bool moved) {
+        const bool unchanged = nodes[at].revision == o.revision();
+        if (unchanged && !moved) return nodes[at].size;
+        Matrix m = parent * local(o);
+        if (unchanged && nodes[at].m == m) return nodes[at].size;
+        moved = !(nodes[at].m == m);
+        size_t end = at + size_t(nodes[at].size);
+        Box b = ownBox(o, m);
+        size_t idx = at + 1;
+        if (o.type() == DisplayObject::Type::Clip) {
+            const auto& kids = static_cast<const Clip&>(o).children();
+            // Usually the drawn children are the ones measured last time, in the same order,
+            // and each is brought up to date in place. From the first that is not, entries of
+            // children gone (or hidden, or moved) are dropped and new ones measured in their
+            // place.
+            std::unordered_set<const DisplayObject*> pending;
+            bool reordered = false;
+            for (size_t k = 0; k < kids.size(); ++k) {
+                const DisplayObject& c = *kids[k];
+                if (!drawn(c)) continue;
+                if (!reordered && (idx >= end || nodes[idx].object != &c)) {
+                    reordered = true;
+                    for (size_t r = k; r < kids.size(); ++r)
+                        if (drawn(*kids[r])) pending.insert(kids[r].get());
+                }
+                if (reordered) {
+                    while (idx < end && nodes[idx].object != &c &&
+                           !pending.count(nodes[idx].object)) {
+                        size_t n = size_t(nodes[idx].size);
+                        erase(idx, n);
+                        end -= n;
+                    }
+                    pending.erase(&c);
+                }
+                size_t now;
+                if (idx < end && nodes[idx].object == &c) {
+                    size_t before = size_t(nodes[idx].size);
+                    now = size_t(update(c, m, idx, moved));
+                    end = end + now - before;
+                } else {
+                    now = size_t(insert(c, m, idx));
+                    end += now;
+                }
+                b = b.united(nodes[idx].bounds);
+                idx += now;
+            }
+            if (idx < end) erase(idx, end - idx);
+            end = idx;
+        }
+        NodeInfo& n = nodes[at];
+        n.bounds = withGlow(o, b);
+        n.size = int(end - at);
+        n.m = m;
+        n.revision = o.revision();
+        return n.size;
     }
 };
 
@@ -149,8 +227,13 @@ int glowReach(const DisplayObject& o, bool outerOnly, bool vertical, double sx, 
 
 void measureTree(const DisplayObject& root, const Matrix& m, double sx, double sy,
                  std::vector<NodeInfo>& nodes) {
+    Measure measure{sx, sy, nodes};
+    if (!nodes.empty() && nodes[0].object == &root) {
+        measure.update(root, m, 0, true);
+        return;
+    }
     nodes.clear();
-    Measure{sx, sy, nodes}.run(root, m);
+    measure.run(root, m);
 }
 
 bool wanted(const std::vector<Box>& clip, const Box& b) {

@@ -67,14 +67,19 @@ struct NodeInfo {
     Box bounds;  // device pixels covered by the object and its subtree, glows included
     int size;    // nodes in its subtree, itself included
     Matrix m;    // local -> device pixels
+    // The object and its revision when measured: the entry and its subtree's hold while
+    // both and `m` stay. Only compared, never followed.
+    const DisplayObject* object = nullptr;
+    std::uint64_t revision = 0;
 };
 
 // The pixels a glow of `o` reaches beyond the object (outer glows only, or all of them),
 // across or down, at sx x sy pixels per unit.
 int glowReach(const DisplayObject& o, bool outerOnly, bool vertical, double sx, double sy);
 
-// Measures `root` and its drawn subtree under `m` into `nodes` (cleared first), in paint
-// order.
+// Measures `root` and its drawn subtree under `m` into `nodes`, in paint order. `nodes`
+// holds the previous measure (or anything else, or nothing): subtrees whose revision and
+// matrix are unchanged keep their entries, so the work follows what changed.
 void measureTree(const DisplayObject& root, const Matrix& m, double sx, double sy,
                  std::vector<NodeInfo>& nodes);
 
