@@ -45,9 +45,11 @@ GameRun::GameRun() : parts_(std::make_unique<Parts>()) {
     if (!loaded.library) return;
     Services s;
     s.stores = &parts_->stores;
+    auto levels = loadLevels(*loaded.library);
+    if (!levels.levels) return;
     parts_->host = std::make_unique<Host>(loaded.library, s, SimulatedAds::Mode::Fill);
-    parts_->host->start([](Runtime& rt) -> std::unique_ptr<Game> {
-        return std::make_unique<MainClass>(rt, Settings{}, levelFactory());
+    parts_->host->start([levels = levels.levels](Runtime& rt) -> std::unique_ptr<Game> {
+        return std::make_unique<MainClass>(rt, Settings{}, levelFactory(levels));
     });
     rt_ = &parts_->host->runtime();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "levels/levels.h"
 #include "platform/render/cairo_renderer.h"
 
 extern char** environ;
@@ -58,6 +59,21 @@ void BM_Screenshot(benchmark::State& state) {
     fs::remove(file, ec);
 }
 BENCHMARK(BM_Screenshot)->Unit(benchmark::kMillisecond);
+
+// Reading and checking the game's asset library and its level files alone.
+void BM_LoadGameLibrary(benchmark::State& state) {
+    for (auto _ : state) {
+        auto loaded = loadLibrary(std::string(QV_ASSET_DIR) + "/game");
+        if (!loaded.library) {
+            state.SkipWithError(loaded.error.c_str());
+            break;
+        }
+        auto levels = loadLevels(*loaded.library);
+        if (!levels.levels) state.SkipWithError(levels.error.c_str());
+        benchmark::DoNotOptimize(levels);
+    }
+}
+BENCHMARK(BM_LoadGameLibrary)->Unit(benchmark::kMillisecond);
 
 // Loading the game's library, building the shell and drawing its first frame, in this
 // process (the libraries are loaded already).

@@ -6,17 +6,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/render/damage.h"
 #include "platform/render/glow.h"
+#include "platform/render/png_writer.h"
 
 namespace qv {
 
 namespace {
 
-// Cached art rasters, in bytes, before the least recently used go.
+// Cached art and shape rasters, in bytes, before the least recently used go.
 constexpr size_t kArtBudget = size_t(96) << 20;
+// Shape rasters kept at most (texts that change every second make new ones).
+constexpr size_t kMaxShapes = 4096;
 // Cairo refuses larger images; a bigger art is rasterised smaller and scaled up.
 constexpr int kMaxRasterSide = 4096;
 // Art is rasterised at scales rounded to this step, so the picture never depends on which
@@ -35,6 +41,36 @@ void setColor(cairo_t* cr, unsigned rgb, double alpha) {
                           (rgb & 0xff) / 255.0, alpha);
 }
 
+// An image without a single translucent pixel, as one without alpha: drawing it is then a
+// plain copy, not a blend, with the same result.
+cairo_surface_t* opaqueCopy(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* d = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = d + y * stride;
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p;
+            std::memcpy(&p, row + x * 4, 4);
+            if ((p >> 24) != 0xff) return s;
+        }
+    }
+    cairo_surface_t* o = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_image_surface_get_stride(o) != stride) {
+        cairo_surface_destroy(o);
+        return s;
+    }
+    std::memcpy(cairo_image_surface_get_data(o), d, size_t(stride) * size_t(h));
+    cairo_surface_mark_dirty(o);
+    cairo_surface_destroy(s);
+    return o;
+}
+
+bool opaque(cairo_surface_t* s) {
+    return cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24;
+}
+
 struct Raster {
     long qx, qy;    // the quantised scale it serves
     double sx, sy;  // the scale it was made at
@@ -47,6 +83,13 @@ struct ArtEntry {
     RsvgHandle* handle = nullptr;
     bool failed = false;
     std::vector<Raster> rasters;
+};
+
+// A rounded rectangle or a text, rasterised once for its look and device scale.
+struct Shape {
+    cairo_surface_t* surface = nullptr;
+    size_t bytes = 0;
+    std::uint64_t used = 0;
 };
 
 struct Layout {
@@ -77,9 +120,13 @@ struct CairoRenderer::Impl {
     const Library* library = nullptr;
     std::unordered_map<const ArtDef*, ArtEntry> arts;
     size_t artBytes = 0;
+    std::unordered_map<std::string, Shape> shapes;
     std::unordered_map<std::string, Layout> layouts;
     PangoContext* textContext = nullptr;
     std::vector<NodeInfo> nodes;
+    // Paint-order entries before this one lie under an opaque object covering all that is
+    // redrawn: they are not painted.
+    size_t hiddenBefore = 0;
 
     Impl(int pw, int ph) { allocate(pw, ph); }
     ~Impl() {
@@ -102,6 +149,8 @@ struct CairoRenderer::Impl {
             if (e.handle) g_object_unref(e.handle);
         }
         arts.clear();
+        for (auto& [key, sh] : shapes) cairo_surface_destroy(sh.surface);
+        shapes.clear();
         artBytes = 0;
         dropLayouts();
     }
@@ -128,8 +177,13 @@ struct CairoRenderer::Impl {
     void paintContent(const Target& t, const DisplayObject& o, size_t& idx, const Matrix& m);
     void paintFiltered(const Target& t, const DisplayObject& o, size_t& idx, const NodeInfo& n);
     void paintArt(const Target& t, const ArtNode& a, const Matrix& m);
+    struct ArtPlace placeArt(const Target& t, const ArtNode& a, const Matrix& m);
+    bool covers(const Target& t, const DisplayObject& o, size_t at, const Box& need,
+                size_t& cover);
     void paintRect(const Target& t, const RectNode& r, const Matrix& m);
     void paintText(const Target& t, const TextField& f, const Matrix& m);
+    bool paintShape(const Target& t, const Matrix& m, std::string key, double w, double h,
+                    const std::function<void(cairo_t*)>& draw);
     const Raster* raster(const ArtDef& def, double scaleX, double scaleY);
     void evictArt();
     Layout& layout(const TextStyle& s);
@@ -144,14 +198,23 @@ std::vector<PixelRect> CairoRenderer::Impl::draw(std::vector<Box> clip) {
     cairo_t* cr = cairo_create(surface);
     for (const Box& b : clip) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     cairo_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 
     const Clip& root = rt->root();
     measureTree(root, scaling(sx, sy), sx, sy, nodes);
     Target t{cr, 0, 0, &clip};
+    Box need;
+    for (const Box& b : clip) need = need.united(b);
+    hiddenBefore = 0;
+    size_t cover = 0;
+    if (!covers(t, root, 0, need, cover)) {
+        // Nothing covers it all: the stage starts black.
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    } else {
+        hiddenBefore = cover;
+    }
     size_t idx = 0;
     paint(t, root, idx);
     cairo_destroy(cr);
@@ -168,6 +231,9 @@ void CairoRenderer::Impl::paint(const Target& t, const DisplayObject& o, size_t&
     const NodeInfo& n = nodes[at];
     idx = at + size_t(n.size);
     if (!t.wants(n.bounds)) return;
+    // Under the cover: a whole subtree, or a leaf (its ancestors are drawn for the cover).
+    if (idx <= hiddenBefore || (at < hiddenBefore && o.type() != DisplayObject::Type::Clip))
+        return;
     size_t inner = at + 1;
     if (!o.filters().empty()) {
         paintFiltered(t, o, inner, n);
@@ -234,53 +300,162 @@ void CairoRenderer::Impl::paintFiltered(const Target& t, const DisplayObject& o,
     cairo_surface_destroy(img);
 }
 
-void CairoRenderer::Impl::paintArt(const Target& t, const ArtNode& a, const Matrix& m) {
+// Where an art's raster lands: pixel for pixel at a whole-pixel place, or under a matrix.
+struct ArtPlace {
+    const Raster* raster = nullptr;
+    bool exact = false;
+    int x = 0, y = 0;  // exact: the raster's top left pixel
+    Matrix d;          // otherwise: raster pixels -> target pixels
+};
+
+ArtPlace CairoRenderer::Impl::placeArt(const Target& t, const ArtNode& a, const Matrix& m) {
+    ArtPlace p;
     const ArtDef* def = a.def();
-    if (!def) return;
+    if (!def) return p;
     // The raster is made at the scale the art really has on the device.
     double scaleX = std::hypot(m.a, m.b), scaleY = std::hypot(m.c, m.d);
-    const Raster* r = raster(*def, scaleX, scaleY);
-    if (!r) return;
-    Matrix d =
-        t.place(m) * translation(-def->originX, -def->originY) * scaling(1 / r->sx, 1 / r->sy);
-    cairo_pattern_t* src;
-    int pw = cairo_image_surface_get_width(r->surface);
-    int ph = cairo_image_surface_get_height(r->surface);
+    p.raster = raster(*def, scaleX, scaleY);
+    if (!p.raster) return p;
+    p.d = t.place(m) * translation(-def->originX, -def->originY) *
+          scaling(1 / p.raster->sx, 1 / p.raster->sy);
+    int pw = cairo_image_surface_get_width(p.raster->surface);
+    int ph = cairo_image_surface_get_height(p.raster->surface);
     constexpr double eps = 1e-9;
+    const Matrix& d = p.d;
     if (std::fabs(d.b) < eps && std::fabs(d.c) < eps && std::fabs(d.a - 1) * pw < 0.5 &&
         std::fabs(d.d - 1) * ph < 0.5) {
         // Pixel for pixel: snapped to whole pixels so it stays sharp.
+        p.exact = true;
+        p.x = int(std::round(d.tx));
+        p.y = int(std::round(d.ty));
+    }
+    return p;
+}
+
+void CairoRenderer::Impl::paintArt(const Target& t, const ArtNode& a, const Matrix& m) {
+    ArtPlace p = placeArt(t, a, m);
+    if (!p.raster) return;
+    cairo_pattern_t* src;
+    if (p.exact) {
         cairo_identity_matrix(t.cr);
-        cairo_set_source_surface(t.cr, r->surface, std::round(d.tx), std::round(d.ty));
+        cairo_set_source_surface(t.cr, p.raster->surface, p.x, p.y);
         src = cairo_get_source(t.cr);
         cairo_pattern_set_filter(src, CAIRO_FILTER_NEAREST);
     } else {
-        setMatrix(t.cr, d);
-        cairo_set_source_surface(t.cr, r->surface, 0, 0);
+        setMatrix(t.cr, p.d);
+        cairo_set_source_surface(t.cr, p.raster->surface, 0, 0);
         src = cairo_get_source(t.cr);
         cairo_pattern_set_filter(src, CAIRO_FILTER_GOOD);
     }
     cairo_paint(t.cr);
 }
 
+// Whether `o` (measured at `at`), drawn on its own, paints every pixel of `need` opaquely;
+// `cover` is then the topmost object inside it that does.
+bool CairoRenderer::Impl::covers(const Target& t, const DisplayObject& o, size_t at,
+                                 const Box& need, size_t& cover) {
+    const NodeInfo& n = nodes[at];
+    auto inside = [&need](const Box& b) {
+        return b.x0 <= need.x0 && b.y0 <= need.y0 && b.x1 >= need.x1 && b.y1 >= need.y1;
+    };
+    if (!inside(n.bounds) || o.alpha() < 1 || !o.filters().empty()) return false;
+    if (o.type() == DisplayObject::Type::Art) {
+        ArtPlace p = placeArt(t, static_cast<const ArtNode&>(o), n.m);
+        if (!p.raster || !p.exact || !opaque(p.raster->surface)) return false;
+        Box b{p.x, p.y, p.x + cairo_image_surface_get_width(p.raster->surface),
+              p.y + cairo_image_surface_get_height(p.raster->surface)};
+        if (!inside(b)) return false;
+        cover = at;
+        return true;
+    }
+    if (o.type() != DisplayObject::Type::Clip) return false;
+    // The topmost child first.
+    std::vector<std::pair<const DisplayObject*, size_t>> kids;
+    size_t idx = at + 1;
+    for (const auto& c : static_cast<const Clip&>(o).children()) {
+        if (!drawn(*c)) continue;
+        kids.emplace_back(c.get(), idx);
+        idx += size_t(nodes[idx].size);
+    }
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (covers(t, *it->first, it->second, need, cover)) return true;
+    return false;
+}
+
+namespace {
+
+// Cache keys as the bytes of the numbers that make the look: exact, and cheap to build.
+template <class... D>
+void appendKey(std::string& key, D... values) {
+    for (double v : {double(values)...}) key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+}  // namespace
+
+// Paints a shape of w x h units drawn by `draw` from its raster, made on first use for
+// `key` at the device scale of `m` and copied pixel for pixel at its place snapped to
+// whole pixels, as art is. False when `m` turns, flips or skews it, or the raster would be
+// too big: the caller draws it directly then.
+bool CairoRenderer::Impl::paintShape(const Target& t, const Matrix& m, std::string key, double w,
+                                     double h, const std::function<void(cairo_t*)>& draw) {
+    Matrix d = t.place(m);
+    if (d.b != 0 || d.c != 0 || d.a <= 0 || d.d <= 0) return false;
+    long qx = std::lround(d.a / kScaleStep), qy = std::lround(d.d / kScaleStep);
+    double rsx = double(qx) * kScaleStep, rsy = double(qy) * kScaleStep;
+    // A pixel of margin all round for the anti-aliased edges.
+    int pw = int(std::ceil(w * rsx - 1e-9)) + 2, ph = int(std::ceil(h * rsy - 1e-9)) + 2;
+    if (qx <= 0 || qy <= 0 || pw > kMaxRasterSide || ph > kMaxRasterSide) return false;
+    appendKey(key, double(qx), double(qy));
+    auto it = shapes.find(key);
+    if (it == shapes.end()) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+        cairo_t* cr = cairo_create(s);
+        cairo_translate(cr, 1, 1);
+        cairo_scale(cr, rsx, rsy);
+        draw(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        size_t bytes = size_t(cairo_image_surface_get_stride(s)) * size_t(ph);
+        artBytes += bytes;
+        it = shapes.emplace(std::move(key), Shape{s, bytes, serial}).first;
+    }
+    it->second.used = serial;
+    cairo_identity_matrix(t.cr);
+    cairo_set_source_surface(t.cr, it->second.surface, std::round(d.tx) - 1,
+                             std::round(d.ty) - 1);
+    cairo_pattern_set_filter(cairo_get_source(t.cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(t.cr);
+    return true;
+}
+
 void CairoRenderer::Impl::paintRect(const Target& t, const RectNode& n, const Matrix& m) {
     if (n.fillAlpha() <= 0 || n.width() <= 0 || n.height() <= 0) return;
-    setMatrix(t.cr, t.place(m));
     double w = n.width(), h = n.height();
     double r = std::min({n.radius(), w / 2, h / 2});
-    cairo_new_path(t.cr);
+    double alpha = std::min(1.0, n.fillAlpha());
+    auto fill = [&](cairo_t* cr) {
+        cairo_new_path(cr);
+        if (r > 0) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, w - r, r, r, -M_PI / 2, 0);
+            cairo_arc(cr, w - r, h - r, r, 0, M_PI / 2);
+            cairo_arc(cr, r, h - r, r, M_PI / 2, M_PI);
+            cairo_arc(cr, r, r, r, M_PI, 3 * M_PI / 2);
+            cairo_close_path(cr);
+        } else {
+            cairo_rectangle(cr, 0, 0, w, h);
+        }
+        setColor(cr, n.fill(), alpha);
+        cairo_fill(cr);
+    };
+    // Square corners fill as fast as a copy; round ones cost a path, so they are kept.
     if (r > 0) {
-        cairo_new_sub_path(t.cr);
-        cairo_arc(t.cr, w - r, r, r, -M_PI / 2, 0);
-        cairo_arc(t.cr, w - r, h - r, r, 0, M_PI / 2);
-        cairo_arc(t.cr, r, h - r, r, M_PI / 2, M_PI);
-        cairo_arc(t.cr, r, r, r, M_PI, 3 * M_PI / 2);
-        cairo_close_path(t.cr);
-    } else {
-        cairo_rectangle(t.cr, 0, 0, w, h);
+        std::string key("r");
+        appendKey(key, w, h, r, double(n.fill() & 0xffffffu), alpha);
+        if (paintShape(t, m, key, w, h, fill)) return;
     }
-    setColor(t.cr, n.fill(), std::min(1.0, n.fillAlpha()));
-    cairo_fill(t.cr);
+    setMatrix(t.cr, t.place(m));
+    fill(t.cr);
 }
 
 // Text is centred vertically in its box; text taller than the box starts at the top. It
@@ -288,16 +463,23 @@ void CairoRenderer::Impl::paintRect(const Target& t, const RectNode& n, const Ma
 void CairoRenderer::Impl::paintText(const Target& t, const TextField& f, const Matrix& m) {
     const TextStyle& s = f.style();
     if (s.text.empty() || s.width <= 0 || s.height <= 0) return;
-    setMatrix(t.cr, t.place(m));
     Layout& l = layout(s);
-    cairo_save(t.cr);
-    cairo_rectangle(t.cr, 0, 0, s.width, s.height);
-    cairo_clip(t.cr);
-    double top = l.height <= s.height ? (s.height - l.height) / 2 : 0;
-    cairo_move_to(t.cr, 0, top);
-    setColor(t.cr, s.color, 1);
-    pango_cairo_show_layout(t.cr, l.layout);
-    cairo_restore(t.cr);
+    auto show = [&](cairo_t* cr) {
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, s.width, s.height);
+        cairo_clip(cr);
+        double top = l.height <= s.height ? (s.height - l.height) / 2 : 0;
+        cairo_move_to(cr, 0, top);
+        setColor(cr, s.color, 1);
+        pango_cairo_show_layout(cr, l.layout);
+        cairo_restore(cr);
+    };
+    std::string key("t");
+    appendKey(key, s.size, s.width, s.height, double(s.color), double(s.bold));
+    key += s.font + '\x1f' + s.align + '\x1f' + s.text;
+    if (paintShape(t, m, std::move(key), s.width, s.height, show)) return;
+    setMatrix(t.cr, t.place(m));
+    show(t.cr);
 }
 
 Layout& CairoRenderer::Impl::layout(const TextStyle& s) {
@@ -381,6 +563,7 @@ const Raster* CairoRenderer::Impl::raster(const ArtDef& def, double scaleX, doub
         cairo_surface_destroy(s);
         return nullptr;
     }
+    s = opaqueCopy(s);
     size_t bytes = size_t(cairo_image_surface_get_stride(s)) * size_t(ph);
     artBytes += bytes;
     ++rasterCount;
@@ -388,17 +571,28 @@ const Raster* CairoRenderer::Impl::raster(const ArtDef& def, double scaleX, doub
     return &e.rasters.back();
 }
 
-// Keeps the cache in budget, never dropping what this render used.
+// Keeps the caches in budget, never dropping what this render used.
 void CairoRenderer::Impl::evictArt() {
-    while (artBytes > kArtBudget) {
+    while (artBytes > kArtBudget || shapes.size() > kMaxShapes) {
         Raster* oldest = nullptr;
         ArtEntry* owner = nullptr;
-        for (auto& [def, e] : arts)
-            for (Raster& r : e.rasters)
-                if (r.used < serial && (!oldest || r.used < oldest->used)) {
-                    oldest = &r;
-                    owner = &e;
-                }
+        if (artBytes > kArtBudget)
+            for (auto& [def, e] : arts)
+                for (Raster& r : e.rasters)
+                    if (r.used < serial && (!oldest || r.used < oldest->used)) {
+                        oldest = &r;
+                        owner = &e;
+                    }
+        auto shape = shapes.end();
+        for (auto it = shapes.begin(); it != shapes.end(); ++it)
+            if (it->second.used < serial && (shape == shapes.end() || it->second.used < shape->second.used))
+                shape = it;
+        if (shape != shapes.end() && (!oldest || shape->second.used <= oldest->used)) {
+            artBytes -= shape->second.bytes;
+            cairo_surface_destroy(shape->second.surface);
+            shapes.erase(shape);
+            continue;
+        }
         if (!oldest) return;
         artBytes -= oldest->bytes;
         cairo_surface_destroy(oldest->surface);
@@ -452,7 +646,9 @@ int CairoRenderer::height() const {
 }
 
 bool CairoRenderer::writePng(const std::string& path) const {
-    return cairo_surface_write_to_png(impl_->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_flush(impl_->surface);
+    return writeFastPng(path, cairo_image_surface_get_data(impl_->surface), impl_->w, impl_->h,
+                        cairo_image_surface_get_stride(impl_->surface));
 }
 
 int CairoRenderer::lastPaintCount() const {

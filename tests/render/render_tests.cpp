@@ -4,7 +4,10 @@
 #include <cstring>
 #include <fstream>
 
+#include <cairo.h>
+
 #include "platform/render/cairo_renderer.h"
+#include "platform/render/png_writer.h"
 
 namespace qv {
 namespace {
@@ -422,6 +425,47 @@ TEST(RenderDamage, PartialRedrawMatchesAFullOne) {
     }
 }
 
+// An opaque art over all that is redrawn hides what lies under it: that is not painted,
+// and the picture is the one a full paint gives. A translucent art, or one under a
+// translucent clip, hides nothing.
+TEST(RenderDamage, WhatAnOpaqueArtCoversIsNotPainted) {
+    struct Case {
+        const char* what;
+        const char* cover;  // over the whole stage, above a rect and below a mover
+        int painted;        // objects painted when the mover moves
+        Rgb under;          // a pixel where only the cover shows
+    };
+    const Case cases[] = {
+        {"an opaque art", R"({"art": "red", "scale": [20, 12]})", 4, kRed},
+        {"an opaque art in a translucent clip",
+         R"({"clip": "Holder", "name": "holder", "alpha": 0.5})", 6, Rgb{255, 127, 127}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string kids = std::string(R"([{"rect": [800, 480], "fill": "#ffffff"}, )") + c.cover +
+                           R"(, {"rect": [40, 40], "name": "mover", "x": 100, "y": 50,
+                                 "fill": "#0000ff"}])";
+        Scene s(kids, 800, 480,
+                R"(, "Holder": {"children": [{"art": "red", "scale": [20, 12]}]})");
+        s.render();
+        s.obj("mover").setPosition(300, 60);
+        s.render();
+        EXPECT_EQ(s.renderer.lastPaintCount(), c.painted);
+        EXPECT_EQ(s.at(120, 70), c.under);
+        EXPECT_EQ(s.at(320, 80), (Rgb{0, 0, 255}));
+        // The same as drawing everything.
+        std::vector<std::uint32_t> partial;
+        for (int y = 40; y < 110; ++y)
+            for (int x = 90; x < 350; ++x) partial.push_back(s.raw(x, y));
+        s.renderer.renderAll(*s.rt);
+        size_t i = 0;
+        int differ = 0;
+        for (int y = 40; y < 110; ++y)
+            for (int x = 90; x < 350; ++x) differ += partial[i++] != s.raw(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(RenderDamage, ManyChangesMergeIntoFewRects) {
     Scene s(rectList(40, 8, [](int i) {
         return std::pair{10 + (i % 20) * 39, 10 + (i / 20) * 200};
@@ -453,16 +497,50 @@ TEST(RenderDamage, ResizeAndRenderAllDrawEverything) {
     EXPECT_TRUE(s.render().empty());  // renderAll took the damage
 }
 
-TEST(RenderOutput, WritesPng) {
-    Scene s(R"([{"rect": [40, 40], "x": 100, "y": 50, "fill": "#ffffff"}])");
+// Reads a PNG back through cairo's own reader, as premultiplied ARGB32 words.
+std::vector<std::uint32_t> readPng(const std::string& path, int& w, int& h) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    std::vector<std::uint32_t> px;
+    w = h = 0;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        w = cairo_image_surface_get_width(s);
+        h = cairo_image_surface_get_height(s);
+        const unsigned char* d = cairo_image_surface_get_data(s);
+        int stride = cairo_image_surface_get_stride(s);
+        px.resize(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y) std::memcpy(&px[size_t(y * w)], d + y * stride, size_t(w) * 4);
+    }
+    cairo_surface_destroy(s);
+    return px;
+}
+
+TEST(RenderOutput, WritesAPngThatReadsBackPixelForPixel) {
+    Scene s(R"([{"rect": [40, 40], "x": 100, "y": 50, "fill": "#ffffff"},
+                {"art": "disc", "x": 300, "y": 20, "scale": 0.5}])",
+            400, 240);
     s.render();
     std::string path = ::testing::TempDir() + "render_test.png";
     ASSERT_TRUE(s.renderer.writePng(path));
-    std::ifstream in(path, std::ios::binary);
-    char sig[8] = {};
-    in.read(sig, 8);
-    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    int w = 0, h = 0;
+    auto px = readPng(path, w, h);
+    ASSERT_EQ(w, 400);
+    ASSERT_EQ(h, 240);
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) differ += px[size_t(y * w + x)] != s.raw(x, y);
+    EXPECT_EQ(differ, 0);
     EXPECT_FALSE(s.renderer.writePng("/nonexistent-dir/x.png"));
+}
+
+TEST(RenderOutput, TranslucentPixelsKeepTheirAlpha) {
+    // Premultiplied values that straight colour represents exactly.
+    const std::uint32_t in[4] = {0xff102030u, 0x80808080u, 0x00000000u, 0x40400000u};
+    std::string path = ::testing::TempDir() + "render_alpha.png";
+    ASSERT_TRUE(writeFastPng(path, reinterpret_cast<const unsigned char*>(in), 2, 2, 8));
+    int w = 0, h = 0;
+    auto px = readPng(path, w, h);
+    ASSERT_EQ(px.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(px[size_t(i)], in[i]) << i;
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// Writes cairo's ARGB32 pixels as a PNG file, compressed for speed: a screenshot is taken
+// while a run waits for it, and any viewer opens the result all the same.
+#pragma once
+
+#include <string>
+
+namespace qv {
+
+// `pixels`: premultiplied ARGB32 in native byte order, `stride` bytes a row. Opaque images
+// are written as RGB, others as RGBA. False when the file cannot be written.
+bool writeFastPng(const std::string& path, const unsigned char* pixels, int width, int height,
+                  int stride);
+
+}  // namespace qv
