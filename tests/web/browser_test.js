@@ -22,6 +22,9 @@ const native = process.env.QV_NATIVE_BUILD || path.join(root, 'build');
 const {chromium} = require(path.join(root, 'tools', 'web', 'node_modules', 'playwright-core'));
 const {serve} = require(path.join(root, 'tools', 'web', 'serve.js'));
 
+// No test may hang the run: each fails after this long, naming itself.
+const LIMIT = {timeout: 5 * 60 * 1000};
+
 const PHONE = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
 
 let browser, server, base;
@@ -79,7 +82,7 @@ async function setHidden(page, hidden) {
 
 const stored = (page, key) => page.evaluate(k => localStorage.getItem(k), key);
 
-test('taps go from the loader to level 1, an item is taken, hiding saves and holds the countdown, a reload offers continue', async () => {
+test('taps go from the loader to level 1, an item is taken, hiding saves and holds the countdown, a reload offers continue', LIMIT, async () => {
   const context = await browser.newContext(PHONE);
   try {
     const page = await openGame(context);
@@ -124,7 +127,7 @@ test('taps go from the loader to level 1, an item is taken, hiding saves and hol
   }
 });
 
-test('a damaged store is kept aside and the level starts fresh', async () => {
+test('a damaged store is kept aside and the level starts fresh', LIMIT, async () => {
   const context = await browser.newContext(PHONE);
   try {
     const page = await openGame(context);
@@ -144,20 +147,20 @@ test('a damaged store is kept aside and the level starts fresh', async () => {
   }
 });
 
-test('once installed, the site starts with the network cut', async () => {
+test('once installed, the site starts with the network cut', LIMIT, async () => {
   const own = await serve(site);
   const url = `http://127.0.0.1:${own.address().port}/`;
   const context = await browser.newContext(PHONE);
   try {
     const page = await openGame(context, url);
-    await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      if (!navigator.serviceWorker.controller)
-        await new Promise(r => navigator.serviceWorker.addEventListener('controllerchange', r));
-    });
-    // No server and no network: only the service worker's copy can start it.
+    // The worker installs after the first frame; it controls the page once it has cached
+    // the site. A worker that fails to install never does, hence the bound.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 60000})
+      .catch(() => assert.fail('the service worker did not take control of the page within 60 s'));
+    // No server and no network: only the service worker's copy can start it. The page's
+    // open connections are cut first, else close waits for them.
+    own.closeAllConnections();
     await new Promise(r => own.close(r));
-    own.closeAllConnections && own.closeAllConnections();
     await context.setOffline(true);
     await page.reload();
     await page.waitForFunction(() => window.quorvelFirstFrame, null, {timeout: 60000});
@@ -173,13 +176,13 @@ test('once installed, the site starts with the network cut', async () => {
 function walkthroughScript(dir) {
   execFileSync(path.join(native, 'tests', 'levels', 'levels_tests'),
                ['--gtest_filter=Levels/Walkthrough.ANewGameFollowsTheChainToTheFinalPage/level1'],
-               {env: {...process.env, QV_WALKTHROUGH_DIR: dir}, stdio: 'ignore'});
+               {env: {...process.env, QV_WALKTHROUGH_DIR: dir}, stdio: 'ignore', timeout: 2 * 60 * 1000});
   const [file] = fs.readdirSync(dir).filter(f => f.endsWith('.script'));
   assert.ok(file, 'the walkthrough test wrote no script');
   return fs.readFileSync(path.join(dir, file), 'utf8');
 }
 
-test('level 1 plays by touch from the loader to its final page', async () => {
+test('level 1 plays by touch from the loader to its final page', LIMIT, async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-web-touch-'));
   const script = walkthroughScript(dir).split('\n');
   const context = await browser.newContext(PHONE);
@@ -237,7 +240,7 @@ async function compare(a, b) {
   }
 }
 
-test('the level 1 walkthrough through tools/web-headless answers as quorvel --headless, its screens alike', async () => {
+test('the level 1 walkthrough through tools/web-headless answers as quorvel --headless, its screens alike', LIMIT, async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-web-walk-'));
   try {
     // A screenshot of each screen on the way: the loader, the play and instruction pages,
@@ -247,8 +250,7 @@ test('the level 1 walkthrough through tools/web-headless answers as quorvel --he
                            [6, 'start'], [8, 'room'], [14, 'closeup']]);
     const lines = walkthroughScript(dir).split('\n').filter(l => l && l !== 'quit');
     const withShots = (prefix) => {
-      const out = ['wait 1000', `screenshot ${dir}/${prefix}-loader.png`, 'wait -1'];
-      out.length = 0;
+      const out = [];
       lines.forEach((l, i) => {
         if (i === 0) {  // the loader shows during the first seconds
           out.push('wait 1000', `screenshot ${path.join(dir, prefix + '-loader.png')}`, 'wait 3000');
@@ -265,7 +267,8 @@ test('the level 1 walkthrough through tools/web-headless answers as quorvel --he
     fs.writeFileSync(path.join(dir, 'native.txt'), withShots('native'));
     fs.writeFileSync(path.join(dir, 'web.txt'), withShots('web'));
     const run = (bin, prefix) => execFileSync(bin, ['--headless', '--strict', '--data-dir', path.join(dir, prefix + '-data'),
-                                                    '--script', path.join(dir, prefix + '.txt')], {encoding: 'utf8'});
+                                                    '--script', path.join(dir, prefix + '.txt')],
+                                                   {encoding: 'utf8', timeout: 2 * 60 * 1000});
     const expected = run(path.join(native, 'app', 'quorvel'), 'native');
     const got = run(path.join(root, 'tools', 'web-headless'), 'web');
     assert.equal(got.replaceAll(`${dir}/web-`, 'SHOT-'), expected.replaceAll(`${dir}/native-`, 'SHOT-'));
