@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -167,6 +168,37 @@ class Reader {
         return true;
     }
 
+    bool boolean(const toml::node& n, const std::string& key, bool& out) {
+        const auto* v = n.as_boolean();
+        if (!v) return fail(key, "must be true or false");
+        out = v->get();
+        return true;
+    }
+
+    bool side(const toml::node& n, const std::string& key, int& out) {
+        const auto* v = n.as_integer();
+        if (!v || v->get() < kMinWindowSide || v->get() > kMaxWindowSide)
+            return fail(key, "must be a whole number from " + std::to_string(kMinWindowSide) +
+                                 " to " + std::to_string(kMaxWindowSide));
+        out = int(v->get());
+        return true;
+    }
+
+    bool window(const toml::node& n, Settings& s) {
+        const auto* t = n.as_table();
+        if (!t) return fail("window", "must be a table");
+        for (const auto& [k, v] : *t) {
+            std::string name(k.str()), key = "window." + name;
+            bool ok = name == "width"         ? side(v, key, s.window.width)
+                      : name == "height"      ? side(v, key, s.window.height)
+                      : name == "fullscreen"  ? boolean(v, key, s.window.fullscreen)
+                      : name == "accelerated" ? boolean(v, key, s.window.accelerated)
+                                              : fail(key, "unknown key");
+            if (!ok) return false;
+        }
+        return true;
+    }
+
     bool document(const toml::table& doc, Settings& s) {
         for (const auto& [k, v] : doc) {
             std::string name(k.str());
@@ -176,6 +208,8 @@ class Reader {
                 if (!walkthrough(v, s)) return false;
             } else if (name == "ads") {
                 if (!ads(v, s)) return false;
+            } else if (name == "window") {
+                if (!window(v, s)) return false;
             } else {
                 return fail(name, "unknown key");
             }
@@ -195,6 +229,61 @@ bool applyFile(const std::string& path, Settings& s, std::string& error) {
         return false;
     }
     return applySettingsText(path, file.text, s, error);
+}
+
+// The lines of `text` with the window's keys set in its [window] table (added at the end
+// when there is none); everything else stays as it was.
+std::string withWindow(const std::string& text, const Settings::Window& w) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t nl = text.find('\n', from);
+        if (nl == std::string::npos) nl = text.size();
+        lines.push_back(text.substr(from, nl - from));
+        from = nl + 1;
+    }
+    auto trimmed = [](const std::string& l) {
+        size_t a = l.find_first_not_of(" \t");
+        return a == std::string::npos ? std::string() : l.substr(a);
+    };
+    auto header = [&](const std::string& l) { return trimmed(l).rfind('[', 0) == 0; };
+    auto isWindow = [&](const std::string& l) {
+        std::string t = trimmed(l);
+        if (t.rfind("[window]", 0) != 0) return false;
+        std::string rest = trimmed(t.substr(8));
+        return rest.empty() || rest[0] == '#';
+    };
+    const std::pair<std::string, std::string> keys[] = {
+        {"width", std::to_string(w.width)},
+        {"height", std::to_string(w.height)},
+        {"fullscreen", w.fullscreen ? "true" : "false"}};
+    size_t at = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (isWindow(lines[i])) at = i;
+    if (at == lines.size()) {
+        if (!lines.empty() && !trimmed(lines.back()).empty()) lines.emplace_back();
+        lines.emplace_back("[window]");
+        at = lines.size() - 1;
+    }
+    size_t end = at + 1;
+    while (end < lines.size() && !header(lines[end])) ++end;
+    // New keys go after the table's last line that says anything.
+    while (end > at + 1 && trimmed(lines[end - 1]).empty()) --end;
+    for (const auto& [key, value] : keys) {
+        bool found = false;
+        for (size_t i = at + 1; i < end; ++i) {
+            std::string t = trimmed(lines[i]);
+            if (t.rfind(key, 0) != 0) continue;
+            std::string rest = trimmed(t.substr(key.size()));
+            if (rest.empty() || rest[0] != '=') continue;
+            lines[i] = key + " = " + value;
+            found = true;
+        }
+        if (!found) lines.insert(lines.begin() + long(end++), key + " = " + value);
+    }
+    std::string out;
+    for (const auto& l : lines) out += l + '\n';
+    return out;
 }
 
 std::string userFile() {
@@ -228,6 +317,55 @@ bool applySettingsText(const std::string& path, const std::string& text, Setting
     Reader r(path, error);
     if (!r.document(doc, next)) return false;
     s = std::move(next);
+    return true;
+}
+
+bool rememberWindow(const Settings::Window& window, std::string& error) {
+    std::string path = userFile();
+    if (path.empty()) {
+        error = "no folder for the user settings (neither XDG_CONFIG_HOME nor HOME is set)";
+        return false;
+    }
+    std::string text;
+    std::error_code ec;
+    bool exists = fs::exists(fs::symlink_status(path, ec));
+    if (exists) {
+        FileText file = readRegularFile(path, kSettingsLimit);
+        if (file.status != FileText::Status::Ok) {
+            error = oneLine(path) + ": " + file.why;
+            return false;
+        }
+        text = file.text;
+    }
+    std::string next = withWindow(text, window);
+    // What the next start reads must be what is remembered, and the rest unchanged.
+    Settings before, after;
+    if (exists && !applySettingsText(path, text, before, error)) return false;
+    if (!applySettingsText(path, next, after, error)) return false;
+    Settings expected = before;
+    expected.window.width = window.width;
+    expected.window.height = window.height;
+    expected.window.fullscreen = window.fullscreen;
+    if (!(after == expected)) {
+        error = oneLine(path) + ": window: its keys are written in a way this cannot change";
+        return false;
+    }
+    if (next == text) return true;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    // Through a temporary file, so a crash never leaves half a settings file.
+    std::string tmp = path + ".tmp";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    bool ok = f && std::fwrite(next.data(), 1, next.size(), f) == next.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (ok) {
+        fs::rename(tmp, path, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        fs::remove(tmp, ec);
+        error = oneLine(path) + ": cannot be written";
+        return false;
+    }
     return true;
 }
 

@@ -16,4 +16,12 @@ std::optional<Settings> loadConfig(const std::string& explicitFile, std::string&
 bool applySettingsText(const std::string& path, const std::string& text, Settings& s,
                        std::string& error);
 
+// Puts the window's size and fullscreen state into the user file (made if missing), every
+// other line of it kept as it stands. Nothing is written, and false comes back with a
+// one-line reason, when the file could not be read back the same afterwards.
+bool rememberWindow(const Settings::Window& window, std::string& error);
+
+// The window sizes a settings file may give.
+constexpr int kMinWindowSide = 100, kMaxWindowSide = 32768;
+
 }  // namespace qv

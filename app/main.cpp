@@ -125,6 +125,18 @@ int main(int argc, char** argv) {
     o.record = record;
     o.script = script;
     if (!configFile.empty()) o.replayArgs = " --config " + configFile;
+    o.window = {config->window.width, config->window.height, config->window.fullscreen};
+    o.accelerated = config->window.accelerated;
+    o.remember = [opened = o.window, window = config->window](const qv::WindowState& w) {
+        if (w == opened) return;
+        qv::Settings::Window next = window;
+        next.width = w.width;
+        next.height = w.height;
+        next.fullscreen = w.fullscreen;
+        std::string error;
+        if (!qv::rememberWindow(next, error))
+            std::cerr << "quorvel: the window's size is not remembered: " << error << "\n";
+    };
     return qv::runDesktop(loaded.library, o, factory);
 #else
     std::cerr << "quorvel: this build has no window; use --headless\n";

@@ -17,6 +17,17 @@ struct Settings {
     std::string rewardedUnit = "test-rewarded";
     // "simulated" (test ads, clearly marked) or "none" (ads off).
     std::string adNetwork = "simulated";
+
+    // The desktop window, read by the app: how it opens (it is left as it was last time)
+    // and whether SDL may draw it through GL.
+    struct Window {
+        int width = 800, height = 480;
+        bool fullscreen = false;
+        bool accelerated = false;
+        bool operator==(const Window&) const = default;
+    } window;
+
+    bool operator==(const Settings&) const = default;
 };
 
 }  // namespace qv

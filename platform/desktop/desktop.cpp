@@ -55,65 +55,115 @@ struct SdlVideo {
     }
 };
 
-// The window, its SDL renderer and the streaming texture the stage is uploaded into, one
-// texture pixel per drawable pixel.
+// The window and the surface SDL keeps for it. The stage image is copied into the surface
+// where it changed, the test ads are drawn over it there, and only those rectangles go to
+// the screen. The bars beside a letterboxed stage are black.
 class Window {
   public:
-    Window(int w, int h) {
-        window_ = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) return;
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer_) resize();
+    Window(const DesktopOptions& o, int stageW, int stageH) : stageW_(stageW), stageH_(stageH) {
+        // Without this SDL may back the surface with a GL texture of its own renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, o.accelerated ? "1" : "0");
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (o.window.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(o.window.width, 1), std::max(o.window.height, 1),
+                                   flags);
+        windowed_ = o.window;
+        if (window_) refresh();
     }
     ~Window() {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (stage_) SDL_FreeSurface(stage_);
         if (window_) SDL_DestroyWindow(window_);
     }
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    bool ok() const { return texture_ != nullptr; }
-    // Matches the texture to the drawable size; true if that changed.
-    bool resize() {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        w = std::max(w, 1);
-        h = std::max(h, 1);
-        if (texture_ && w == pixelW_ && h == pixelH_) return false;
-        if (texture_) SDL_DestroyTexture(texture_);
-        pixelW_ = w;
-        pixelH_ = h;
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, w, h);
-        return true;
-    }
-    // Copies the redrawn rectangles of the stage image into the texture.
-    void upload(const CairoRenderer& r, const std::vector<PixelRect>& rects) {
-        for (const PixelRect& p : rects) {
-            SDL_Rect dst{p.x, p.y, p.w, p.h};
-            SDL_UpdateTexture(texture_, &dst, r.pixels() + p.y * r.stride() + p.x * 4, r.stride());
+    bool ok() const { return surface_ != nullptr; }
+    // Takes the window's surface anew (SDL replaces it when the size changes); true if
+    // the stage's pixel size changed.
+    bool refresh() {
+        surface_ = SDL_GetWindowSurface(window_);
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        int pw = surface_ ? surface_->w : 1, ph = surface_ ? surface_->h : 1;
+        if (!fullscreen() && ww > 0 && wh > 0) {
+            windowed_.width = ww;
+            windowed_.height = wh;
         }
+        SDL_Rect before = layout_.viewport();
+        layout_ = StageLayout(ww, wh, pw, ph, stageW_, stageH_);
+        whole_ = true;
+        return before.w != layout_.viewport().w || before.h != layout_.viewport().h;
     }
-    void present(TestAdView& ads, const TestAdState& state, int stageW, int stageH) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        ads.draw(renderer_, state, pixelW_, pixelH_, stageW, stageH);
-        SDL_RenderPresent(renderer_);
+    const StageLayout& layout() const { return layout_; }
+    int stagePixelW() const { return layout_.viewport().w; }
+    int stagePixelH() const { return layout_.viewport().h; }
+
+    bool fullscreen() const {
+        return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     }
-    // The window size in the units of mouse coordinates.
-    void size(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
-    int pixelW() const { return pixelW_; }
-    int pixelH() const { return pixelH_; }
+    void toggleFullscreen() {
+        SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    WindowState state() const {
+        WindowState s = windowed_;
+        s.fullscreen = fullscreen();
+        return s;
+    }
+
+    // The stage's rectangles redrawn by the renderer go to the screen at the next show().
+    void stageChanged(const CairoRenderer& r, const std::vector<PixelRect>& rects) {
+        wrap(r);
+        const SDL_Rect& vp = layout_.viewport();
+        for (const PixelRect& p : rects) dirty_.push_back({vp.x + p.x, vp.y + p.y, p.w, p.h});
+    }
+    // Something over the stage changed (or the screen lost the window's pixels).
+    void overlayChanged() { whole_ = true; }
+
+    // Composes what changed and hands just those rectangles to the screen.
+    void show(const CairoRenderer& r, TestAdView& ads, const TestAdState& state) {
+        if (!surface_ || (!whole_ && dirty_.empty())) return;
+        wrap(r);
+        if (whole_) {
+            dirty_ = {{0, 0, surface_->w, surface_->h}};
+            SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+        }
+        const SDL_Rect& vp = layout_.viewport();
+        for (const SDL_Rect& d : dirty_) {
+            SDL_Rect on{};
+            if (!SDL_IntersectRect(&d, &vp, &on)) continue;
+            SDL_Rect from{on.x - vp.x, on.y - vp.y, on.w, on.h};
+            SDL_BlitSurface(stage_, &from, surface_, &on);
+            ads.draw(surface_, state, vp, stageW_, stageH_, on);
+        }
+        if (whole_)
+            SDL_UpdateWindowSurface(window_);
+        else
+            SDL_UpdateWindowSurfaceRects(window_, dirty_.data(), int(dirty_.size()));
+        whole_ = false;
+        dirty_.clear();
+    }
 
   private:
+    // The renderer's image as an SDL surface over the same pixels, copied without blending.
+    void wrap(const CairoRenderer& r) {
+        const void* px = r.pixels();
+        if (stage_ && stage_->pixels == px && stage_->w == r.width() && stage_->h == r.height())
+            return;
+        if (stage_) SDL_FreeSurface(stage_);
+        stage_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(px), r.width(), r.height(),
+                                                    32, r.stride(), SDL_PIXELFORMAT_ARGB8888);
+        if (stage_) SDL_SetSurfaceBlendMode(stage_, SDL_BLENDMODE_NONE);
+    }
+
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int pixelW_ = 0, pixelH_ = 0;
+    SDL_Surface* surface_ = nullptr;  // owned by the window
+    SDL_Surface* stage_ = nullptr;
+    int stageW_, stageH_;
+    StageLayout layout_{1, 1, 1, 1, 1, 1};
+    WindowState windowed_;
+    std::vector<SDL_Rect> dirty_;
+    bool whole_ = true;
 };
 
 class Cursors {
@@ -157,27 +207,29 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
         std::cerr << "quorvel: cannot open a window: " << SDL_GetError() << "\n";
         return 2;
     }
-    Window window(options.width, options.height);
+    const int stageW = library->width, stageH = library->height;
+    Window window(options, stageW, stageH);
     if (!window.ok()) {
         std::cerr << "quorvel: cannot open a window: " << SDL_GetError() << "\n";
         return 2;
     }
-    const int stageW = library->width, stageH = library->height;
     Cursors cursors;
 
     StderrTrace trace(options.verbose);
     Control control;
-    MixerSound sound(*library, &trace);
-    FileStores stores(options.dataDir, &trace);
-    const Uint32 networkEvent = SDL_RegisterEvents(1);
-    std::function<void()> wake;
-    if (networkEvent != Uint32(-1))
-        wake = [networkEvent] {
+    // Services on threads of their own wake the loop with these.
+    const Uint32 networkEvent = SDL_RegisterEvents(2), soundEvent = networkEvent + 1;
+    auto waker = [networkEvent](Uint32 type) -> std::function<void()> {
+        if (networkEvent == Uint32(-1)) return {};
+        return [type] {
             SDL_Event e{};
-            e.type = networkEvent;
+            e.type = type;
             SDL_PushEvent(&e);
         };
-    SystemNetwork network(wake);
+    };
+    MixerSound sound(*library, &trace, waker(soundEvent));
+    FileStores stores(options.dataDir, &trace);
+    SystemNetwork network(waker(networkEvent));
     ExternalBrowser browser(&trace);
 
     Services services;
@@ -194,20 +246,19 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
     Runtime& rt = host.runtime();
     TestAdState adState;
     TestAdView adView;
-    bool present = false;  // something other than the stage changed on screen
     if (SimulatedAds* sim = host.ads()) {
         sim->onShown([&](const std::string& kind) {
             adState.shown(kind, rt.now());
-            present = true;
+            window.overlayChanged();
         });
         sim->onBannerVisible([&](bool on) {
             adState.bannerVisible(on);
-            present = true;
+            window.overlayChanged();
         });
     }
 
-    CairoRenderer renderer(window.pixelW(), window.pixelH());
-    bool resized = false;
+    CairoRenderer renderer(window.stagePixelW(), window.stagePixelH());
+    bool redraw = false;  // the renderer draws everything without the runtime asking
     host.start(factory);
     // Time counts from here, so the content's own set-up time is not caught up in frames.
     const Uint64 start = SDL_GetTicks64() - Uint64(rt.now());
@@ -261,17 +312,15 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
             adState.bannerContains(mouse.x, mouse.y, stageW, stageH) || !adState.card().empty();
         cursors.show(mouseInside && !overAd && rt.handCursorAt(mouse.x, mouse.y));
     };
-    auto fromWindow = [&](double x, double y) {
-        int w = 0, h = 0;
-        window.size(w, h);
-        return windowToStage(x, y, w, h, stageW, stageH);
-    };
+    auto fromWindow = [&](double x, double y) { return window.layout().fromWindow(x, y); };
     auto press = [&](StagePoint p) {
+        // The bars beside the stage are no part of it.
+        if (!window.layout().onStage(p)) return;
         // The test ad on top takes the press and the release that belongs to it.
         bool hadCard = !adState.card().empty();
         if (adState.press(p.x, p.y, stageW, stageH)) {
             swallowRelease = true;
-            if (hadCard) present = true;
+            if (hadCard) window.overlayChanged();
             return;
         }
         recorded([&](std::string d) { recorder->press(rt.now(), p.x, p.y, std::move(d)); },
@@ -284,6 +333,13 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
         }
         recorded([&](std::string d) { recorder->release(rt.now(), p.x, p.y, std::move(d)); },
                  [&] { rt.pointerUp(p.x, p.y); });
+    };
+
+    auto resized = [&] {
+        if (window.refresh()) {
+            renderer.resize(window.stagePixelW(), window.stagePixelH());
+            redraw = true;
+        }
     };
 
     auto handle = [&](const SDL_Event& e) {
@@ -317,15 +373,21 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
                 if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || fingerDown) break;
                 fingerDown = true;
                 finger = e.tfinger.fingerId;
-                press(touchToStage(e.tfinger.x, e.tfinger.y, stageW, stageH));
+                press(window.layout().fromTouch(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERUP:
                 if (!fingerDown || e.tfinger.fingerId != finger) break;
                 fingerDown = false;
-                release(touchToStage(e.tfinger.x, e.tfinger.y, stageW, stageH));
+                release(window.layout().fromTouch(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
+                // The window's own key: the content never hears it.
+                if (togglesFullscreen(e.key.keysym.sym, e.key.keysym.mod)) {
+                    window.toggleFullscreen();
+                    resized();
+                    break;
+                }
                 if (auto k = keyFor(e.key.keysym.sym))
                     recorded([&](std::string d) { recorder->key(rt.now(), *k, std::move(d)); },
                              [&] { rt.key(*k); });
@@ -345,11 +407,10 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
                     case Foreground::Change::None:
                         break;
                 }
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window.resize()) {
-                    renderer.resize(window.pixelW(), window.pixelH());
-                    resized = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    resized();
                 } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                    present = true;
+                    window.overlayChanged();
                 } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
                     mouseInside = false;
                     cursors.show(false);
@@ -369,9 +430,7 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
     }
     std::optional<Millis> scriptDue = 0;
     auto pushButton = [&](Uint32 type, double x, double y) {
-        int w = 0, h = 0;
-        window.size(w, h);
-        StagePoint p = stageToWindow(x, y, w, h, stageW, stageH);
+        StagePoint p = window.layout().toWindow(x, y);
         SDL_Event ev{};
         ev.type = type;
         ev.button.button = SDL_BUTTON_LEFT;
@@ -408,7 +467,7 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
 
     while (!control.quitRequested()) {
         host.step(realNow());
-        if (adState.update(rt.now())) present = true;
+        if (adState.update(rt.now())) window.overlayChanged();
         if (script && scriptDue && rt.now() >= *scriptDue) scriptDue = script->run(rt.now(), actions);
 
         SDL_Event e;
@@ -416,27 +475,27 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
         if (control.quitRequested()) break;
         const bool launching = browser.reap() > 0;
 
-        // A resize has the renderer draw everything without the runtime asking.
-        if (host.takeRenderWanted() || resized) {
-            resized = false;
+        if (host.takeRenderWanted() || redraw) {
+            redraw = false;
             auto rects = renderer.render(rt);
             if (!rects.empty()) {
-                window.upload(renderer, rects);
-                present = true;
+                window.stageChanged(renderer, rects);
                 // What lies under a still pointer may have changed.
                 updateCursor();
             }
         }
-        if (present) {
-            present = false;
-            window.present(adView, adState, stageW, stageH);
-        }
+        window.show(renderer, adView, adState);
+
+        // The audio device closes once nothing has sounded for a while.
+        sound.update(SDL_GetTicks64());
 
         // Sleep until something is due or input comes. While nothing is busy the display
         // frames are skipped, so an idle window does not wake for them.
         std::optional<Millis> due = host.nextDue();
-        if (auto d = adState.deadline()) due = due ? std::min(*due, *d) : *d;
-        if (script && scriptDue) due = due ? std::min(*due, *scriptDue) : *scriptDue;
+        auto sooner = [&due](Millis d) { due = due ? std::min(*due, d) : d; };
+        if (auto d = adState.deadline()) sooner(*d);
+        if (script && scriptDue) sooner(*scriptDue);
+        if (auto d = sound.closeDue()) sooner(Millis(*d) - Millis(start));
         int timeout = waitTimeout(realNow(), due);
         // A launcher that has ended is collected within a second even on an idle screen.
         if (launching && (timeout < 0 || timeout > 1000)) timeout = 1000;
@@ -455,6 +514,7 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
     }
     sound.stopAll();
     browser.reap();
+    if (options.remember) options.remember(window.state());
     return 0;
 }
 

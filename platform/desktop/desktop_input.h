@@ -19,14 +19,32 @@ struct StagePoint {
     double x = 0, y = 0;
 };
 
-// The stage is stretched over the whole window in both directions, so a window point maps
-// by the ratio of the two sizes on each axis. `windowW`/`windowH` are in the same units as
-// the point (SDL's window coordinates, not drawable pixels).
-StagePoint windowToStage(double x, double y, int windowW, int windowH, int stageW, int stageH);
-// The other way: where a stage point lies in the window.
-StagePoint stageToWindow(double x, double y, int windowW, int windowH, int stageW, int stageH);
-// A touch point as SDL gives it: 0..1 across the window.
-StagePoint touchToStage(double nx, double ny, int stageW, int stageH);
+// Whether a key press toggles fullscreen: F11, or Enter with Alt held.
+bool togglesFullscreen(SDL_Keycode code, Uint16 mods);
+
+// Where the stage stands in the window: the largest rectangle of its aspect ratio that
+// fits, centred, with bars on the other two sides. Drawing and pointer input both go
+// through it.
+class StageLayout {
+  public:
+    // `windowW` x `windowH`: SDL's window coordinates (those of mouse events);
+    // `pixelW` x `pixelH`: the pixels of the window's surface.
+    StageLayout(int windowW, int windowH, int pixelW, int pixelH, int stageW, int stageH);
+    // The stage's rectangle in pixels.
+    const SDL_Rect& viewport() const { return viewport_; }
+    // A point in window coordinates, on the stage (outside 0..stage size in the bars).
+    StagePoint fromWindow(double x, double y) const;
+    // A touch point as SDL gives it: 0..1 across the window.
+    StagePoint fromTouch(double nx, double ny) const;
+    // The other way: where a stage point lies in window coordinates.
+    StagePoint toWindow(double x, double y) const;
+    bool onStage(const StagePoint& p) const;
+
+  private:
+    StagePoint fromPixel(double px, double py) const;
+    int windowW_, windowH_, pixelW_, pixelH_, stageW_, stageH_;
+    SDL_Rect viewport_{0, 0, 0, 0};
+};
 
 // Turns the window's focus and minimise events into one deactivation when the app leaves
 // the foreground and one activation when it comes back, however many events arrive.

@@ -2,10 +2,25 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <cctype>
 #include <iostream>
 
 namespace qv::desktop {
+
+namespace {
+
+// The mixer calls back without a user pointer, from its audio thread; the one open
+// device's wake function sits here while it is open.
+std::atomic<const std::function<void()>*> finishedHook{nullptr};
+
+void wakeLoop() {
+    if (const auto* wake = finishedHook.load()) (*wake)();
+}
+void SDLCALL channelFinished(int) { wakeLoop(); }
+void SDLCALL musicFinished() { wakeLoop(); }
+
+}  // namespace
 
 int mixerLoops(int loops) {
     if (loops >= MixerSound::kForever) return -1;
@@ -26,32 +41,73 @@ bool streamed(const std::string& path) {
     return ext == ".ogg";
 }
 
-MixerSound::MixerSound(const Library& library, TraceSink* trace)
-    : library_(library), trace_(trace) {
+MixerSound::MixerSound(const Library& library, TraceSink* trace, std::function<void()> wake)
+    : library_(library), trace_(trace), wake_(std::move(wake)) {}
+
+MixerSound::~MixerSound() {
+    closeDevice();
+    for (auto& [name, c] : chunks_)
+        if (c) Mix_FreeChunk(c);
+}
+
+bool MixerSound::openDevice() {
+    if (open_) return true;
+    if (failed_) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::cerr << "quorvel: no audio (" << SDL_GetError() << "); running silently\n";
-        return;
+        failed_ = true;
+        return false;
     }
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         std::cerr << "quorvel: no audio device (" << Mix_GetError() << "); running silently\n";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        failed_ = true;
+        return false;
+    }
+    // Decoded effects are in the device's format: a device that opens differently this
+    // time needs them decoded again.
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (frequency != frequency_ || format != format_ || channels != channels_) {
+        for (auto& [name, c] : chunks_)
+            if (c) Mix_FreeChunk(c);
+        chunks_.clear();
+        frequency_ = frequency;
+        format_ = format;
+        channels_ = channels;
     }
     // Room for a looped background sound and several short effects at once.
     Mix_AllocateChannels(16);
+    if (wake_) finishedHook.store(&wake_);
+    Mix_ChannelFinished(channelFinished);
+    Mix_HookMusicFinished(musicFinished);
     open_ = true;
+    silentSince_.reset();
+    return true;
 }
 
-MixerSound::~MixerSound() {
+void MixerSound::closeDevice() {
     if (!open_) return;
+    Mix_ChannelFinished(nullptr);
+    Mix_HookMusicFinished(nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& [name, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
-    for (auto& [name, m] : music_)
-        if (m) Mix_FreeMusic(m);
-    Mix_CloseAudio();
+    // A stream converts to the device's format as it was when it was loaded, so it is
+    // opened again with the device; one that failed stays null and is not tried again.
+    for (auto it = music_.begin(); it != music_.end();) {
+        if (it->second) {
+            Mix_FreeMusic(it->second);
+            it = music_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    Mix_CloseAudio();  // the audio thread has ended when this returns
+    finishedHook.store(nullptr);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+    silentSince_.reset();
 }
 
 // A sound loaded on its first use and kept; one that fails stays null, reported once.
@@ -80,23 +136,41 @@ Mix_Music* MixerSound::music(const std::string& name) {
 }
 
 void MixerSound::play(const std::string& name, int loops) {
-    if (!open_) return;
+    if (!openDevice()) return;
     auto path = library_.sounds.find(name);
     if (path != library_.sounds.end() && streamed(path->second)) {
         // One music track: a new piece takes over from the one playing.
-        if (Mix_Music* m = music(name)) Mix_PlayMusic(m, musicLoops(loops));
+        if (Mix_Music* m = music(name); m && Mix_PlayMusic(m, musicLoops(loops)) == 0)
+            silentSince_.reset();
         return;
     }
     Mix_Chunk* c = chunk(name);
     if (!c) return;
     // With every channel busy the effect is dropped; the game never waits for sound.
-    Mix_PlayChannel(-1, c, mixerLoops(loops));
+    if (Mix_PlayChannel(-1, c, mixerLoops(loops)) >= 0) silentSince_.reset();
 }
 
 void MixerSound::stopAll() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+}
+
+bool MixerSound::sounding() const { return Mix_Playing(-1) > 0 || Mix_PlayingMusic(); }
+
+void MixerSound::update(Uint64 now) {
+    if (!open_) return;
+    if (sounding()) {
+        silentSince_.reset();
+        return;
+    }
+    if (!silentSince_) silentSince_ = now;
+    if (now - *silentSince_ >= kLinger) closeDevice();
+}
+
+std::optional<Uint64> MixerSound::closeDue() const {
+    if (!open_ || !silentSince_) return std::nullopt;
+    return *silentSince_ + kLinger;
 }
 
 int MixerSound::loadedCount() const {

@@ -44,7 +44,8 @@ std::optional<Millis> TestAdState::deadline() const {
 
 TestAdView::~TestAdView() {
     for (Label* l : {&banner_, &card_})
-        if (l->tex) SDL_DestroyTexture(l->tex);
+        if (l->surface) SDL_FreeSurface(l->surface);
+    if (shade_) SDL_FreeSurface(shade_);
 }
 
 namespace {
@@ -71,15 +72,18 @@ void centredText(cairo_t* cr, const std::string& text, double size, double y, in
 
 }  // namespace
 
-void TestAdView::make(SDL_Renderer* r, Label& l, const std::string& text, const std::string& sub,
-                      int w, int h) {
-    if (l.tex && l.text == text && l.w == w && l.h == h) return;
-    if (l.tex) SDL_DestroyTexture(l.tex);
+void TestAdView::make(Label& l, const std::string& text, const std::string& sub, int w, int h) {
+    if (l.surface && l.text == text && l.w == w && l.h == h) return;
+    if (l.surface) SDL_FreeSurface(l.surface);
     l = {nullptr, text, w, h};
     if (w <= 0 || h <= 0) return;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    l.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!l.surface) return;
+    // Opaque, so cairo's premultiplied pixels copy as they are.
+    cairo_surface_t* s = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(l.surface->pixels), CAIRO_FORMAT_ARGB32, w, h,
+        l.surface->pitch);
     cairo_t* cr = cairo_create(s);
-    // Opaque, so cairo's premultiplied pixels blend the same as SDL's straight ones.
     cairo_set_source_rgb(cr, 1.0, 0.84, 0.0);
     cairo_paint(cr);
     double line = std::max(2.0, h / 25.0);
@@ -95,32 +99,41 @@ void TestAdView::make(SDL_Renderer* r, Label& l, const std::string& text, const 
     }
     cairo_destroy(cr);
     cairo_surface_flush(s);
-    l.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (l.tex)
-        SDL_UpdateTexture(l.tex, nullptr, cairo_image_surface_get_data(s),
-                          cairo_image_surface_get_stride(s));
     cairo_surface_destroy(s);
+    SDL_SetSurfaceBlendMode(l.surface, SDL_BLENDMODE_NONE);
 }
 
-void TestAdView::draw(SDL_Renderer* r, const TestAdState& s, int pixelW, int pixelH, int stageW,
-                      int stageH) {
-    double sx = double(pixelW) / stageW, sy = double(pixelH) / stageH;
+void TestAdView::draw(SDL_Surface* dst, const TestAdState& s, const SDL_Rect& stage, int stageW,
+                      int stageH, const SDL_Rect& clip) {
+    if (!s.banner() && s.card().empty()) return;
+    double sx = double(stage.w) / stageW, sy = double(stage.h) / stageH;
+    SDL_SetClipRect(dst, &clip);
     if (s.banner()) {
         int w = int(std::lround(TestAdState::kBannerW * sx));
         int h = int(std::lround(TestAdState::kBannerH * sy));
-        make(r, banner_, "TEST AD", "", w, h);
-        SDL_Rect dst{(pixelW - w) / 2, pixelH - h, w, h};
-        if (banner_.tex) SDL_RenderCopy(r, banner_.tex, nullptr, &dst);
+        make(banner_, "TEST AD", "", w, h);
+        SDL_Rect at{stage.x + (stage.w - w) / 2, stage.y + stage.h - h, w, h};
+        if (banner_.surface) SDL_BlitSurface(banner_.surface, nullptr, dst, &at);
     }
     if (!s.card().empty()) {
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 200);
-        SDL_RenderFillRect(r, nullptr);
+        if (!shade_) {
+            shade_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (shade_) {
+                SDL_FillRect(shade_, nullptr, SDL_MapRGBA(shade_->format, 0, 0, 0, 200));
+                SDL_SetSurfaceBlendMode(shade_, SDL_BLENDMODE_BLEND);
+            }
+        }
+        // Stretched onto the clipped part only: SDL clips a scaled blit in source pixels,
+        // and one source pixel clipped to a part of the stage shades nothing.
+        SDL_Rect part{};
+        if (shade_ && SDL_IntersectRect(&stage, &clip, &part))
+            SDL_BlitScaled(shade_, nullptr, dst, &part);
         int w = int(std::lround(520 * sx)), h = int(std::lround(200 * sy));
-        make(r, card_, s.card(), "simulated ad \u00b7 click to close", w, h);
-        SDL_Rect dst{(pixelW - w) / 2, (pixelH - h) / 2, w, h};
-        if (card_.tex) SDL_RenderCopy(r, card_.tex, nullptr, &dst);
+        make(card_, s.card(), "simulated ad \u00b7 click to close", w, h);
+        SDL_Rect at{stage.x + (stage.w - w) / 2, stage.y + (stage.h - h) / 2, w, h};
+        if (card_.surface) SDL_BlitSurface(card_.surface, nullptr, dst, &at);
     }
+    SDL_SetClipRect(dst, nullptr);
 }
 
 }  // namespace qv::desktop

@@ -41,8 +41,8 @@ class TestAdState {
     Millis cardEnds_ = 0;
 };
 
-// Draws the state over the stage with textures made by cairo and pango, remade only when
-// the pixel size changes.
+// Draws the state over the stage into the window's surface with labels made by cairo and
+// pango, remade only when their pixel size changes.
 class TestAdView {
   public:
     TestAdView() = default;
@@ -50,18 +50,19 @@ class TestAdView {
     TestAdView(const TestAdView&) = delete;
     TestAdView& operator=(const TestAdView&) = delete;
 
-    void draw(SDL_Renderer* r, const TestAdState& s, int pixelW, int pixelH, int stageW,
-              int stageH);
+    // Draws over `stage` (the stage's pixels in `dst`), touching only `clip`.
+    void draw(SDL_Surface* dst, const TestAdState& s, const SDL_Rect& stage, int stageW,
+              int stageH, const SDL_Rect& clip);
 
   private:
     struct Label {
-        SDL_Texture* tex = nullptr;
+        SDL_Surface* surface = nullptr;
         std::string text;
         int w = 0, h = 0;
     };
-    void make(SDL_Renderer* r, Label& l, const std::string& text, const std::string& sub, int w,
-              int h);
+    void make(Label& l, const std::string& text, const std::string& sub, int w, int h);
     Label banner_, card_;
+    SDL_Surface* shade_ = nullptr;  // one translucent pixel, stretched over the stage
 };
 
 }  // namespace qv::desktop

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -23,43 +24,82 @@ TEST(DesktopKeys, EachRuntimeKeyHasItsDesktopAndDeviceKeys) {
     for (const Case& c : cases) EXPECT_EQ(keyFor(c.code), c.key) << SDL_GetKeyName(c.code);
 }
 
-TEST(DesktopPointer, WindowPointsStretchOntoTheStageOnEachAxis) {
+TEST(DesktopKeys, F11AndAltEnterToggleFullscreen) {
     struct Case {
-        double x, y;
-        int windowW, windowH;
+        SDL_Keycode code;
+        Uint16 mods;
+        bool toggles;
+    };
+    const Case cases[] = {
+        {SDLK_F11, KMOD_NONE, true},       {SDLK_F11, KMOD_LSHIFT, true},
+        {SDLK_RETURN, KMOD_LALT, true},    {SDLK_RETURN, KMOD_RALT, true},
+        {SDLK_KP_ENTER, KMOD_LALT, true},  {SDLK_RETURN, KMOD_NONE, false},
+        {SDLK_RETURN, KMOD_LCTRL, false},  {SDLK_F10, KMOD_NONE, false},
+        {SDLK_ESCAPE, KMOD_LALT, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(togglesFullscreen(c.code, c.mods), c.toggles)
+            << SDL_GetKeyName(c.code) << " with " << c.mods;
+}
+
+TEST(DesktopPointer, TheStageIsLetterboxedAndPointsMapThroughTheSameBox) {
+    struct Case {
+        const char* what;
+        int windowW, windowH, pixelW, pixelH;
+        SDL_Rect viewport;
+        double x, y;  // a window point
         double stageX, stageY;
     };
     const Case cases[] = {
-        {0, 0, 800, 480, 0, 0},
-        {400, 240, 800, 480, 400, 240},
-        {799, 479, 800, 480, 799, 479},
-        // Twice as wide, same height: only x shrinks (exact fit, not letterboxed).
-        {800, 240, 1600, 480, 400, 240},
-        // Half size in both directions.
-        {200, 120, 400, 240, 400, 240},
-        // A window taller than the stage's shape.
-        {400, 500, 800, 1000, 400, 240},
+        {"the stage's own size", 800, 480, 800, 480, {0, 0, 800, 480}, 799, 479, 799, 479},
+        {"twice the size", 1600, 960, 1600, 960, {0, 0, 1600, 960}, 1000, 600, 500, 300},
+        {"wider: bars left and right", 1600, 480, 1600, 480, {400, 0, 800, 480}, 400, 0, 0, 0},
+        {"wider, a point in the right bar", 1600, 480, 1600, 480, {400, 0, 800, 480}, 1300, 240,
+         900, 240},
+        {"taller: bars above and below", 800, 1000, 800, 1000, {0, 260, 800, 480}, 400, 500, 400,
+         240},
+        {"an odd size rounds the box", 801, 481, 801, 481, {0, 0, 801, 481}, 801, 481, 800, 480},
+        {"pixels twice the window units", 800, 480, 1600, 960, {0, 0, 1600, 960}, 400, 240, 400,
+         240},
     };
     for (const Case& c : cases) {
-        StagePoint p = windowToStage(c.x, c.y, c.windowW, c.windowH, 800, 480);
-        EXPECT_DOUBLE_EQ(p.x, c.stageX) << c.x << "," << c.y << " in " << c.windowW;
-        EXPECT_DOUBLE_EQ(p.y, c.stageY) << c.x << "," << c.y << " in " << c.windowH;
+        SCOPED_TRACE(c.what);
+        StageLayout l(c.windowW, c.windowH, c.pixelW, c.pixelH, 800, 480);
+        EXPECT_EQ(l.viewport().x, c.viewport.x);
+        EXPECT_EQ(l.viewport().y, c.viewport.y);
+        EXPECT_EQ(l.viewport().w, c.viewport.w);
+        EXPECT_EQ(l.viewport().h, c.viewport.h);
+        StagePoint p = l.fromWindow(c.x, c.y);
+        EXPECT_NEAR(p.x, c.stageX, 1e-9);
+        EXPECT_NEAR(p.y, c.stageY, 1e-9);
+        // Script replays go the other way through the same box.
+        StagePoint back = l.toWindow(c.stageX, c.stageY);
+        EXPECT_NEAR(back.x, c.x, 1e-9);
+        EXPECT_NEAR(back.y, c.y, 1e-9);
     }
 }
 
-TEST(DesktopPointer, AWindowWithNoAreaMapsToTheOrigin) {
-    StagePoint p = windowToStage(10, 10, 0, 0, 800, 480);
-    EXPECT_EQ(p.x, 0);
-    EXPECT_EQ(p.y, 0);
+TEST(DesktopPointer, TheBarsAreOffTheStageAndTouchesUseTheSameBox) {
+    StageLayout l(1600, 480, 1600, 480, 800, 480);
+    EXPECT_FALSE(l.onStage(l.fromWindow(100, 240)));
+    EXPECT_FALSE(l.onStage(l.fromWindow(1500, 240)));
+    EXPECT_TRUE(l.onStage(l.fromWindow(400, 0)));
+    EXPECT_FALSE(l.onStage(l.fromWindow(1200, 240)));  // one past the last column
+    StagePoint t = l.fromTouch(0.5, 0.5);
+    EXPECT_DOUBLE_EQ(t.x, 400);
+    EXPECT_DOUBLE_EQ(t.y, 240);
+    t = l.fromTouch(0.25, 1);
+    EXPECT_DOUBLE_EQ(t.x, 0);
+    EXPECT_DOUBLE_EQ(t.y, 480);
 }
 
-TEST(DesktopPointer, TouchPointsAreFractionsOfTheStage) {
-    StagePoint p = touchToStage(0.25, 0.5, 800, 480);
-    EXPECT_DOUBLE_EQ(p.x, 200);
-    EXPECT_DOUBLE_EQ(p.y, 240);
-    p = touchToStage(1, 1, 800, 480);
-    EXPECT_DOUBLE_EQ(p.x, 800);
-    EXPECT_DOUBLE_EQ(p.y, 480);
+TEST(DesktopPointer, AWindowWithNoAreaStillMapsSomewhere) {
+    StageLayout l(0, 0, 0, 0, 800, 480);
+    EXPECT_GE(l.viewport().w, 1);
+    EXPECT_GE(l.viewport().h, 1);
+    StagePoint p = l.fromWindow(10, 10);
+    EXPECT_TRUE(std::isfinite(p.x));
+    EXPECT_TRUE(std::isfinite(p.y));
 }
 
 TEST(DesktopForeground, LeavingAndComingBackEachReportOnce) {

@@ -111,10 +111,10 @@ TEST_F(Loop, KeysArriveAsRuntimeKeysAndBackQuitsUnlessPrevented) {
     EXPECT_EQ(seen, (std::vector<Key>{Key::Back, Key::Menu, Key::Search, Key::Search, Key::Back}));
 }
 
-TEST_F(Loop, MouseAndTouchPressesLandOnTheStretchedStage) {
+TEST_F(Loop, MouseAndTouchPressesLandOnTheScaledStage) {
     // Twice the stage in each direction: window point (1000, 600) is stage (500, 300).
-    options.width = 1600;
-    options.height = 960;
+    options.window.width = 1600;
+    options.window.height = 960;
     std::vector<std::pair<double, double>> clicks;
     EXPECT_EQ(run([&](Runtime& rt) {
                   DisplayObject* b = rt.find("button");
@@ -140,6 +140,52 @@ TEST_F(Loop, MouseAndTouchPressesLandOnTheStretchedStage) {
     EXPECT_DOUBLE_EQ(clicks[0].second, 300);
     EXPECT_DOUBLE_EQ(clicks[1].first, 500);
     EXPECT_DOUBLE_EQ(clicks[1].second, 300);
+}
+
+TEST_F(Loop, AWiderWindowLetterboxesTheStageAndTheBarsTakeNoPresses) {
+    // 1600 x 480: the stage at its own size, centred, 400 pixels of bar on each side.
+    options.window.width = 1600;
+    options.window.height = 480;
+    std::vector<std::pair<double, double>> clicks;
+    int presses = 0;
+    EXPECT_EQ(run([&](Runtime& rt) {
+                  DisplayObject* b = rt.find("button");
+                  ASSERT_TRUE(b);
+                  rt.mainClip()->addHandler(PointerEvent::Press, "probe",
+                                            [&](const PointerInfo&) { ++presses; });
+                  b->addHandler(PointerEvent::Click, "probe", [&](const PointerInfo& p) {
+                      clicks.push_back({p.stageX, p.stageY});
+                      rt.quit();
+                  });
+                  // In the left bar, level with the button: nothing at all.
+                  push(button(SDL_MOUSEBUTTONDOWN, 100, 300));
+                  push(button(SDL_MOUSEBUTTONUP, 100, 300));
+                  push(button(SDL_MOUSEBUTTONDOWN, 900, 300));
+                  push(button(SDL_MOUSEBUTTONUP, 900, 300));
+              }),
+              0);
+    EXPECT_EQ(presses, 1);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_DOUBLE_EQ(clicks[0].first, 500);
+    EXPECT_DOUBLE_EQ(clicks[0].second, 300);
+}
+
+TEST_F(Loop, F11TogglesFullscreenAndTheWindowIsRememberedAsLeft) {
+    options.window = {900, 540, false};
+    std::vector<WindowState> remembered;
+    options.remember = [&](const WindowState& w) { remembered.push_back(w); };
+    std::vector<Key> keys;
+    EXPECT_EQ(run([&](Runtime& rt) {
+                  rt.onKey([&](KeyEvent& k) { keys.push_back(k.key); });
+                  push(keyDown(SDLK_F11));
+                  SDL_Event quit{};
+                  quit.type = SDL_QUIT;
+                  push(quit);
+              }),
+              0);
+    EXPECT_TRUE(keys.empty());  // not a key the content sees
+    ASSERT_EQ(remembered.size(), 1u);
+    EXPECT_EQ(remembered[0], (WindowState{900, 540, true}));
 }
 
 TEST_F(Loop, FocusLossAndReturnAreOneDeactivationAndOneActivation) {

@@ -81,9 +81,9 @@ class Mixer : public ::testing::Test {
 
 TEST_F(Mixer, SoundsLoadOnFirstUseAndStopAllSilencesThem) {
     MixerSound s(library, &traces);
-    ASSERT_TRUE(s.open());
     EXPECT_EQ(s.loadedCount(), 0);
     s.play("Click", MixerSound::kForever);
+    ASSERT_TRUE(s.open());
     EXPECT_EQ(s.loadedCount(), 1);
     EXPECT_EQ(Mix_Playing(-1), 1);
     s.play("Click", 3);
@@ -94,11 +94,46 @@ TEST_F(Mixer, SoundsLoadOnFirstUseAndStopAllSilencesThem) {
     EXPECT_TRUE(traces.lines.empty());
 }
 
+TEST_F(Mixer, TheDeviceOpensAtTheFirstSoundAndClosesAfterALongSilence) {
+    int woken = 0;
+    MixerSound s(library, &traces, [&woken] { ++woken; });
+    EXPECT_FALSE(s.open());  // nothing has sounded yet
+    s.update(1000);
+    EXPECT_FALSE(s.closeDue());
+    s.play("Click", MixerSound::kForever);
+    ASSERT_TRUE(s.open());
+    // While anything sounds the device stays, however long.
+    s.update(1000);
+    s.update(1000 + 10 * MixerSound::kLinger);
+    EXPECT_TRUE(s.open());
+    EXPECT_FALSE(s.closeDue());
+    s.stopAll();
+    EXPECT_GE(woken, 1);  // the loop hears that a sound ended
+    s.update(50'000);
+    ASSERT_EQ(s.closeDue(), 50'000 + MixerSound::kLinger);
+    s.update(50'000 + MixerSound::kLinger - 1);
+    EXPECT_TRUE(s.open());
+    // A sound in the silence starts it afresh.
+    s.play("Click", 0);
+    s.stopAll();
+    s.update(50'000 + MixerSound::kLinger);
+    EXPECT_TRUE(s.open());
+    s.update(50'000 + 2 * MixerSound::kLinger);
+    EXPECT_FALSE(s.open());
+    EXPECT_FALSE(s.closeDue());
+    // The next sound opens it again, and what was decoded is used again.
+    s.play("Click", 0);
+    EXPECT_TRUE(s.open());
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(s.loadedCount(), 1);
+    EXPECT_TRUE(traces.lines.empty());
+}
+
 TEST_F(Mixer, AnUnreadableSoundIsReportedOnceAndStaysSilent) {
     MixerSound s(library, &traces);
-    ASSERT_TRUE(s.open());
     s.play("Broken", 0);
     s.play("Broken", 0);
+    EXPECT_TRUE(s.open());
     EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_EQ(s.loadedCount(), 0);
     ASSERT_EQ(traces.lines.size(), 1u);
@@ -109,9 +144,17 @@ TEST_F(Mixer, AnUnreadableSoundIsReportedOnceAndStaysSilent) {
 TEST_F(Mixer, WithoutAnAudioDeviceEverythingIsSilentlyIgnored) {
     setenv("SDL_AUDIODRIVER", "quorvel-no-such-driver", 1);
     MixerSound s(library, &traces);
-    EXPECT_FALSE(s.open());
+    testing::internal::CaptureStderr();
     s.play("Click", 0);
+    s.play("Click", 0);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(s.open());
+    EXPECT_TRUE(s.unavailable());
+    // Said once, at the first sound.
+    EXPECT_EQ(said.find("running silently"), said.rfind("running silently")) << said;
+    EXPECT_NE(said.find("running silently"), std::string::npos) << said;
     s.stopAll();
+    s.update(100'000);
     EXPECT_EQ(s.loadedCount(), 0);
     EXPECT_TRUE(traces.lines.empty());
 }
@@ -125,8 +168,8 @@ TEST(GameSounds, EveryLibrarySoundLoads) {
     ASSERT_EQ(r.library->sounds.count("bgSound"), 1u);
     test::Traces traces;
     MixerSound s(*r.library, &traces);
-    ASSERT_TRUE(s.open());
     for (const auto& [name, path] : r.library->sounds) s.play(name, MixerSound::kForever);
+    ASSERT_TRUE(s.open());
     EXPECT_EQ(s.loadedCount(), int(r.library->sounds.size()));
     EXPECT_TRUE(traces.lines.empty()) << traces.lines.front();
     // The music streams on the mixer's music track; stopping all stops it too.
@@ -135,6 +178,33 @@ TEST(GameSounds, EveryLibrarySoundLoads) {
     s.stopAll();
     EXPECT_EQ(Mix_PlayingMusic(), 0);
     EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+// Music alone keeps the device open; closed, it is opened again with the device.
+TEST(GameSounds, PlayingMusicIsSoundingAndReopensAfterTheDeviceCloses) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    LoadResult r = loadLibrary(std::string(QV_ASSET_DIR) + "/game");
+    ASSERT_TRUE(r.library) << r.error;
+    test::Traces traces;
+    MixerSound s(*r.library, &traces);
+    s.play("bgSound", MixerSound::kForever);
+    ASSERT_TRUE(s.open());
+    ASSERT_EQ(Mix_Playing(-1), 0);
+    s.update(1000);
+    s.update(1000 + 10 * MixerSound::kLinger);
+    EXPECT_TRUE(s.open());
+    EXPECT_FALSE(s.closeDue());
+    s.stopAll();
+    s.update(100'000);
+    EXPECT_EQ(s.closeDue(), 100'000 + MixerSound::kLinger);
+    s.update(100'000 + MixerSound::kLinger);
+    EXPECT_FALSE(s.open());
+    EXPECT_EQ(s.loadedCount(), 0);
+    s.play("bgSound", MixerSound::kForever);
+    EXPECT_TRUE(s.open());
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(s.loadedCount(), 1);
+    EXPECT_TRUE(traces.lines.empty()) << traces.lines.front();
 }
 
 }  // namespace

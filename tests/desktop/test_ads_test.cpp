@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace qv::desktop {
 namespace {
 
@@ -69,6 +71,40 @@ TEST(TestAdBanner, ShowsWhileVisibleAndTakesOnlyPressesOnItself) {
         EXPECT_EQ(s.press(c.x, c.y, 800, 480), c.taken) << c.x << "," << c.y;
     s.bannerVisible(false);
     EXPECT_FALSE(s.press(400, 470, 800, 480));
+}
+
+// The window redraws only damaged rectangles, so the ads are drawn clipped to each: what
+// a rectangle crosses must look as in a whole redraw, and nothing outside it is touched.
+TEST(TestAdView, DrawsTheCardAndBannerInsideEachDamagedRectangleOnly) {
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, 1000, 480, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(dst);
+    const Uint32 grey = SDL_MapRGB(dst->format, 200, 200, 200);
+    auto at = [&](int x, int y) {
+        return static_cast<Uint32*>(dst->pixels)[y * dst->pitch / 4 + x];
+    };
+    const SDL_Rect stage{100, 0, 800, 480};  // letterboxed: bars 100 wide
+    TestAdState state;
+    state.shown("interstitial", 0);
+    state.bannerVisible(true);
+    TestAdView view;
+    // Once whole, once in pieces: the same pixels inside the pieces.
+    SDL_FillRect(dst, nullptr, grey);
+    view.draw(dst, state, stage, 800, 480, stage);
+    std::vector<Uint32> whole(static_cast<Uint32*>(dst->pixels),
+                              static_cast<Uint32*>(dst->pixels) + 1000 * 480);
+    const SDL_Rect parts[] = {{110, 10, 20, 20}, {495, 235, 10, 10}, {495, 470, 10, 10}};
+    SDL_FillRect(dst, nullptr, grey);
+    for (const SDL_Rect& r : parts) view.draw(dst, state, stage, 800, 480, r);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 1000; ++x) {
+            SDL_Point p{x, y};
+            bool inside = false;
+            for (const SDL_Rect& r : parts) inside = inside || SDL_PointInRect(&p, &r);
+            ASSERT_EQ(at(x, y), inside ? whole[y * 1000 + x] : grey) << x << "," << y;
+        }
+    EXPECT_NE(whole[20 * 1000 + 120], grey);   // shaded
+    EXPECT_EQ(whole[20 * 1000 + 50], grey);    // the bar is not
+    SDL_FreeSurface(dst);
 }
 
 }  // namespace

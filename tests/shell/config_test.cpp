@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace qv::test {
 namespace {
@@ -119,7 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"c1_control_in_address", "privacy_url = \"https://a.b/\\u0085\"\n",
                  ": privacy_url: \"https://a.b/\\u0085\" is not an http or https address"},
         BadValue{"no_break_space_in_address", "privacy_url = \"https://a.b/\\u00a0x\"\n",
-                 ": privacy_url: \"https://a.b/\u00a0x\" is not an http or https address"}),
+                 ": privacy_url: \"https://a.b/\u00a0x\" is not an http or https address"},
+        BadValue{"window_small", "[window]\nwidth = 99\n",
+                 ": window.width: must be a whole number from 100 to 32768"},
+        BadValue{"window_fraction", "[window]\nheight = 480.5\n",
+                 ": window.height: must be a whole number from 100 to 32768"},
+        BadValue{"window_flag", "[window]\nfullscreen = \"yes\"\n",
+                 ": window.fullscreen: must be true or false"},
+        BadValue{"window_key", "[window]\nx = 3\n", ": window.x: unknown key"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // Nesting that the parser would follow into a stack overflow is measured before it parses:
@@ -193,6 +201,69 @@ TEST_F(ConfigTest, ABrokenFileNamesTheLineAndABadUserFileIsRefusedToo) {
     std::string missing = (dir_ / "missing.toml").string();
     EXPECT_FALSE(loadConfig(missing, error));
     EXPECT_EQ(error, missing + ": no such file");
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(ConfigTest, TheWindowIsRememberedInTheUserFileKeepingTheRest) {
+    struct Case {
+        const char* what;
+        const char* before;  // nullptr: no user file
+        const char* after;
+    };
+    const Case cases[] = {
+        {"no file yet", nullptr, "[window]\nwidth = 1024\nheight = 600\nfullscreen = true\n"},
+        {"a file without the table",
+         "# mine\nprivacy_url = \"https://a.example/p\"\n",
+         "# mine\nprivacy_url = \"https://a.example/p\"\n\n[window]\nwidth = 1024\n"
+         "height = 600\nfullscreen = true\n"},
+        {"the table with some keys, then another table",
+         "[window] # how it opens\nwidth = 800 # default\naccelerated = true\n\n"
+         "[ads]\nnetwork = \"none\"\n",
+         "[window] # how it opens\nwidth = 1024\naccelerated = true\nheight = 600\n"
+         "fullscreen = true\n\n[ads]\nnetwork = \"none\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path user = dir_ / "xdg" / "quorvel" / "settings.toml";
+        fs::remove_all(dir_ / "xdg");
+        if (c.before) {
+            fs::create_directories(user.parent_path());
+            write("user", c.before);
+        }
+        std::string error;
+        Settings::Window w;
+        w.width = 1024;
+        w.height = 600;
+        w.fullscreen = true;
+        ASSERT_TRUE(rememberWindow(w, error)) << error;
+        EXPECT_EQ(readAll(user), c.after);
+        auto s = loadConfig("", error);
+        ASSERT_TRUE(s) << error;
+        EXPECT_EQ(s->window.width, 1024);
+        EXPECT_EQ(s->window.height, 600);
+        EXPECT_TRUE(s->window.fullscreen);
+    }
+}
+
+TEST_F(ConfigTest, AWindowWrittenAnotherWayIsLeftAloneWithAReason) {
+    for (const char* text : {"window.width = 900\n", "window = { width = 900 }\n",
+                             "[window\n"}) {
+        SCOPED_TRACE(text);
+        std::string user = write("user", text);
+        std::string error;
+        Settings::Window w;
+        w.width = 1024;
+        EXPECT_FALSE(rememberWindow(w, error));
+        EXPECT_EQ(error.rfind(user + ":", 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_EQ(readAll(user), text);
+    }
 }
 
 }  // namespace
