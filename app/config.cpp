@@ -131,23 +131,30 @@ class Reader {
         return true;
     }
 
-    bool walkthrough(const toml::node& n, Settings& s) {
+    // Each key of the table `title` through `each(key, "title.key", value)`.
+    template <class Each>
+    bool table(const toml::node& n, const std::string& title, Each each) {
         const auto* t = n.as_table();
-        if (!t) return fail("walkthrough", "must be a table");
+        if (!t) return fail(title, "must be a table");
         for (const auto& [k, v] : *t) {
-            std::string name(k.str()), key = "walkthrough." + name;
-            int level = name == "level1" ? 1 : name == "level2" ? 2 : name == "level3" ? 3 : 0;
-            if (!level) return fail(key, "unknown key (level1, level2 or level3)");
-            if (!address(v, key, s.WalkIdArr[static_cast<size_t>(level)])) return false;
+            std::string name(k.str());
+            if (!each(name, title + "." + name, v)) return false;
         }
         return true;
     }
 
+    bool walkthrough(const toml::node& n, Settings& s) {
+        return table(n, "walkthrough", [&](const std::string& name, const std::string& key,
+                                           const toml::node& v) {
+            int level = name == "level1" ? 1 : name == "level2" ? 2 : name == "level3" ? 3 : 0;
+            if (!level) return fail(key, "unknown key (level1, level2 or level3)");
+            return address(v, key, s.WalkIdArr[static_cast<size_t>(level)]);
+        });
+    }
+
     bool ads(const toml::node& n, Settings& s) {
-        const auto* t = n.as_table();
-        if (!t) return fail("ads", "must be a table");
-        for (const auto& [k, v] : *t) {
-            std::string name(k.str()), key = "ads." + name;
+        return table(n, "ads", [&](const std::string& name, const std::string& key,
+                                   const toml::node& v) {
             if (name == "network") {
                 std::string net;
                 if (!string(v, key, net)) return false;
@@ -164,8 +171,8 @@ class Reader {
             } else {
                 return fail(key, "unknown key");
             }
-        }
-        return true;
+            return true;
+        });
     }
 
     bool boolean(const toml::node& n, const std::string& key, bool& out) {
@@ -185,18 +192,14 @@ class Reader {
     }
 
     bool window(const toml::node& n, Settings& s) {
-        const auto* t = n.as_table();
-        if (!t) return fail("window", "must be a table");
-        for (const auto& [k, v] : *t) {
-            std::string name(k.str()), key = "window." + name;
-            bool ok = name == "width"         ? side(v, key, s.window.width)
-                      : name == "height"      ? side(v, key, s.window.height)
-                      : name == "fullscreen"  ? boolean(v, key, s.window.fullscreen)
-                      : name == "accelerated" ? boolean(v, key, s.window.accelerated)
-                                              : fail(key, "unknown key");
-            if (!ok) return false;
-        }
-        return true;
+        return table(n, "window", [&](const std::string& name, const std::string& key,
+                                      const toml::node& v) {
+            return name == "width"         ? side(v, key, s.window.width)
+                   : name == "height"      ? side(v, key, s.window.height)
+                   : name == "fullscreen"  ? boolean(v, key, s.window.fullscreen)
+                   : name == "accelerated" ? boolean(v, key, s.window.accelerated)
+                                           : fail(key, "unknown key");
+        });
     }
 
     bool document(const toml::table& doc, Settings& s) {
