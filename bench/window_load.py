@@ -4,7 +4,10 @@ each over ten seconds, on the loader (from the start), idle on the menu (nothing
 and on the first scene of level 1 (reached by clicks through xdotool), and its resident
 memory at the end of each.
 
-    bench/window_load.py [--binary build-release/app/quorvel] [--seconds 10]
+    bench/window_load.py [--binary build-release/app/quorvel] [--seconds 10] [--mappings N]
+
+--mappings N adds, for level 1, the N largest parts of the resident memory by what they
+map (a library, the heap, anonymous memory) from /proc/PID/smaps.
 
 Needs Xvfb and xdotool (tools/dev installs both). Audio goes to SDL's dummy device, which
 keeps a thread running exactly as a real one does while it is open. Wake-ups are the
@@ -53,6 +56,20 @@ def resident_mb(pid):
     return 0.0
 
 
+def mappings(pid):
+    """Resident kB of each mapped thing: a file's name, [heap], [stack], or [anon]."""
+    sizes, name = {}, None
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            head = line.split()
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
+                name = head[5] if len(head) > 5 else "[anon]"
+                name = os.path.basename(name) if name.startswith("/") else name
+            elif head and head[0] == "Rss:":
+                sizes[name] = sizes.get(name, 0) + int(head[1])
+    return sorted(sizes.items(), key=lambda kv: -kv[1])
+
+
 def measure(pid, seconds):
     """(share of a core, wake-ups a second, resident MB at the end) over `seconds`."""
     perf = shutil.which("perf")
@@ -96,6 +113,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--binary", default=os.path.join(ROOT, "build-release", "app", "quorvel"))
     ap.add_argument("--seconds", type=float, default=10)
+    ap.add_argument("--mappings", type=int, default=0)
     args = ap.parse_args()
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
@@ -124,9 +142,14 @@ def main():
             click(display, x, y)
             time.sleep(1.5 if i < 3 else 3.5)
         rows.append(("level 1, first scene",) + measure(game.pid, args.seconds))
+        parts = mappings(game.pid)[:args.mappings] if args.mappings else []
         print(f"{'screen':44} {'CPU (% of a core)':>18} {'wake-ups/s':>11} {'resident MB':>12}")
         for name, share, wake, rss in rows:
             print(f"{name:44} {share * 100:17.1f}% {wake:11.1f} {rss:12.1f}")
+        if parts:
+            print("\nresident on level 1, the largest parts (MB):")
+            for name, kb in parts:
+                print(f"  {kb / 1024:8.1f}  {name}")
     finally:
         if game:
             game.terminate()
