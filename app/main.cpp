@@ -91,9 +91,12 @@ int main(int argc, char** argv) {
             return refuse("no asset folder found (looked in " + where + "); use --assets DIR");
         }
     }
-    // The pictures are checked by the renderer that will draw them.
-    auto loaded = qv::loadLibrary(assets, qv::checkArt);
+    auto loaded = qv::loadLibrary(assets);
     if (!loaded.library) return refuse(loaded.error);
+    // The pictures are checked by the renderer that will draw them: the first screen's
+    // now, the others on worker threads while it shows, all before play begins.
+    qv::ArtChecks art(loaded.library);
+    if (std::string why = art.start(); !why.empty()) return refuse(why);
     qv::GameFactory factory;
     if (demo) {
         factory = qv::demoFactory();
@@ -111,6 +114,10 @@ int main(int argc, char** argv) {
         o.ads = ads.empty() ? "fill" : ads;
         o.network = network;
         o.strict = strict;
+        o.beforePlay = [&] {
+            std::string why = art.finish();
+            return why.empty() || (refuse(why), false);
+        };
         if (!script.empty()) {
             std::ifstream in(script);
             return qv::runHeadless(loaded.library, o, factory, in, std::cout);
@@ -118,6 +125,7 @@ int main(int argc, char** argv) {
         return qv::runHeadless(loaded.library, o, factory, std::cin, std::cout);
     }
 #ifdef QV_WITH_DESKTOP
+    if (std::string why = art.finish(); !why.empty()) return refuse(why);
     qv::DesktopOptions o;
     o.dataDir = dataDir;
     o.ads = config->adNetwork;

@@ -12,6 +12,7 @@
 
 #include "bench/bench_support.h"
 #include "levels/levels.h"
+#include "platform/render/art_check.h"
 #include "platform/render/cairo_renderer.h"
 
 extern char** environ;
@@ -74,6 +75,32 @@ void BM_LoadGameLibrary(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadGameLibrary)->Unit(benchmark::kMillisecond);
+
+// The check of every picture of the game with librsvg: arg 0 on this thread alone, as the
+// start once did before its first frame; 1 as the start does now, the first screen's
+// before the first frame and the rest on the workers alongside (the time to all checked).
+void BM_CheckGameArt(benchmark::State& state) {
+    auto loaded = loadLibrary(std::string(QV_ASSET_DIR) + "/game");
+    if (!loaded.library) {
+        state.SkipWithError(loaded.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        std::string why;
+        if (state.range(0) == 0) {
+            for (const auto& [name, art] : loaded.library->arts)
+                if (why = checkArt(art); !why.empty()) break;
+        } else {
+            ArtChecks checks(loaded.library);
+            why = checks.start();
+            if (why.empty()) why = checks.finish();
+        }
+        if (!why.empty()) state.SkipWithError(why.c_str());
+    }
+    state.counters["arts"] = double(loaded.library->arts.size());
+    state.counters["first_screen"] = double(firstScreenArts(*loaded.library).size());
+}
+BENCHMARK(BM_CheckGameArt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Loading the game's library, building the shell and drawing its first frame, in this
 // process (the libraries are loaded already).

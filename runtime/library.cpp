@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "runtime/safe_input.h"
@@ -586,8 +587,7 @@ LoadResult load(const std::map<std::string, std::string>& documents, const std::
         // start here, naming its file, instead of failing where it is first drawn.
         if (checkArt)
             for (const auto& [name, art] : lib->arts)
-                if (std::string why = checkArt(art); !why.empty())
-                    Where{art.file, "", "art '" + name + "'"}.fail(why);
+                if (std::string why = checkArt(art); !why.empty()) throw Bad{artFault(art, why)};
     } catch (const Bad& b) {
         return {nullptr, printable(b.message)};
     } catch (const std::exception& e) {
@@ -598,6 +598,35 @@ LoadResult load(const std::map<std::string, std::string>& documents, const std::
 }
 
 }  // namespace
+
+std::string artFault(const ArtDef& art, const std::string& why) {
+    return printable(art.file + ": art '" + art.name + "': " + why);
+}
+
+std::vector<const ArtDef*> firstScreenArts(const Library& library) {
+    std::set<const ArtDef*, bool (*)(const ArtDef*, const ArtDef*)> arts(
+        [](const ArtDef* a, const ArtDef* b) { return a->name < b->name; });
+    std::set<const ClipDef*> seen;
+    std::vector<const ClipDef*> todo;
+    auto place = [&](const Placement& p) {
+        if (p.kind == Placement::Kind::Art) {
+            if (const ArtDef* a = library.art(p.symbol)) arts.insert(a);
+        } else if (p.kind == Placement::Kind::Clip) {
+            if (const ClipDef* c = library.clip(p.symbol); c && seen.insert(c).second)
+                todo.push_back(c);
+        }
+    };
+    if (const ClipDef* main = library.clip(library.main))
+        for (const Placement& p : main->children)
+            if (p.from <= 1 && 1 <= p.to) place(p);
+    // Its own stack: clips nest as deep as the library lets them.
+    while (!todo.empty()) {
+        const ClipDef* c = todo.back();
+        todo.pop_back();
+        for (const Placement& p : c->children) place(p);
+    }
+    return {arts.begin(), arts.end()};
+}
 
 LoadResult loadLibraryFromDocuments(const std::map<std::string, std::string>& documents,
                                     const std::string& folder, const ArtCheck& checkArt) {

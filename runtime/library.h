@@ -120,4 +120,12 @@ LoadResult loadLibrary(const std::string& folder, const ArtCheck& checkArt = {})
 LoadResult loadLibraryFromDocuments(const std::map<std::string, std::string>& documents,
                                     const std::string& folder, const ArtCheck& checkArt = {});
 
+// The loader's message for an art that `ArtCheck` refused: "file: art 'X': why".
+std::string artFault(const ArtDef& art, const std::string& why);
+
+// The arts the first screen can show before any time passes: those placed on the main
+// clip's first frame, with every frame of the clips placed there and below (any of them may
+// play). In name order, each once.
+std::vector<const ArtDef*> firstScreenArts(const Library& library);
+
 }  // namespace qv

@@ -273,15 +273,28 @@ struct Driver::Impl {
         settle();
     }
 
-    bool ended() const { return quit_ || platform_.quitRequested(); }
+    bool ended() const { return quit_ || stopped_ || platform_.quitRequested(); }
 
     Driver::Outcome command(const std::string& line) {
         std::string cmd = trim(line);
         if (cmd.empty() || cmd[0] == '#') return {false, true};
+        if (!played_ && !observes(cmd)) {
+            played_ = true;
+            if (hooks_.beforePlay && !hooks_.beforePlay()) {
+                stopped_ = true;
+                return {true, false};
+            }
+        }
         Result r = execute(cmd);
         settle();
         out_.line(r.ok ? "ok" : "error " + r.reason);
         return {true, r.ok};
+    }
+
+    // Commands that only look at the game or end it: the first screen stays as it is.
+    static bool observes(const std::string& cmd) {
+        std::string c = driverWords(cmd)[0];
+        return c == "dump" || c == "screenshot" || c == "quit";
     }
 
     // Nothing draws between commands: the damage a frame leaves is dropped (a screenshot
@@ -472,6 +485,8 @@ struct Driver::Impl {
     Runtime* rt_ = nullptr;
     Game* game_ = nullptr;
     bool quit_ = false;
+    bool played_ = false;
+    bool stopped_ = false;
 };
 
 Driver::Driver(Print print) : impl_(std::make_unique<Impl>(std::move(print))) {}
@@ -492,6 +507,10 @@ Driver::Outcome Driver::command(const std::string& line) {
 
 bool Driver::ended() const {
     return impl_->ended();
+}
+
+bool Driver::stopped() const {
+    return impl_->stopped_;
 }
 
 Runtime& Driver::runtime() {

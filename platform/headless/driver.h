@@ -49,6 +49,10 @@ struct DriverHooks {
     std::function<std::optional<Json>(const std::string& name)> peek;
     // Writes the stage as a PNG at the design size; false if it cannot.
     std::function<bool(Runtime& rt, const std::string& file)> screenshot;
+    // Called once, before the first command that lets the game go on (anything but `dump`,
+    // `screenshot` and `quit`): the front end finishes what it checks in the background
+    // while the first screen shows. False ends the run there, the command unrun.
+    std::function<bool()> beforePlay;
 };
 
 class Driver {
@@ -73,8 +77,9 @@ class Driver {
                const GameFactory& factory, DriverHooks hooks);
     // Runs one command line: its lines, then its closing line.
     Outcome command(const std::string& line);
-    // After `quit`, or once the app quit by itself.
+    // After `quit`, once the app quit by itself, or when `beforePlay` stopped the run.
     bool ended() const;
+    bool stopped() const;  // `beforePlay` stopped the run
     Runtime& runtime();
 
   private:

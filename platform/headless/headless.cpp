@@ -35,12 +35,14 @@ int runHeadless(std::shared_ptr<const Library> library, const HeadlessOptions& o
         renderer->renderAll(rt);
         return renderer->writePng(file);
     };
+    hooks.beforePlay = options.beforePlay;
     driver.start(std::move(library), d, factory, std::move(hooks));
     out.flush();
     if (driver.ended()) return 0;
     std::string line;
     while (std::getline(in, line)) {
         Driver::Outcome r = driver.command(line);
+        if (driver.stopped()) return 2;
         if (!r.ran) continue;
         out.flush();
         if (!r.ok && options.strict) return 2;

@@ -2,6 +2,7 @@
 // driver protocol (docs/driver.md).
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@ struct HeadlessOptions {
     std::string ads = "fill";      // unsupported | nofill | fill
     std::string network = "up";    // up | down
     bool strict = false;           // the first `error` ends the run with status 2
+    // Before play begins (see DriverHooks::beforePlay); false ends the run with status 2.
+    std::function<bool()> beforePlay;
 };
 
 // Runs commands from `in` until `quit` or the end of input; writes the protocol's lines

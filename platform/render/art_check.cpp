@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -206,6 +208,79 @@ std::string checkArt(const ArtDef& art) {
                " units high (at most " + std::to_string(static_cast<long long>(kMaxSvgFontSize)) +
                ")";
     return "";
+}
+
+ArtChecks::ArtChecks(std::shared_ptr<const Library> library, ArtCheck check, unsigned workers)
+    : library_(std::move(library)), check_(std::move(check)), workers_(workers) {
+    if (workers_ == 0) {
+        unsigned cores = std::thread::hardware_concurrency();
+        workers_ = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
+    }
+}
+
+ArtChecks::~ArtChecks() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+}
+
+std::string ArtChecks::start() {
+    if (started_) return "";
+    started_ = true;
+    std::vector<const ArtDef*> first = firstScreenArts(*library_);
+    // On this thread first: librsvg sets up its XML parser at its first use, not meant to be
+    // raced by threads.
+    for (const ArtDef* a : first)
+        if (std::string why = check_(*a); !why.empty()) return artFault(*a, why);
+    std::set<const ArtDef*> shown(first.begin(), first.end());
+    for (const auto& [name, art] : library_->arts)
+        if (!shown.count(&art)) rest_.push_back(&art);
+    verdicts_.resize(rest_.size());
+    if (first.empty() && !rest_.empty()) {
+        verdicts_[0] = check_(*rest_[0]);
+        next_ = checked_ = 1;
+    }
+    for (unsigned i = 0; i < workers_ && next_ < rest_.size(); ++i) threads_.emplace_back([this] { work(); });
+    return "";
+}
+
+// Takes the next unchecked art, if any, and records its verdict.
+bool ArtChecks::checkNext() {
+    if (stop_) return false;
+    std::size_t i = next_++;
+    if (i >= rest_.size()) return false;
+    verdicts_[i] = check_(*rest_[i]);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (++checked_ == rest_.size()) done_.notify_all();
+    return true;
+}
+
+void ArtChecks::work() {
+    while (checkNext()) {
+    }
+}
+
+std::string ArtChecks::finish() {
+    if (finished_) return message_;
+    if (!started_) {
+        message_ = start();
+        if (!message_.empty()) {
+            finished_ = true;
+            return message_;
+        }
+    }
+    while (checkNext()) {
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return checked_ == rest_.size(); });
+    }
+    finished_ = true;
+    for (std::size_t i = 0; i < rest_.size(); ++i)
+        if (!verdicts_[i].empty()) {
+            message_ = artFault(*rest_[i], verdicts_[i]);
+            break;
+        }
+    return message_;
 }
 
 }  // namespace qv

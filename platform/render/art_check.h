@@ -2,7 +2,13 @@
 // to the sizes librsvg draws without aborting.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "runtime/library.h"
 
@@ -17,5 +23,46 @@ std::string checkArt(const ArtDef& art);
 // The largest font size any text of the SVG can end up with, following inherited and
 // relative sizes along the element nesting (exposed for tests).
 double largestSvgFontSize(const std::string& svg);
+
+// Every art of a library put through a check without holding up the first frame: the
+// first screen's arts at once on the calling thread, the others on worker threads while the
+// first screen shows; the game waits for them before play begins. Messages are the loader's
+// ("file: art 'X': why") and name the same art whatever the threads' timing: the first
+// refused in name order.
+class ArtChecks {
+  public:
+    // `workers` 0: one fewer than the machine has cores, at least one, at most three.
+    explicit ArtChecks(std::shared_ptr<const Library> library, ArtCheck check = checkArt,
+                       unsigned workers = 0);
+    // Stops the workers after the art each is on (a run that ends on its first screen does
+    // not wait for the rest).
+    ~ArtChecks();
+    ArtChecks(const ArtChecks&) = delete;
+    ArtChecks& operator=(const ArtChecks&) = delete;
+
+    // Checks the first screen's arts, then starts the workers on the rest. "" or the message.
+    std::string start();
+    // Waits for the rest, checking alongside the workers (after start() if it was not
+    // called). "" or the message; the same on every later call.
+    std::string finish();
+
+  private:
+    void work();
+    bool checkNext();
+
+    std::shared_ptr<const Library> library_;
+    ArtCheck check_;
+    unsigned workers_;
+    std::vector<const ArtDef*> rest_;  // in name order
+    std::vector<std::string> verdicts_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::size_t checked_ = 0;  // under mutex_
+    std::vector<std::thread> threads_;
+    bool started_ = false, finished_ = false;
+    std::string message_;
+};
 
 }  // namespace qv

@@ -323,6 +323,38 @@ TEST_F(Driver, QuitAndEndOfInputEndTheRunWithStatusZero) {
     EXPECT_EQ(status_, 0);
 }
 
+// What is checked while the first screen shows is awaited once, before the first command
+// that lets the game go on; a refusal there ends the run, that command unrun.
+TEST_F(Driver, WaitsBeforePlayBeginsAndStopsThereWhenTold) {
+    struct Case {
+        const char* script;
+        bool allow;
+        int calls;
+        const char* out;
+        int status;
+    };
+    const Case cases[] = {
+        {"dump counter\nscreenshot /dev/null\nquit\n", false, 0, nullptr, 0},
+        {"# a comment\n\nwait 10\ntap btn\nwait 10\n", true, 1, "ok\nsound click\nok\nok\n", 0},
+        {"tap btn\ntap btn\n", false, 1, "", 2},
+        {"screenshot /dev/null\nkey menu\ntap btn\n", false, 1, "ok\n", 2},
+        {"wait oops\ntap btn\n", false, 1, "", 2},
+    };
+    for (const Case& c : cases) {
+        int calls = 0;
+        options_.beforePlay = [&] {
+            ++calls;
+            return c.allow;
+        };
+        std::string out = run(c.script);
+        EXPECT_EQ(calls, c.calls) << c.script;
+        if (c.out) {
+            EXPECT_EQ(out, c.out) << c.script;
+        }
+        EXPECT_EQ(status_, c.status) << c.script;
+    }
+}
+
 TEST_F(Driver, StartModesAndStoresOnDisk) {
     // A store left by an earlier run counts before the content opens it, and a damaged one
     // reads as empty without being moved by the dump.

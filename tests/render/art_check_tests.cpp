@@ -2,6 +2,9 @@
 // when drawing, is refused with a reason; everything else passes.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/render/art_check.h"
@@ -67,6 +70,86 @@ INSTANTIATE_TEST_SUITE_P(
                 "a text is"},
         ArtCase{"shrinking_is_fine", svg(nested("font-size='0.5em'", 50)), ""}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A first screen of two arts (one inside a clip), and three arts that only later frames show.
+std::shared_ptr<const Library> laterArts() {
+    const std::string art = R"({"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>"})";
+    std::string doc = R"({"library": {"main": "Main"}, "arts": {)";
+    for (const char* n : {"shown", "spinner", "later_a", "later_b", "later_c"})
+        doc += std::string(n == std::string("shown") ? "" : ",") + "\"" + n + "\": " + art;
+    doc += R"(}, "clips": {
+      "Main": {"frames": 2, "children": [
+        {"art": "shown", "frames": 1}, {"clip": "Loader", "name": "l", "frames": 1},
+        {"art": "later_a", "frames": 2}, {"art": "later_b", "frames": 2},
+        {"art": "later_c", "frames": [2, 2]}]},
+      "Loader": {"children": [{"art": "spinner"}]}}})";
+    auto loaded = loadLibraryFromDocuments({{"lib.json", doc}}, ".");
+    EXPECT_TRUE(loaded.library) << loaded.error;
+    return loaded.library;
+}
+
+// A check that refuses the named arts and counts what it was asked, from any thread.
+struct Recorder {
+    std::set<std::string> refuse;
+    std::mutex mutex;
+    std::map<std::string, int> asked;
+    qv::ArtCheck check() {
+        return [this](const ArtDef& a) {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++asked[a.name];
+            return refuse.count(a.name) ? std::string("no good") : std::string();
+        };
+    }
+};
+
+TEST(ArtChecks, TheFirstScreenIsCheckedAtStartAndTheRestBeforePlay) {
+    auto lib = laterArts();
+    ASSERT_TRUE(lib);
+    EXPECT_EQ(firstScreenArts(*lib).size(), 2u);
+    for (unsigned workers : {1u, 3u}) {
+        // Refused on the first screen: start() says so and checks nothing else.
+        {
+            Recorder r;
+            r.refuse = {"spinner", "later_a"};
+            ArtChecks checks(lib, r.check(), workers);
+            EXPECT_EQ(checks.start(), "lib.json: art 'spinner': no good");
+            EXPECT_EQ(r.asked, (std::map<std::string, int>{{"shown", 1}, {"spinner", 1}}));
+        }
+        // Refused later: start() passes; finish() names the first refused by name whatever
+        // the threads did, every art checked once, and says the same when asked again.
+        {
+            Recorder r;
+            r.refuse = {"later_c", "later_b"};
+            ArtChecks checks(lib, r.check(), workers);
+            EXPECT_EQ(checks.start(), "");
+            EXPECT_EQ(checks.finish(), "lib.json: art 'later_b': no good");
+            EXPECT_EQ(checks.finish(), "lib.json: art 'later_b': no good");
+            EXPECT_EQ(r.asked.size(), 5u);
+            for (const auto& [name, n] : r.asked) EXPECT_EQ(n, 1) << name;
+        }
+        // finish() alone does the first screen too; all good is "".
+        {
+            Recorder r;
+            ArtChecks checks(lib, r.check(), workers);
+            EXPECT_EQ(checks.finish(), "");
+            EXPECT_EQ(r.asked.size(), 5u);
+        }
+        // Ended on the first screen: the workers stop without being waited for.
+        {
+            Recorder r;
+            ArtChecks checks(lib, r.check(), workers);
+            EXPECT_EQ(checks.start(), "");
+        }
+    }
+}
+
+// The loader's message names the file; what reaches the terminal is escaped.
+TEST(ArtChecks, MessagesAreTheLoaders) {
+    ArtDef a;
+    a.name = "sign";
+    a.file = "art/sign.svg";
+    EXPECT_EQ(artFault(a, "bad\nline"), "art/sign.svg: art 'sign': bad\\nline");
+}
 
 }  // namespace
 }  // namespace qv

@@ -238,6 +238,30 @@ TEST(LoadLibrary, TheArtCheckStopsTheLoadNamingTheFile) {
     EXPECT_FALSE(seen.empty());
 }
 
+// The first screen: what the main clip's first frame places, and every frame of the clips
+// placed there and below; not what only later frames of the main clip show.
+TEST(LoadLibrary, TheFirstScreensArtsAreThoseItCanShowBeforeTimePasses) {
+    const std::string art = R"({"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>"})";
+    std::string arts;
+    for (const char* n : {"bg", "deep", "later", "shared", "spin", "unused"})
+        arts += std::string(arts.empty() ? "" : ",") + "\"" + n + "\": " + art;
+    auto r = loadLibraryFromDocuments(
+        {{"a.json", R"({"library": {"main": "Main"}, "arts": {)" + arts + R"(}, "clips": {
+          "Main": {"frames": 3, "children": [
+            {"art": "shared", "frames": [1, 3]}, {"art": "bg", "frames": 1},
+            {"clip": "Loader", "name": "l", "frames": 1},
+            {"art": "later", "frames": 2}, {"clip": "Later", "name": "x", "frames": [2, 3]}]},
+          "Loader": {"frames": 4, "children": [{"art": "spin", "frames": 4},
+                                               {"clip": "Inner", "name": "i", "frames": 3}]},
+          "Inner": {"children": [{"art": "deep"}, {"art": "shared"}]},
+          "Later": {"children": [{"art": "unused"}]}}})"}},
+        ".");
+    ASSERT_TRUE(r.library) << r.error;
+    std::vector<std::string> names;
+    for (const ArtDef* a : firstScreenArts(*r.library)) names.push_back(a->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"bg", "deep", "shared", "spin"}));
+}
+
 TEST(LoadLibrary, AFolderWithoutTheLibrarySectionIsNamed) {
     LoadResult r = loadLibraryFromDocuments({{"x.json", R"({"clips": {"M": {}}})"}}, "some/folder");
     EXPECT_EQ(r.error,
