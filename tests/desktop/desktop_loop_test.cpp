@@ -10,7 +10,7 @@ namespace qv {
 namespace {
 
 std::shared_ptr<const Library> library() {
-    auto r = loadLibraryFromDocuments({{"main.json", R"({
+    return test::libraryOf(R"({
         "library": {"fps": 25, "width": 800, "height": 480, "main": "Main"},
         "clips": {
             "Main": {"frames": 1, "children": [
@@ -18,10 +18,7 @@ std::shared_ptr<const Library> library() {
                 {"rect": [100, 100], "name": "button", "x": 450, "y": 250, "fill": "#ffcc00",
                  "hand": true}
             ]}
-        }})"}},
-                                      "/tmp");
-    EXPECT_TRUE(r.library) << r.error;
-    return r.library;
+        }})");
 }
 
 void push(SDL_Event e) {

@@ -3,21 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "runtime/runtime.h"
+#include "tests/platform/test_support.h"
 
 namespace qv {
 namespace {
 
 std::shared_ptr<const Library> library() {
-    auto r = loadLibraryFromDocuments({{"main.json", R"({
+    return test::libraryOf(R"({
         "library": {"fps": 24, "width": 800, "height": 480, "main": "Main"},
         "clips": {
             "Main": {"frames": 1, "children": [{"clip": "Spin", "name": "spin"}]},
             "Spin": {"frames": 4, "autoplay": false,
                      "children": [{"rect": [10, 10], "fill": "#ff0000"}]}
-        }})"}},
-                                      "/tmp");
-    EXPECT_TRUE(r.library) << r.error;
-    return r.library;
+        }})");
 }
 
 // A started runtime whose first picture has been taken, so nothing is pending.

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
+#include <string>
 
 #include "engine/level_base.h"
 #include "platform/headless/headless.h"
@@ -56,138 +58,81 @@ std::shared_ptr<const Library> gameWithTestLevel(const fs::path& dir) {
     return r.library;
 }
 
+// Driver commands in a player's words: zoom shot k of scene s is level.Clip<s>.m<k>, its
+// close-up sub-clip m<k>_1; the item slots are md<n>.
+class Script {
+  public:
+    Script& line(const std::string& l) {
+        text_ += l + "\n";
+        return *this;
+    }
+    Script& note(const std::string& text) { return line("# " + text); }
+    Script& tap(const std::string& path) { return line("tap " + path); }
+    Script& wait(int ms) { return line("wait " + std::to_string(ms)); }
+    Script& down() { return tap("level.DownBtn"); }
+    Script& slot(int n) { return tap("level.PAN_MC.CONT_MC.md" + std::to_string(n)); }
+    // Opens zoom shot k of scene s; press() and take() then name its close-up.
+    Script& zoom(int s, int k) {
+        const std::string shot = "level.Clip" + std::to_string(s) + ".m" + std::to_string(k);
+        sub_ = shot + ".m" + std::to_string(k) + "_1";
+        return tap(shot).wait(80);
+    }
+    Script& press(const std::string& child) { return tap(sub_ + "." + child); }
+    // The close-up's controls in order, `gap` ms apart.
+    Script& presses(std::initializer_list<const char*> children, int gap = 0) {
+        bool first = true;
+        for (const char* c : children) {
+            if (!first && gap) wait(gap);
+            first = false;
+            press(c);
+        }
+        return *this;
+    }
+    // Takes item n out of the close-up once it has flown to the panel, and closes.
+    Script& take(int n) { return press("obj" + std::to_string(n) + "_0").wait(600).down(); }
+    const std::string& text() const { return text_; }
+
+  private:
+    std::string text_;
+    std::string sub_;
+};
+
 // The chain of fixture/fixture_level.h as driver commands.
-const char* const kScript = R"(
-wait 8000
-tap play_btn
-wait 500
-tap next_btns
-wait 500
-tap L1
-wait 500
-tap level.play_btn
-wait 200
-# 1.1: a press, take item 1
-tap level.Clip1.m1
-wait 80
-tap level.Clip1.m1.m1_1.clickmc
-wait 160
-tap level.Clip1.m1.m1_1.obj1_0
-wait 600
-tap level.DownBtn
-# 1.4: the clue
-tap level.Clip1.m4
-wait 80
-tap level.DownBtn
-# 1.2: dial lock 3, 2
-tap level.Clip1.m2
-wait 80
-tap level.Clip1.m2.m2_1.clickmc
-wait 40
-tap level.Clip1.m2.m2_1.c1
-tap level.Clip1.m2.m2_1.c1
-tap level.Clip1.m2.m2_1.c2
-wait 460
-tap level.Clip1.m2.m2_1.obj2_0
-wait 600
-tap level.DownBtn
-# 2.2: ordered panel 2, 4, 1, 3
-tap level.RightBtn
-wait 80
-tap level.Clip2.m2
-wait 80
-tap level.Clip2.m2.m2_1.clickmc
-wait 40
-tap level.Clip2.m2.m2_1.c2
-wait 300
-tap level.Clip2.m2.m2_1.c4
-wait 300
-tap level.Clip2.m2.m2_1.c1
-wait 300
-tap level.Clip2.m2.m2_1.c3
-wait 760
-tap level.DownBtn
-# 2.4: dial lock with buttons 2, 3
-tap level.Clip2.m4
-wait 80
-tap level.Clip2.m4.m4_1.clickmc
-wait 40
-tap level.Clip2.m4.m4_1.c1
-tap level.Clip2.m4.m4_1.c2
-tap level.Clip2.m4.m4_1.c2
-wait 660
-tap level.Clip2.m4.m4_1.obj7_0
-wait 600
-tap level.DownBtn
-# 1.3: item 1, a press, the automatic close and the lid
-tap level.LeftBtn
-wait 80
-tap level.Clip1.m3
-wait 80
-tap level.PAN_MC.CONT_MC.md1
-tap level.Clip1.m3.m3_1.hitMc
-wait 160
-tap level.Clip1.m3.m3_1.clickmc
-wait 800
-# 1.5: a press, item 2 inside, take item 4
-tap level.Clip1.m5
-wait 80
-tap level.Clip1.m5.m5_1.clickmc
-wait 40
-tap level.PAN_MC.CONT_MC.md2
-tap level.Clip1.m5.m5_1.hitMc
-wait 160
-tap level.Clip1.m5.m5_1.obj4_0
-wait 600
-tap level.DownBtn
-# window pages: item 4 holds item 5; item 5 is a clue
-tap level.PAN_MC.CONT_MC.md4
-wait 40
-tap level.InWind.in_1.clickmc
-wait 160
-tap level.InWind.in_1.obj5_0
-wait 600
-tap level.CloseBtn
-tap level.PAN_MC.CONT_MC.md5
-tap level.CloseBtn
-# 2.1: sequence pad 1, 3, 2
-tap level.RightBtn
-wait 80
-tap level.Clip2.m1
-wait 80
-tap level.Clip2.m1.m1_1.clickmc
-wait 40
-tap level.Clip2.m1.m1_1.c1
-wait 300
-tap level.Clip2.m1.m1_1.c3
-wait 300
-tap level.Clip2.m1.m1_1.c2
-wait 960
-tap level.Clip2.m1.m1_1.obj3_0
-wait 600
-tap level.DownBtn
-# 2.3: sliding pieces
-tap level.Clip2.m3
-wait 80
-tap level.Clip2.m3.m3_1.clickmc
-wait 40
-tap level.Clip2.m3.m3_1.m1
-tap level.Clip2.m3.m3_1.m2
-wait 450
-tap level.Clip2.m3.m3_1.m2
-tap level.Clip2.m3.m3_1.m3
-wait 610
-tap level.Clip2.m3.m3_1.obj6_0
-wait 600
-tap level.DownBtn
-# 2.5: the exit
-tap level.Clip2.m5
-wait 80
-tap level.PAN_MC.CONT_MC.md7
-tap level.Clip2.m5.m5_1.hitMc
-wait 4000
-dump
-)";
+std::string chainScript() {
+    Script s;
+    s.wait(8000).tap("play_btn").wait(500).tap("next_btns").wait(500).tap("L1");
+    s.wait(500).tap("level.play_btn").wait(200);
+    s.note("1.1: a press, take item 1");
+    s.zoom(1, 1).press("clickmc").wait(160).take(1);
+    s.note("1.4: the clue");
+    s.zoom(1, 4).down();
+    s.note("1.2: dial lock 3, 2");
+    s.zoom(1, 2).press("clickmc").wait(40).presses({"c1", "c1", "c2"}).wait(460).take(2);
+    s.note("2.2: ordered panel 2, 4, 1, 3");
+    s.tap("level.RightBtn").wait(80);
+    s.zoom(2, 2).press("clickmc").wait(40).presses({"c2", "c4", "c1", "c3"}, 300).wait(760);
+    s.down();
+    s.note("2.4: dial lock with buttons 2, 3");
+    s.zoom(2, 4).press("clickmc").wait(40).presses({"c1", "c2", "c2"}).wait(660).take(7);
+    s.note("1.3: item 1, a press, the automatic close and the lid");
+    s.tap("level.LeftBtn").wait(80);
+    s.zoom(1, 3).slot(1).press("hitMc").wait(160).press("clickmc").wait(800);
+    s.note("1.5: a press, item 2 inside, take item 4");
+    s.zoom(1, 5).press("clickmc").wait(40).slot(2).press("hitMc").wait(160).take(4);
+    s.note("window pages: item 4 holds item 5; item 5 is a clue");
+    s.slot(4).wait(40).tap("level.InWind.in_1.clickmc").wait(160);
+    s.tap("level.InWind.in_1.obj5_0").wait(600).tap("level.CloseBtn");
+    s.slot(5).tap("level.CloseBtn");
+    s.note("2.1: sequence pad 1, 3, 2");
+    s.tap("level.RightBtn").wait(80);
+    s.zoom(2, 1).press("clickmc").wait(40).presses({"c1", "c3", "c2"}, 300).wait(960).take(3);
+    s.note("2.3: sliding pieces");
+    s.zoom(2, 3).press("clickmc").wait(40).presses({"m1", "m2"}).wait(450);
+    s.presses({"m2", "m3"}).wait(610).take(6);
+    s.note("2.5: the exit");
+    s.zoom(2, 5).slot(7).press("hitMc").wait(4000).line("dump");
+    return s.text();
+}
 
 TEST(Driver, PlaysTheTestLevelFromNewGameToTheFinalPage) {
     TempDir assets("assets"), data("data");
@@ -204,7 +149,7 @@ TEST(Driver, PlaysTheTestLevelFromNewGameToTheFinalPage) {
     HeadlessOptions options;
     options.dataDir = data.path().string();
     options.strict = true;
-    std::istringstream in(kScript);
+    std::istringstream in(chainScript());
     std::ostringstream out;
     EXPECT_EQ(runHeadless(lib, options, factory, in, out), 0);
     std::string line, last;

@@ -1,6 +1,7 @@
 // Steps of the test level's chain, as a player does them (see fixture/fixture_level.h).
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "tests/engine/harness.h"
@@ -31,6 +32,20 @@ inline void useOn(Harness& h, int k, int n) {
     press(h, k, "hitMc");
 }
 
+// Opens zoom shot k's close-up and presses its controls in order, `gap` ms apart; then lets
+// the answer play for `settle` ms.
+inline void enterCode(Harness& h, int k, std::initializer_list<const char*> controls, int gap,
+                      int settle) {
+    h.openZoom(k);
+    press(h, k, "clickmc", 1);
+    for (const char* c : controls) {
+        press(h, k, c, 0);
+        if (gap) h.wait(gap);
+    }
+    h.wait(settle);
+    h.frame(4);
+}
+
 inline void takeKey(Harness& h) {  // 1.1
     goScene(h, 1);
     h.openZoom(1);
@@ -48,35 +63,20 @@ inline void seeClue(Harness& h) {  // 1.4
 
 inline void solveDialLock(Harness& h) {  // 1.2: 3, 2
     goScene(h, 1);
-    h.openZoom(2);
-    press(h, 2, "clickmc", 1);
-    for (const char* c : {"c1", "c1", "c2"}) press(h, 2, c, 0);
-    h.wait(300);
-    h.frame(4);
+    enterCode(h, 2, {"c1", "c1", "c2"}, 0, 300);
     h.take(2, 2);
     h.down();
 }
 
 inline void solveOrderPanel(Harness& h) {  // 2.2: 2, 4, 1, 3
     goScene(h, 2);
-    h.openZoom(2);
-    press(h, 2, "clickmc", 1);
-    for (const char* c : {"c2", "c4", "c1", "c3"}) {
-        press(h, 2, c, 0);
-        h.wait(300);
-    }
-    h.wait(300);
-    h.frame(4);
+    enterCode(h, 2, {"c2", "c4", "c1", "c3"}, 300, 300);
     h.down();
 }
 
 inline void solveButtonLock(Harness& h) {  // 2.4: 2, 3
     goScene(h, 2);
-    h.openZoom(4);
-    press(h, 4, "clickmc", 1);
-    for (const char* c : {"c1", "c2", "c2"}) press(h, 4, c, 0);
-    h.wait(500);
-    h.frame(4);
+    enterCode(h, 4, {"c1", "c2", "c2"}, 0, 500);
     h.take(4, 7);
     h.down();
 }
@@ -117,14 +117,7 @@ inline void examineCard(Harness& h) {  // page 1 (item 4) holds item 5; page 2 (
 
 inline void solvePad(Harness& h) {  // 2.1: 1, 3, 2
     goScene(h, 2);
-    h.openZoom(1);
-    press(h, 1, "clickmc", 1);
-    for (const char* c : {"c1", "c3", "c2"}) {
-        press(h, 1, c, 0);
-        h.wait(300);
-    }
-    h.wait(500);
-    h.frame(4);
+    enterCode(h, 1, {"c1", "c3", "c2"}, 300, 500);
     h.take(1, 3);
     h.down();
 }

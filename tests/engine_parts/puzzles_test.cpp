@@ -7,32 +7,57 @@ namespace qv::test {
 namespace {
 
 // The fixture's sub-clips: "a2" holds the controls, "a3" plays on into the final "a4".
-DialLockParams dialParams() {
-    DialLockParams p;
-    p.scene = 2;
-    p.zoom = 3;
-    p.dials = 3;
-    p.wrap = 5;
-    p.solution = {2, 3, 4};
-    p.prerequisites = {4};
-    p.doneFlag = 5;
-    p.successDelay = 300;
+template <class P>
+P shot(int scene, int zoom, int doneFlag) {
+    P p;
+    p.scene = scene;
+    p.zoom = zoom;
+    p.doneFlag = doneFlag;
     p.finalLabel = "a4";
     return p;
 }
 
-class Dial : public testing::Test {
+// A puzzle on the fixture's sub-clip `name`, entered afresh from "a1" by each set-up call.
+class PuzzleTest : public testing::Test {
   protected:
+    explicit PuzzleTest(std::string name) : name_(std::move(name)) {}
+    void SetUp() override { L.startRun(); }
+    Clip& sub() { return *L.clip(name_); }
+    Clip& fresh() {
+        sub().gotoAndStop("a1");
+        return sub();
+    }
+    // The path of control c<i> (or the display m<i>).
+    std::string control(int i, const char* kind = "c") const {
+        return name_ + "." + kind + std::to_string(i);
+    }
+
+    FakeLevel L;
+
+  private:
+    std::string name_;
+};
+
+DialLockParams dialParams() {
+    DialLockParams p = shot<DialLockParams>(2, 3, 5);
+    p.dials = 3;
+    p.wrap = 5;
+    p.solution = {2, 3, 4};
+    p.prerequisites = {4};
+    p.successDelay = 300;
+    return p;
+}
+
+class Dial : public PuzzleTest {
+  protected:
+    Dial() : PuzzleTest("dial") {}
     void SetUp() override {
-        L.startRun();
-        L.st.run.DOWN_CLIP = L.clip("dial");  // reached through a sub-view
+        PuzzleTest::SetUp();
+        L.st.run.DOWN_CLIP = &sub();  // reached through a sub-view
     }
-    void enter(const DialLockParams& p) {
-        L.clip("dial")->gotoAndStop("a1");
-        L.puz->dialLock(*L.clip("dial"), p);
-    }
+    void enter(const DialLockParams& p) { L.puz->dialLock(fresh(), p); }
     void turn(int dial, int times = 1) {
-        for (int i = 0; i < times; ++i) L.press("dial.c" + std::to_string(dial));
+        for (int i = 0; i < times; ++i) L.press(control(dial));
     }
     // Turns from frame 1 onto the solution.
     void setSolution() {
@@ -42,12 +67,9 @@ class Dial : public testing::Test {
     }
     std::vector<int> dials(const char* kind = "c") {
         std::vector<int> f;
-        for (int i = 1; i <= 3; ++i)
-            f.push_back(L.frameOf("dial." + std::string(kind) + std::to_string(i)));
+        for (int i = 1; i <= 3; ++i) f.push_back(L.frameOf(control(i, kind)));
         return f;
     }
-
-    FakeLevel L;
 };
 
 TEST_F(Dial, EntryResetsTheDialsAndArmsThem) {
@@ -57,7 +79,7 @@ TEST_F(Dial, EntryResetsTheDialsAndArmsThem) {
     EXPECT_EQ(L.clip("dial")->currentLabel(), "a2");
     EXPECT_EQ(dials(), std::vector<int>({1, 1, 1}));
     for (int i = 1; i <= 3; ++i) {
-        DisplayObject* c = L.at("dial.c" + std::to_string(i));
+        DisplayObject* c = L.at(control(i));
         EXPECT_TRUE(c->handCursor());
         EXPECT_EQ(c->field("num"), i);
         EXPECT_TRUE(c->hasHandler(kPress, "Z_3_CLIP2_NUM_CHANGE_FUN_1"));
@@ -151,7 +173,7 @@ TEST_F(Dial, ButtonsAdvanceTheirDisplays) {
     L.st.setHit(4);
     enter(p);
     for (int i = 1; i <= 3; ++i) {
-        DisplayObject* c = L.at("dial.c" + std::to_string(i));
+        DisplayObject* c = L.at(control(i));
         EXPECT_TRUE(c->hasHandler(kPress, "NUM_CHANGE_FUN_Z_2"));
         EXPECT_EQ(c->field("num"), i);
         EXPECT_FALSE(c->handCursor()) << "buttons show no hand cursor";
@@ -173,41 +195,31 @@ TEST_F(Dial, ButtonsAdvanceTheirDisplays) {
 // --- sequence pads ---------------------------------------------------------------------
 
 SequencePadParams padParams() {
-    SequencePadParams p;
-    p.scene = 1;
-    p.zoom = 7;
+    SequencePadParams p = shot<SequencePadParams>(1, 7, 6);
     p.pads = 3;
     p.order = {1, 1, 2, 3};
     p.prerequisites = {4};
-    p.doneFlag = 6;
     p.successDelay = 500;
     p.glowQuality = 1;
-    p.finalLabel = "a4";
     return p;
 }
 
-class Pad : public testing::Test {
+class Pad : public PuzzleTest {
   protected:
+    Pad() : PuzzleTest("pad") {}
     void SetUp() override {
-        L.startRun();
-        L.st.run.DOWN_CLIP = L.clip("pad");
+        PuzzleTest::SetUp();
+        L.st.run.DOWN_CLIP = &sub();
     }
-    void enter(const SequencePadParams& p) {
-        L.clip("pad")->gotoAndStop("a1");
-        L.puz->sequencePad(*L.clip("pad"), p);
-    }
-    const std::vector<GlowFilter>& glow(int i) {
-        return L.at("pad.c" + std::to_string(i))->filters();
-    }
+    void enter(const SequencePadParams& p) { L.puz->sequencePad(fresh(), p); }
+    const std::vector<GlowFilter>& glow(int i) { return L.at(control(i))->filters(); }
     // Presses a pad and waits out its feedback.
     void tap(int i) {
-        L.press("pad.c" + std::to_string(i));
+        L.press(control(i));
         L.wait(300);
     }
     int count() { return L.puz->counter("Z_7_CLIP1_Count"); }
     int checks() { return L.puz->counter("Z_7_CLIP1_CheckCount"); }
-
-    FakeLevel L;
 };
 
 TEST_F(Pad, CorrectPressGlowsGreenUnderTheLockFor300ms) {
@@ -292,9 +304,9 @@ TEST_F(Pad, SolvingKeepsTheLockUntilTheFinalState) {
     EXPECT_FALSE(L.st.carried(1));
     EXPECT_FALSE(L.st.run.DOWN_CLIP);
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(L.frameOf("pad.c" + std::to_string(i)), 2);
+        EXPECT_EQ(L.frameOf(control(i)), 2);
         EXPECT_FALSE(
-            L.at("pad.c" + std::to_string(i))->hasHandler(kPress, "NUM_CHANGE_FUN_Z_7_CLIP1"));
+            L.at(control(i))->hasHandler(kPress, "NUM_CHANGE_FUN_Z_7_CLIP1"));
     }
     L.wait(300);
     EXPECT_TRUE(glow(3).empty()) << "the feedback delay still clears the glows";
@@ -318,7 +330,7 @@ TEST_F(Pad, GlowsThatStayAreClearedOnlyByAWrongPress) {
     L.wait(200);
     EXPECT_TRUE(glow(1).empty());
     EXPECT_TRUE(glow(2).empty());
-    for (int i : {1, 2, 3}) L.press("pad.c" + std::to_string(i));
+    for (int i : {1, 2, 3}) L.press(control(i));
     EXPECT_TRUE(L.st.hit(6));
     L.wait(400);  // past every feedback delay, before the animation
     EXPECT_EQ(glow(1).size(), 1u) << "after the solution the green glows stay";
@@ -328,28 +340,20 @@ TEST_F(Pad, GlowsThatStayAreClearedOnlyByAWrongPress) {
 // --- ordered-click panel -----------------------------------------------------------------
 
 OrderPanelParams orderParams() {
-    OrderPanelParams p;
-    p.scene = 3;
-    p.zoom = 7;
+    OrderPanelParams p = shot<OrderPanelParams>(3, 7, 8);
     p.order = {3, 1, 4, 6, 2, 5};
     p.prerequisite = 7;
-    p.doneFlag = 8;
-    p.finalLabel = "a4";
     return p;
 }
 
-class Order : public testing::Test {
+class Order : public PuzzleTest {
   protected:
-    void SetUp() override { L.startRun(); }
-    void enter() {
-        L.clip("order")->gotoAndStop("a1");
-        L.puz->orderPanel(*L.clip("order"), orderParams());
-    }
+    Order() : PuzzleTest("order") {}
+    void enter() { L.puz->orderPanel(fresh(), orderParams()); }
     void tap(int i) {
-        L.press("order.c" + std::to_string(i));
+        L.press(control(i));
         L.wait(300);
     }
-    FakeLevel L;
 };
 
 TEST_F(Order, EachPressMarksTheButtonUnderTheLockFor300ms) {

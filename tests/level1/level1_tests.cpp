@@ -26,8 +26,7 @@ using walk::takenItems;
 
 // The chain of play of levels/level1/level.json.
 const walk::Chain& chain() {
-    static const walk::Chain steps = walk::chainOf(walk::levelFile(1));
-    return steps;
+    return walk::chainOf(1);
 }
 
 void playSteps(Player& p, int first, int last) {

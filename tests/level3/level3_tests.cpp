@@ -30,8 +30,7 @@ void swapTiles(Player& p, int a, int b) {
 }
 
 const walk::Chain& chain() {
-    static const walk::Chain steps = walk::chainOf(walk::levelFile(3));
-    return steps;
+    return walk::chainOf(3);
 }
 
 void playSteps(Player& p, int first, int last) {

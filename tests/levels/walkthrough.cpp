@@ -363,6 +363,13 @@ Chain chainOf(const LevelFile& level) {
     return chain;
 }
 
+const Chain& chainOf(int n) {
+    static std::map<int, Chain> chains;
+    auto it = chains.find(n);
+    if (it == chains.end()) it = chains.emplace(n, chainOf(levelFile(n))).first;
+    return it->second;
+}
+
 void playSteps(const Chain& chain, Player& p, int first, int last) {
     for (const Step& s : chain)
         if (s.n >= first && s.n <= last) {

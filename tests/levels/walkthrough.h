@@ -123,6 +123,8 @@ using Chain = std::vector<Step>;
 // The chain of play of a level file as steps; with QV_WALK_SCREENSHOTS naming a folder, each
 // step ends with a screenshot there (level<N>-step<NN>.png), for people who review the art.
 Chain chainOf(const LevelFile& level);
+// The chain of the game's level n, built once.
+const Chain& chainOf(int n);
 
 // Plays steps first..last with a dump after each, named "step <n>".
 void playSteps(const Chain& chain, Player& p, int first, int last);

@@ -29,12 +29,7 @@ void expectOthersUntouched(const Json& dump, const std::string& own) {
 class Walkthrough : public LevelTest, public ::testing::WithParamInterface<int> {
   protected:
     const LevelFile& level() const { return levelFile(GetParam()); }
-    const Chain& chain() const {
-        static std::map<int, Chain> chains;
-        auto it = chains.find(GetParam());
-        if (it == chains.end()) it = chains.emplace(GetParam(), chainOf(level())).first;
-        return it->second;
-    }
+    const Chain& chain() const { return chainOf(GetParam()); }
     int lastStep() const { return static_cast<int>(level().chain.steps.size()); }
     bool deselects() const { return level().desc.params.deselectsSlots; }
 };

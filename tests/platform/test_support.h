@@ -1,5 +1,8 @@
-// Shared pieces of the platform tests: a fresh temporary folder and a trace collector.
+// Shared pieces of the platform tests: a fresh temporary folder, a library written inline
+// and a trace collector.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/library.h"
 #include "runtime/services.h"
 
 namespace qv::test {
@@ -53,6 +57,13 @@ inline std::map<std::string, std::string> filesIn(const std::string& folder) {
     for (const auto& e : std::filesystem::directory_iterator(folder))
         if (e.is_regular_file()) files[e.path().filename().string()] = readFile(e.path().string());
     return files;
+}
+
+// A library of one document, for tests that write their few clips inline.
+inline std::shared_ptr<const Library> libraryOf(const std::string& json) {
+    LoadResult r = loadLibraryFromDocuments({{"main.json", json}}, "/tmp");
+    EXPECT_TRUE(r.library) << r.error;
+    return r.library;
 }
 
 class Traces : public TraceSink {

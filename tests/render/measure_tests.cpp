@@ -5,12 +5,13 @@
 #include <functional>
 
 #include "platform/render/damage.h"
+#include "tests/platform/test_support.h"
 
 namespace qv {
 namespace {
 
 std::shared_ptr<const Library> library() {
-    auto r = loadLibraryFromDocuments({{"m.json", R"({
+    return test::libraryOf(R"({
         "library": {"fps": 25, "width": 800, "height": 480, "main": "Main"},
         "clips": {
             "Item": {"children": [
@@ -23,10 +24,7 @@ std::shared_ptr<const Library> library() {
                  "glow": [{"color": "#ffff00", "blur": 6, "strength": 2}]},
                 {"clip": "Item", "name": "c", "x": 200, "y": 10},
                 {"clip": "Item", "name": "d", "x": 300, "y": 10}]}
-        }})"}},
-                                      "/tmp");
-    EXPECT_TRUE(r.library) << r.error;
-    return r.library;
+        }})");
 }
 
 void expectSame(const std::vector<NodeInfo>& got, const std::vector<NodeInfo>& want) {
