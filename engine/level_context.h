@@ -76,51 +76,44 @@ struct LevelParams {
     bool tracesHitPresses = false;
 };
 
-// Dial lock (and the dial lock with buttons) of zoom shot `scene`.`zoom`.
-struct DialLockParams {
-    int scene = 0, zoom = 0;         // names the handlers Z_<zoom>_CLIP<scene>_...
-    int dials = 0;                   // controls c1..c<dials>
-    int wrap = 0;                    // W: the dials show frames 1..W-1
-    std::vector<int> solution;       // Z_<k>_CLIP<s>_FIN_ARR: frame per dial, dial 1 first
-    std::vector<int> prerequisites;  // progress flags that must all be 1
+// What the code puzzles of a close-up share: the zoom shot that names their handlers, the
+// flag solving sets, and the labels of the sub-clip they play through.
+struct CodePuzzleParams {
+    int scene = 0, zoom = 0;  // names the handlers Z_<zoom>_CLIP<scene>_...
     int doneFlag = 0;
-    bool setsDoneAtSolve = true;  // false: the animation state sets it
     Millis successDelay = 300;
-    int removeItem = 0;        // item used up at the moment of solving; 0 = none
-    bool withButtons = false;  // buttons c<i> advance displays m<i>
     std::string puzzleLabel = "a2";
     std::string animLabel = "a3";
     std::string finalLabel;  // where a solved puzzle goes on entry
 };
 
+// Dial lock (and the dial lock with buttons) of zoom shot `scene`.`zoom`.
+struct DialLockParams : CodePuzzleParams {
+    int dials = 0;                   // controls c1..c<dials>
+    int wrap = 0;                    // W: the dials show frames 1..W-1
+    std::vector<int> solution;       // Z_<k>_CLIP<s>_FIN_ARR: frame per dial, dial 1 first
+    std::vector<int> prerequisites;  // progress flags that must all be 1
+    bool setsDoneAtSolve = true;     // false: the animation state sets it
+    int removeItem = 0;              // item used up at the moment of solving; 0 = none
+    bool withButtons = false;        // buttons c<i> advance displays m<i>
+};
+
 // Sequence pad of zoom shot `scene`.`zoom`.
-struct SequencePadParams {
-    int scene = 0, zoom = 0;
+struct SequencePadParams : CodePuzzleParams {
     int pads = 0;
     std::vector<int> order;  // Z_<k>_CLIP<s>_Arr: pads to press, first press first
     std::vector<int> prerequisites;
-    int doneFlag = 0;
     // A correct press keeps its glow and takes no input lock.
     bool correctGlowStays = false;
-    Millis successDelay = 300;
     int removeItem = 0;
     int glowQuality = 3;
-    std::string puzzleLabel = "a2";
-    std::string animLabel = "a3";
-    std::string finalLabel;
 };
 
 // Ordered-click panel of zoom shot `scene`.`zoom`.
-struct OrderPanelParams {
-    int scene = 0, zoom = 0;
+struct OrderPanelParams : CodePuzzleParams {
     int buttons = 6;
     std::vector<int> order;  // Z_<k>_CLIP<s>_ORDER_ARR, first press first
     int prerequisite = 0;
-    int doneFlag = 0;
-    Millis successDelay = 300;
-    std::string puzzleLabel = "a2";
-    std::string animLabel = "a3";
-    std::string finalLabel;
 };
 
 // Sliding-piece puzzle: tiles m1..m<n> on the board label swap pictures with an adjacent

@@ -51,30 +51,40 @@ bool Puzzles::prerequisitesMet(const std::vector<int>& flags) const {
     return true;
 }
 
-// Shared end of every kind: the solved puzzle plays into its animation after its delay.
-void Puzzles::solved(const ClipRef& sub, bool setDone, int doneFlag, int removeItem, Millis delay,
-                     const std::string& animLabel) {
+// Shared start of the code puzzles: a solved one shows its final state, any other stands
+// on its puzzle label to be armed.
+bool Puzzles::enter(Clip& sub, const CodePuzzleParams& p) {
+    if (ctx_.state().hit(p.doneFlag)) {
+        sub.gotoAndStop(p.finalLabel);
+        return false;
+    }
+    sub.gotoAndStop(p.puzzleLabel);
+    return true;
+}
+
+// Shared end: the solved puzzle plays into its animation after its delay.
+void Puzzles::solved(const ClipRef& sub, const CodePuzzleParams& p, bool setDone,
+                     int removeItem) {
     ctx_.DisabledFunc();
     if (setDone) {
-        ctx_.state().setHit(doneFlag);
+        ctx_.state().setHit(p.doneFlag);
         ctx_.state().run.DOWN_CLIP.reset();
     }
     if (removeItem > 0) ctx_.inventory().OBJECT_SPLICE_FUN(removeItem);
-    ctx_.timers().after(delay, life_.guard([sub, animLabel] {
+    ctx_.timers().after(p.successDelay, guard([sub, animLabel = p.animLabel] {
         if (Clip* c = sub.get()) c->gotoAndPlay(animLabel);
     }));
 }
 
 // --- dial lock ----------------------------------------------------------------------------
 
+std::string Puzzles::dialHandler(const DialLockParams& p) {
+    return p.withButtons ? "NUM_CHANGE_FUN_Z_2" : prefix(p.scene, p.zoom) + "_NUM_CHANGE_FUN_1";
+}
+
 void Puzzles::dialLock(Clip& sub, const DialLockParams& p) {
-    if (ctx_.state().hit(p.doneFlag)) {
-        sub.gotoAndStop(p.finalLabel);
-        return;
-    }
-    sub.gotoAndStop(p.puzzleLabel);
-    const std::string name =
-        p.withButtons ? "NUM_CHANGE_FUN_Z_2" : prefix(p.scene, p.zoom) + "_NUM_CHANGE_FUN_1";
+    if (!enter(sub, p)) return;
+    const std::string name = dialHandler(p);
     ClipRef ref(&sub);
     for (int i = 1; i <= p.dials; ++i) {
         Clip* c = sub.needClip("c" + num(i));
@@ -89,7 +99,7 @@ void Puzzles::dialLock(Clip& sub, const DialLockParams& p) {
             c->setHandCursor(true);
         }
         c->addHandler(kPress, name,
-                      life_.guard([this, ref, p, i](const PointerInfo&) { dialPress(ref, p, i); }));
+                      guard([this, ref, p, i](const PointerInfo&) { dialPress(ref, p, i); }));
     }
 }
 
@@ -113,8 +123,7 @@ void Puzzles::dialPress(const ClipRef& ref, const DialLockParams& p, int i) {
         }
     if (count != p.dials) return;
 
-    const std::string name =
-        p.withButtons ? "NUM_CHANGE_FUN_Z_2" : prefix(p.scene, p.zoom) + "_NUM_CHANGE_FUN_1";
+    const std::string name = dialHandler(p);
     for (int j = 1; j <= p.dials; ++j) {
         if (Clip* c = sub->childClip("c" + num(j))) {
             c->setHandCursor(false);
@@ -122,17 +131,13 @@ void Puzzles::dialPress(const ClipRef& ref, const DialLockParams& p, int i) {
             if (p.withButtons) c->gotoAndStop(2);
         }
     }
-    solved(ref, p.setsDoneAtSolve, p.doneFlag, p.removeItem, p.successDelay, p.animLabel);
+    solved(ref, p, p.setsDoneAtSolve, p.removeItem);
 }
 
 // --- sequence pad -------------------------------------------------------------------------
 
 void Puzzles::sequencePad(Clip& sub, const SequencePadParams& p) {
-    if (ctx_.state().hit(p.doneFlag)) {
-        sub.gotoAndStop(p.finalLabel);
-        return;
-    }
-    sub.gotoAndStop(p.puzzleLabel);
+    if (!enter(sub, p)) return;
     const std::string pre = prefix(p.scene, p.zoom);
     counters_[pre + "_Count"] = 0;
     counters_[pre + "_CheckCount"] = 0;
@@ -142,7 +147,7 @@ void Puzzles::sequencePad(Clip& sub, const SequencePadParams& p) {
         if (!c) continue;
         c->setField("num", i);
         c->addHandler(kPress, "NUM_CHANGE_FUN_" + pre,
-                      life_.guard([this, ref, p, i](const PointerInfo&) { padPress(ref, p, i); }));
+                      guard([this, ref, p, i](const PointerInfo&) { padPress(ref, p, i); }));
     }
 }
 
@@ -161,14 +166,14 @@ void Puzzles::padPress(const ClipRef& ref, const SequencePadParams& p, int i) {
         if (pad) pad->setFilters({padGlow(true, p.glowQuality)});
         if (!p.correctGlowStays) {
             ctx_.DisabledFunc();
-            ctx_.timers().after(300, life_.guard([this, ref, p] { RemGlowFun(ref, p); }));
+            ctx_.timers().after(300, guard([this, ref, p] { RemGlowFun(ref, p); }));
         }
     } else {
         count = 0;
         check = 0;
         if (pad) pad->setFilters({padGlow(false, p.glowQuality)});
         ctx_.DisabledFunc();
-        ctx_.timers().after(200, life_.guard([this, ref, p] { RemGlowFun(ref, p); }));
+        ctx_.timers().after(200, guard([this, ref, p] { RemGlowFun(ref, p); }));
     }
     if (check != static_cast<int>(p.order.size())) return;
 
@@ -177,7 +182,7 @@ void Puzzles::padPress(const ClipRef& ref, const SequencePadParams& p, int i) {
             c->gotoAndStop(2);
             c->removeHandler(kPress, "NUM_CHANGE_FUN_" + pre);
         }
-    solved(ref, true, p.doneFlag, p.removeItem, p.successDelay, p.animLabel);
+    solved(ref, p, true, p.removeItem);
 }
 
 // Z_<k>_CLIP<s>_RemGlowFun: the end of a feedback delay.
@@ -194,11 +199,7 @@ void Puzzles::RemGlowFun(const ClipRef& ref, const SequencePadParams& p) {
 // --- ordered-click panel ------------------------------------------------------------------
 
 void Puzzles::orderPanel(Clip& sub, const OrderPanelParams& p) {
-    if (ctx_.state().hit(p.doneFlag)) {
-        sub.gotoAndStop(p.finalLabel);
-        return;
-    }
-    sub.gotoAndStop(p.puzzleLabel);
+    if (!enter(sub, p)) return;
     ctx_.EnabledFunc();
     const std::string pre = prefix(p.scene, p.zoom);
     counters_[pre + "_CLICK_COUNT"] = 0;
@@ -213,7 +214,7 @@ void Puzzles::orderPanel(Clip& sub, const OrderPanelParams& p) {
         c->gotoAndStop(1);
         c->addHandler(
             kPress, pre + "_ORDER_CLICK",
-            life_.guard([this, ref, p, i](const PointerInfo&) { orderPress(ref, p, i); }));
+            guard([this, ref, p, i](const PointerInfo&) { orderPress(ref, p, i); }));
     }
 }
 
@@ -229,7 +230,7 @@ void Puzzles::orderPress(const ClipRef& ref, const OrderPanelParams& p, int i) {
         b->setFilters({pressGlow()});
     }
     // checkFun1
-    ctx_.timers().after(300, life_.guard([this] {
+    ctx_.timers().after(300, guard([this] {
         ctx_.EnabledFunc();
         if (Clip* last = orderClip_.get()) last->setFilters({});
     }));
@@ -247,7 +248,7 @@ void Puzzles::orderPress(const ClipRef& ref, const OrderPanelParams& p, int i) {
             c->setHandCursor(false);
             c->removeHandler(kPress, pre + "_ORDER_CLICK");
         }
-    solved(ref, true, p.doneFlag, 0, p.successDelay, p.animLabel);
+    solved(ref, p, true, 0);
 }
 
 // --- sliding pieces ------------------------------------------------------------------------

@@ -36,8 +36,10 @@ class Puzzles {
     void padPress(const ClipRef& sub, const SequencePadParams& p, int i);
     void RemGlowFun(const ClipRef& sub, const SequencePadParams& p);
     void orderPress(const ClipRef& sub, const OrderPanelParams& p, int i);
-    void solved(const ClipRef& sub, bool setDone, int doneFlag, int removeItem, Millis delay,
-                const std::string& animLabel);
+    // Whether the puzzle is still to solve (then it stands on its puzzle label).
+    bool enter(Clip& sub, const CodePuzzleParams& p);
+    void solved(const ClipRef& sub, const CodePuzzleParams& p, bool setDone, int removeItem);
+    static std::string dialHandler(const DialLockParams& p);
     struct Sliding {
         ClipRef temp;    // first selected tile
         ClipRef second;  // second tile
@@ -53,7 +55,8 @@ class Puzzles {
     // Z_<k>_CLIP<s>_checkFun: the win check.
     void slidingCheck(const ClipRef& sub, const SlidingParams& p, const std::string& key);
     static Clip* tile(Clip& sub, int i);
-    // A callback that does nothing once this part is gone or the level is disposed.
+    // A callback that does nothing once this part is gone or the level is disposed (a
+    // tween's end can come after that; the timers and handlers end with the level).
     template <class F>
     auto guard(F f) const {
         return life_.guard([this, f = std::move(f)](auto&&... args) {

@@ -2,26 +2,20 @@
 
 #include <string>
 
+#include "engine/level_base.h"
+
 namespace qv {
 
 namespace {
-
-int flagOf(LevelBase& L, const char* name) {
-    return L.desc().flag(name);
-}
-
-bool hit(LevelBase& L, const char* name) {
-    return L.state().hit(flagOf(L, name));
-}
 
 // 1.2 and 1.3: the item plays the close-up into its reveal without the input lock ("a2"
 // sets the flag and plays on); every later opening plays the reveal ("a3" to "a5") again.
 void replaying(LevelCode& c, int k, const char* done) {
     const std::string z = "Z_" + std::to_string(k) + "_CLIP1_SUB_FUN_";
     c.flags.push_back(done);
-    c.scripts[z + "2"] = [done](LevelBase& L, Clip&) { L.state().setHit(flagOf(L, done)); };
+    c.scripts[z + "2"] = [done](LevelBase& L, Clip&) { L.setHit(done); };
     c.scripts[z + "3"] = [done](LevelBase& L, Clip& sub) {
-        if (hit(L, done)) sub.gotoAndPlay("a3");
+        if (L.hit(done)) sub.gotoAndPlay("a3");
     };
 }
 
@@ -34,24 +28,18 @@ LevelCode level3Code() {
     // 1.5: the close-up shows the bolt across the keyhole until 1.4 draws it.
     c.flags.push_back("bolt_drawn");
     c.scripts["Z_5_CLIP1_SUB_FUN_1"] = [](LevelBase& L, Clip& sub) {
-        if (Clip* bolt = sub.childClip("bolt")) bolt->gotoAndStop(hit(L, "bolt_drawn") ? 2 : 1);
+        if (Clip* bolt = sub.childClip("bolt")) bolt->gotoAndStop(L.hit("bolt_drawn") ? 2 : 1);
     };
     // 3.3: once the sun disc has woken it, opening the sarcophagus slides its lid by itself.
     c.flags.push_back("sarcophagus_open");
     c.flags.push_back("sarcophagus_awake");
     c.scripts["Z_3_CLIP3_SUB_FUN_1"] = [](LevelBase& L, Clip& sub) {
-        if (hit(L, "sarcophagus_open"))
+        if (L.hit("sarcophagus_open"))
             sub.gotoAndStop("a3");
-        else if (hit(L, "sarcophagus_awake"))
+        else if (L.hit("sarcophagus_awake"))
             sub.gotoAndPlay("a2");
-    };
-    c.make = [](Clip& levelClip, ShellApi& shell, const LevelFile& file) {
-        return std::make_unique<Level3>(levelClip, shell, file);
     };
     return c;
 }
-
-Level3::Level3(Clip& levelClip, ShellApi& shell, const LevelFile& file)
-    : LevelBase(file.level, levelClip, shell, file.desc) {}
 
 }  // namespace qv

@@ -2,17 +2,12 @@
 // scripts that file names, for what the state shapes cannot say.
 #pragma once
 
-#include "engine/level_base.h"
 #include "levels/levels.h"
 
 namespace qv {
 
-// Level 3's scripts, the flags they read, and its controller.
+// Level 3's scripts and the flags they read; it keeps no run state of its own, so its
+// controller is LevelBase.
 LevelCode level3Code();
-
-class Level3 : public LevelBase {
-  public:
-    Level3(Clip& levelClip, ShellApi& shell, const LevelFile& file);
-};
 
 }  // namespace qv
