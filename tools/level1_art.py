@@ -31,8 +31,8 @@ from artkit.palette import (BLUE, BRASS, BRASS_D, BRASS_L, CYAN, GLASS, GREEN, I
 from artkit.pieces import (Looks, Obj, box_obj, die_face, digit_face, dial_clip, door_back, door_obj,  # noqa: E402
                            drawer_obj, frame_kit, gauge_face, lever_face, look_badge, make_look_badge,
                            padlock, peg_face, punch_grid, shelf, switch_face, table)
-from artkit.preview import preview_items, preview_pages, preview_scene, write_preview  # noqa: E402
-from artkit.svg import circ, ell, f, g, glow, line, path, poly, rect, reg_pts, rivet, screw, star_pts, text  # noqa: E402
+from artkit.preview import finish, preview_items, preview_pages, preview_scene  # noqa: E402
+from artkit.svg import circ, ell, f, g, glow, line, path, poly, rect, reg_pts, rivet, screw, star_pts, text, vignette  # noqa: E402
 from artkit.timeline import A, C, K, R  # noqa: E402
 from artkit.zoom import St, dial_zoom, hit, make_item_clips, obj, scene, substates, target_zoom, zoom  # noqa: E402
 
@@ -375,16 +375,13 @@ def room(decor=""):
     b += rect(0, FLOOR_Y - 14, 800, 14, WOOD_D, LINE, 1.5)
     b += decor
     # A soft shadow into the corners keeps the eye on the middle.
-    b += ('<defs><radialGradient id="vig" cx="0.5" cy="0.45" r="0.75"><stop offset="0.6" stop-color="#000" stop-opacity="0"/>'
-          '<stop offset="1" stop-color="#000" stop-opacity="0.45"/></radialGradient></defs>') + rect(0, 0, 800, 480, "url(#vig)", None)
-    return b
+    return b + vignette("vig", 0.45, cx=0.5)
 
 
 def make_backdrops():
     doc("kit")
     make_look_badge()
-    vig = ('<defs><radialGradient id="cv" cx="0.55" cy="0.45" r="0.7"><stop offset="0.55" stop-color="#000" stop-opacity="0"/>'
-           '<stop offset="1" stop-color="#000" stop-opacity="0.55"/></radialGradient></defs>') + rect(0, 0, 800, 480, "url(#cv)", None)
+    vig = vignette("cv", 0.55, r=0.7, clear=0.55)
     wall = wallpaper(800, 480, 90, 24)
     art("l1_cu_wall", 800, 480, wall + vig)
     art("l1_cu_table", 800, 480, wall + rect(0, 330, 800, 150, WOOD, None) + rect(0, 330, 800, 14, WOOD_L, LINE, 2) +
@@ -1184,14 +1181,7 @@ def main(argv):
     for sc in sorted(SCENES):
         preview_scene(sc)
     faults = check_layout(pages=["L1_Page4", "L1_Page5"]) + check_art(LEVEL)
-    for fl in faults:
-        print("layout: " + fl, file=sys.stderr)
-    write_level(OUT, LEVEL)
-    if len(argv) > 2 and argv[1] == "--preview":
-        n = write_preview(argv[2], OUT, "level1")
-        print("preview: %d frames in %s" % (n, argv[2]))
-    # written all the same, to look at; but a fault fails the run (and CI's check)
-    return 1 if faults else 0
+    return finish(argv, faults, lambda: write_level(OUT, LEVEL), OUT, "level1")
 
 
 if __name__ == "__main__":

@@ -25,7 +25,8 @@ from artkit.layout import CU_DY  # noqa: E402
 from artkit.levelfile import check_art, load, write_level  # noqa: E402
 from artkit.library import CLIPS_ALL, CLOSES, ROOT, SCENES, SIZES, VIEWS, art, art_name, begin, clip, clip_name, doc  # noqa: E402
 from artkit.pieces import LOOK_R, Looks, Obj, dial_clip, door_obj, drawer_obj, make_look_badge  # noqa: E402
-from artkit.svg import circ, ell, f, g, glow, line, path, poly, rect, reg_pts, star_pts, text  # noqa: E402
+from artkit.preview import finish  # noqa: E402
+from artkit.svg import circ, ell, f, g, glow, line, path, poly, rect, reg_pts, star_pts, text, vignette  # noqa: E402
 from artkit.timeline import A, C, K, R  # noqa: E402
 from artkit.zoom import St, hit, make_item_clips, obj, scene, substates, zoom  # noqa: E402
 
@@ -195,12 +196,6 @@ def slate_floor(y0, w, h):
                 b += poly([(x + 2, y + 2), (x + tw - 2, y + 2), (x + tw - 10 - i * 6, y + th - 2), (x - 6 - i * 6, y + th - 2)],
                           SLATE_L, None, extra=' opacity="0.35"')
     return b
-
-
-def vignette(gid, strength=0.45):
-    return ('<defs><radialGradient id="%s" cx="0.55" cy="0.45" r="0.75"><stop offset="0.6" stop-color="#000" stop-opacity="0"/>'
-            '<stop offset="1" stop-color="#000" stop-opacity="%s"/></radialGradient></defs>' % (gid, f(strength))) + \
-        rect(0, 0, 800, 480, "url(#%s)" % gid, None)
 
 
 def room(decor=""):
@@ -1318,15 +1313,9 @@ def main(argv):
     make_scene3()
     make_scene4()
     make_pages()
-    for fault in check_layout(pages=[clip_name("Page1")]) + check_art(LEVEL):
-        print("layout: " + fault, file=sys.stderr)
-    write_level(OUT, LEVEL)
-    if len(argv) > 2 and argv[1] == "--preview":
-        from artkit.preview import write_preview
-        preview_all()
-        n = write_preview(argv[2], OUT, "level2")
-        print("preview: %d frames in %s" % (n, argv[2]))
+    faults = check_layout(pages=[clip_name("Page1")]) + check_art(LEVEL)
+    return finish(argv, faults, lambda: write_level(OUT, LEVEL), OUT, "level2", previews=preview_all)
 
 
 if __name__ == "__main__":
-    main(sys.argv)
+    sys.exit(main(sys.argv))

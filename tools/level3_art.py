@@ -23,8 +23,9 @@ from artkit.levelclip import build as build_level_clip  # noqa: E402
 from artkit.levelfile import check_art, load  # noqa: E402
 from artkit.library import CLIPS_ALL, CLOSES, ROOT, SIZES, art, begin, clip, doc, write_library  # noqa: E402
 from artkit.pieces import dial_clip, make_look_badge  # noqa: E402
-from artkit.preview import HUD_MOCK, SCENE_MOCK, preview, preview_pages, preview_scene, write_preview  # noqa: E402
+from artkit.preview import HUD_MOCK, SCENE_MOCK, finish, preview, preview_pages, preview_scene  # noqa: E402
 from artkit.svg import circ, ell, f, g, glow, lingrad, line, path, poly, rect, reg_pts, star_pts, text  # noqa: E402
+from artkit.svg import vignette as kit_vignette  # noqa: E402
 from artkit.timeline import A, C, K, R, T  # noqa: E402
 from artkit.zoom import St, hit, make_item_clips, obj, scene, substates, zoom  # noqa: E402
 
@@ -175,9 +176,8 @@ def blocks(w, h, bw=100, bh=50, x0=0, y0=0, base=SAND, seed=0):
 
 
 def vignette(gid, strength=0.5):
-    return ('<defs><radialGradient id="%s" cx="0.55" cy="0.45" r="0.72"><stop offset="0.55" stop-color="#000" stop-opacity="0"/>'
-            '<stop offset="1" stop-color="#000" stop-opacity="%s"/></radialGradient></defs>' % (gid, f(strength))) + \
-        rect(0, 0, 800, 480, "url(#%s)" % gid, None)
+    """The tomb's close-up shadow: tighter than the kit's."""
+    return kit_vignette(gid, strength, r=0.72, clear=0.55)
 
 
 def torch(x, y, gid):
@@ -475,9 +475,7 @@ def room(decor="", torches=((230, 120), (660, 120)), seed=0):
     for i, (tx, ty) in enumerate(torches):
         b += torch(tx, ty, "tg%d" % i)
     b += decor
-    b += ('<defs><radialGradient id="vig" cx="0.5" cy="0.45" r="0.75"><stop offset="0.6" stop-color="#000" stop-opacity="0"/>'
-          '<stop offset="1" stop-color="#000" stop-opacity="0.5"/></radialGradient></defs>') + rect(0, 0, 800, 480, "url(#vig)", None)
-    return b
+    return b + kit_vignette("vig", 0.5, cx=0.5)
 
 
 def make_backdrops():
@@ -1106,14 +1104,9 @@ def main(argv):
     for sc in (1, 2, 3):
         preview_scene(sc, under=door if sc == 1 else ())
     preview_door()
-    faults = check_layout()
-    for fl in faults:
-        print("layout: " + fl, file=sys.stderr)
-    write_library(OUT, {"levelclip": build_level_clip(LEVEL.levelclip_description())})
-    if len(argv) > 2 and argv[1] == "--preview":
-        n = write_preview(argv[2], OUT, "level3")
-        print("preview: %d frames in %s" % (n, argv[2]))
-    return 1 if faults else 0
+    return finish(argv, check_layout(),
+                  lambda: write_library(OUT, {"levelclip": build_level_clip(LEVEL.levelclip_description())}),
+                  OUT, "level3")
 
 
 if __name__ == "__main__":

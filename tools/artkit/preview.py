@@ -8,6 +8,7 @@ a caption, for screenshots with quorvel --headless --demo --assets DIR.
 import json
 import os
 import shutil
+import sys
 
 from .layout import ARROWS, CU_DY, DOWN_BTN, HUD_BAR, TAG, WIN_X, WIN_Y
 from .library import CLIPS_ALL, CLOSES, ROOT, SCENES, VIEWS, art_name, clip_name
@@ -24,6 +25,22 @@ SCENE_MOCK = _HUD + [A("kit_arrow_left", *ARROWS[0][:2]), A("kit_arrow_right", *
 def preview(caption, children):
     """Adds a preview frame showing `children` under `caption`."""
     PREVIEW.append((caption, [c for c in children if c]))
+
+
+def finish(argv, faults, write, out, name, previews=None):
+    """The end of a level's art script: prints the layout faults, writes the level (`write()`)
+    and, with `--preview DIR` in argv, the preview of `out` as `name` (after `previews()`,
+    which gathers its frames, when given). Returns the exit status: the level is written
+    all the same, to look at, but a fault fails the run (and CI's check)."""
+    for fault in faults:
+        print("layout: " + fault, file=sys.stderr)
+    write()
+    if len(argv) > 2 and argv[1] == "--preview":
+        if previews:
+            previews()
+        n = write_preview(argv[2], out, name)
+        print("preview: %d frames in %s" % (n, argv[2]))
+    return 1 if faults else 0
 
 
 def write_preview(folder, out, name):

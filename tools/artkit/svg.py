@@ -115,6 +115,14 @@ def glow(cx, cy, r, color="#fff3b0", alpha=0.55, gid="gl"):
             % (gid, color, f(alpha), color)) + circ(cx, cy, r, "url(#%s)" % gid, None)
 
 
+def vignette(gid, strength=0.45, cx=0.55, r=0.75, clear=0.6):
+    """A shadow into the corners of the stage that keeps the eye on the middle: clear out to
+    `clear` of the radius r, then darkening to `strength`; gid names its gradient."""
+    return ('<defs><radialGradient id="%s" cx="%s" cy="0.45" r="%s"><stop offset="%s" stop-color="#000" stop-opacity="0"/>'
+            '<stop offset="1" stop-color="#000" stop-opacity="%s"/></radialGradient></defs>'
+            % (gid, f(cx), f(r), f(clear), f(strength))) + rect(0, 0, 800, 480, "url(#%s)" % gid, None)
+
+
 def lingrad(gid, c1, c2, vertical=True):
     """The definition of a linear gradient gid from c1 to c2 (use fill="url(#gid)")."""
     xy = 'x1="0" y1="0" x2="0" y2="1"' if vertical else 'x1="0" y1="0" x2="1" y2="0"'
