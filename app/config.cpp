@@ -279,7 +279,10 @@ std::string withWindow(const std::string& text, const Settings::Window& w) {
             if (t.rfind(key, 0) != 0) continue;
             std::string rest = trimmed(t.substr(key.size()));
             if (rest.empty() || rest[0] != '=') continue;
+            // The values are numbers and booleans, so a '#' starts the line's comment, kept.
+            size_t hash = rest.find('#');
             lines[i] = key + " = " + value;
+            if (hash != std::string::npos) lines[i] += " " + rest.substr(hash);
             found = true;
         }
         if (!found) lines.insert(lines.begin() + long(end++), key + " = " + value);

@@ -225,7 +225,7 @@ TEST_F(ConfigTest, TheWindowIsRememberedInTheUserFileKeepingTheRest) {
         {"the table with some keys, then another table",
          "[window] # how it opens\nwidth = 800 # default\naccelerated = true\n\n"
          "[ads]\nnetwork = \"none\"\n",
-         "[window] # how it opens\nwidth = 1024\naccelerated = true\nheight = 600\n"
+         "[window] # how it opens\nwidth = 1024 # default\naccelerated = true\nheight = 600\n"
          "fullscreen = true\n\n[ads]\nnetwork = \"none\"\n"},
     };
     for (const Case& c : cases) {
