@@ -5,7 +5,7 @@ Under Xvfb the game plays a fixed course in its window (--script), which travels
 window's own input path, and records the session (--record). The recorded file is then
 replayed with --headless --script, and its final `dump` must equal the window's, which the
 recorder wrote beside it. Two endings: the window is closed, and the app quits by exit Yes
-(the state is then the one just before that tap).
+(the state is then the one just before that tap) in a window that letterboxes the stage.
 
     record_replay.py QUORVEL
 """
@@ -44,10 +44,13 @@ tap 503 330
 wait 300
 """
 
+# Each ending with its window: the stage's own size, and one that letterboxes it (scaled by
+# 1.25 with bars 50 pixels wide), where every point goes through the box both ways.
 ENDINGS = {
-    "closed": "dump\nquit\n",
+    "closed": ("dump\nquit\n", ""),
     # back again, then Yes: the app saves and quits through the tap
-    "exit_yes": "key back\nwait 300\ntap 297 330\nwait 500\n",
+    "exit_yes": ("key back\nwait 300\ntap 297 330\nwait 500\n",
+                 "[window]\nwidth = 1100\nheight = 600\n"),
 }
 
 
@@ -58,11 +61,11 @@ def run(cmd, **kw):
 def main():
     quorvel = sys.argv[1]
     failures = []
-    for name, ending in ENDINGS.items():
+    for name, (ending, window_table) in ENDINGS.items():
         with tempfile.TemporaryDirectory() as tmp:
             config = os.path.join(tmp, "settings.toml")
             with open(config, "w") as f:
-                f.write('[ads]\nnetwork = "none"\n')
+                f.write('[ads]\nnetwork = "none"\n' + window_table)
             course = os.path.join(tmp, "course.script")
             with open(course, "w") as f:
                 f.write(COURSE + ending)
