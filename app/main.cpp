@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iostream>
+#include <optional>
 
 #include "app/config.h"
 #include "app/content.h"
@@ -98,15 +100,32 @@ int main(int argc, char** argv) {
     qv::ArtChecks art(loaded.library);
     if (std::string why = art.start(); !why.empty()) return refuse(why);
     qv::GameFactory factory;
+    // The level files the library names are read and checked on a thread of their own while
+    // the first screen shows: no level can be entered before play begins.
+    auto levels = std::make_shared<qv::Levels>();
+    std::future<qv::LevelsResult> levelsRead;
     if (demo) {
         factory = qv::demoFactory();
     } else {
-        // The level files the library names are read and checked now, not when a level
-        // is entered: a bad one stops the start like a bad library.
-        auto levels = qv::loadLevels(*loaded.library);
-        if (!levels.levels) return refuse(levels.error);
-        factory = qv::gameFactory(*config, levels.levels);
+        levelsRead = std::async(std::launch::async,
+                                [lib = loaded.library] { return qv::loadLevels(*lib); });
+        factory = qv::gameFactory(*config, levels);
     }
+    // Before play begins: every picture checked and the levels in place, else what stops
+    // the game (a bad picture first, as the library is read before the levels).
+    std::optional<std::string> late;
+    auto beforePlay = [&]() -> const std::string& {
+        if (late) return *late;
+        late = art.finish();
+        if (late->empty() && levelsRead.valid()) {
+            qv::LevelsResult r = levelsRead.get();
+            if (r.levels)
+                *levels = *r.levels;
+            else
+                late = r.error;
+        }
+        return *late;
+    };
 
     if (headless) {
         qv::HeadlessOptions o;
@@ -114,10 +133,7 @@ int main(int argc, char** argv) {
         o.ads = ads.empty() ? "fill" : ads;
         o.network = network;
         o.strict = strict;
-        o.beforePlay = [&] {
-            std::string why = art.finish();
-            return why.empty() || (refuse(why), false);
-        };
+        o.beforePlay = [&] { return beforePlay().empty() || (refuse(beforePlay()), false); };
         if (!script.empty()) {
             std::ifstream in(script);
             return qv::runHeadless(loaded.library, o, factory, in, std::cout);
@@ -125,7 +141,7 @@ int main(int argc, char** argv) {
         return qv::runHeadless(loaded.library, o, factory, std::cin, std::cout);
     }
 #ifdef QV_WITH_DESKTOP
-    if (std::string why = art.finish(); !why.empty()) return refuse(why);
+    if (!beforePlay().empty()) return refuse(beforePlay());
     qv::DesktopOptions o;
     o.dataDir = dataDir;
     o.ads = config->adNetwork;
