@@ -143,6 +143,27 @@ TEST(ArtChecks, TheFirstScreenIsCheckedAtStartAndTheRestBeforePlay) {
     }
 }
 
+// With librsvg itself on the workers: many pictures at once, one of them broken.
+TEST(ArtChecks, TheRenderersParserRunsOnTheWorkers) {
+    std::string doc = R"({"library": {"main": "Main"}, "arts": {)";
+    std::string children;
+    for (int i = 0; i < 40; ++i) {
+        std::string n = "p" + std::to_string(100 + i);
+        std::string body = i == 27 ? "<g>" : "<rect width='2' height='2'/><text font-size='9'>x</text>";
+        doc += (i ? ", \"" : "\"") + n + R"(": {"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'>)" +
+               body + R"(</svg>"})";
+        children += std::string(i ? ", " : "") + R"({"art": ")" + n + R"(", "frames": )" +
+                    (i < 2 ? "1" : "2") + "}";
+    }
+    doc += R"(}, "clips": {"Main": {"frames": 2, "children": [)" + children + "]}}}";
+    auto loaded = loadLibraryFromDocuments({{"many.json", doc}}, ".");
+    ASSERT_TRUE(loaded.library) << loaded.error;
+    ArtChecks checks(loaded.library, checkArt, 3);
+    EXPECT_EQ(checks.start(), "");
+    std::string why = checks.finish();
+    EXPECT_EQ(why.rfind("many.json: art 'p127': not a readable SVG", 0), 0u) << why;
+}
+
 // The loader's message names the file; what reaches the terminal is escaped.
 TEST(ArtChecks, MessagesAreTheLoaders) {
     ArtDef a;
