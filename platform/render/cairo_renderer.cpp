@@ -13,6 +13,7 @@
 
 #include "platform/render/damage.h"
 #include "platform/render/glow.h"
+#include "platform/render/paint_walk.h"
 #include "platform/render/png_writer.h"
 
 namespace qv {
@@ -103,7 +104,6 @@ struct Target {
     int offX, offY;
     const std::vector<Box>* clip;
     Matrix place(const Matrix& m) const { return translation(-offX, -offY) * m; }
-    bool wants(const Box& b) const { return wanted(*clip, b); }
 };
 
 }  // namespace
@@ -173,8 +173,11 @@ struct CairoRenderer::Impl {
     }
 
     std::vector<PixelRect> draw(std::vector<Box> clip);
-    void paint(const Target& t, const DisplayObject& o, size_t& idx);
-    void paintContent(const Target& t, const DisplayObject& o, size_t& idx, const Matrix& m);
+    // Under the cover: a whole subtree, or a leaf (its ancestors are drawn for the cover).
+    bool hidden(size_t at, size_t end, const DisplayObject& o) const {
+        return end <= hiddenBefore || (at < hiddenBefore && o.type() != DisplayObject::Type::Clip);
+    }
+    void paintLayered(const Target& t, const DisplayObject& o, size_t& idx, const NodeInfo& n);
     void paintFiltered(const Target& t, const DisplayObject& o, size_t& idx, const NodeInfo& n);
     void paintArt(const Target& t, const ArtNode& a, const Matrix& m);
     struct ArtPlace placeArt(const Target& t, const ArtNode& a, const Matrix& m);
@@ -216,56 +219,25 @@ std::vector<PixelRect> CairoRenderer::Impl::draw(std::vector<Box> clip) {
         hiddenBefore = cover;
     }
     size_t idx = 0;
-    paint(t, root, idx);
+    paintSubtree(*this, t, root, idx);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     evictArt();
-
-    std::vector<PixelRect> out;
-    for (const Box& b : clip) out.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
-    return out;
+    return pixelRects(clip);
 }
 
-void CairoRenderer::Impl::paint(const Target& t, const DisplayObject& o, size_t& idx) {
-    size_t at = idx;
-    const NodeInfo& n = nodes[at];
-    idx = at + size_t(n.size);
-    if (!t.wants(n.bounds)) return;
-    // Under the cover: a whole subtree, or a leaf (its ancestors are drawn for the cover).
-    if (idx <= hiddenBefore || (at < hiddenBefore && o.type() != DisplayObject::Type::Clip))
-        return;
-    size_t inner = at + 1;
+// Alpha alone composites a group; glows need the pixels of their own image.
+void CairoRenderer::Impl::paintLayered(const Target& t, const DisplayObject& o, size_t& idx,
+                                       const NodeInfo& n) {
     if (!o.filters().empty()) {
-        paintFiltered(t, o, inner, n);
-    } else if (o.alpha() < 1) {
-        cairo_push_group(t.cr);
-        paintContent(t, o, inner, n.m);
-        cairo_pop_group_to_source(t.cr);
-        cairo_identity_matrix(t.cr);
-        cairo_paint_with_alpha(t.cr, o.alpha());
-    } else {
-        paintContent(t, o, inner, n.m);
+        paintFiltered(t, o, idx, n);
+        return;
     }
-}
-
-void CairoRenderer::Impl::paintContent(const Target& t, const DisplayObject& o, size_t& idx,
-                                  const Matrix& m) {
-    ++paintCount;
-    switch (o.type()) {
-        case DisplayObject::Type::Art:
-            paintArt(t, static_cast<const ArtNode&>(o), m);
-            break;
-        case DisplayObject::Type::Rect:
-            paintRect(t, static_cast<const RectNode&>(o), m);
-            break;
-        case DisplayObject::Type::Text:
-            paintText(t, static_cast<const TextField&>(o), m);
-            break;
-        case DisplayObject::Type::Clip:
-            for (const auto& c : static_cast<const Clip&>(o).children())
-                if (drawn(*c)) paint(t, *c, idx);
-            break;
-    }
+    cairo_push_group(t.cr);
+    paintObject(*this, t, o, idx, n.m);
+    cairo_pop_group_to_source(t.cr);
+    cairo_identity_matrix(t.cr);
+    cairo_paint_with_alpha(t.cr, o.alpha());
 }
 
 // The subtree goes to its own image, big enough for the blur to see past the clip; the
@@ -282,7 +254,7 @@ void CairoRenderer::Impl::paintFiltered(const Target& t, const DisplayObject& o,
     cairo_t* cr = cairo_create(img);
     std::vector<Box> all{region};
     Target inner{cr, region.x0, region.y0, &all};
-    paintContent(inner, o, idx, n.m);
+    paintObject(*this, inner, o, idx, n.m);
     cairo_destroy(cr);
     cairo_surface_flush(img);
     unsigned char* data = cairo_image_surface_get_data(img);
@@ -612,18 +584,11 @@ void CairoRenderer::resize(int pixelWidth, int pixelHeight) {
 }
 
 std::vector<PixelRect> CairoRenderer::render(Runtime& rt) {
-    Impl& im = *impl_;
-    im.attach(rt);
-    std::vector<Box> boxes = im.damage.take(rt);
-    im.paintCount = 0;
-    if (boxes.empty()) return {};
-    return im.draw(std::move(boxes));
+    return renderDamage(*impl_, rt);
 }
 
 void CairoRenderer::renderAll(Runtime& rt) {
-    Impl& im = *impl_;
-    im.attach(rt);
-    im.draw({im.damage.takeAll(rt)});
+    renderEverything(*impl_, rt);
 }
 
 const unsigned char* CairoRenderer::pixels() const {

@@ -9,6 +9,7 @@
 
 #include "platform/render/damage.h"
 #include "platform/render/glow.h"
+#include "platform/render/paint_walk.h"
 
 // The page's side of the drawing (platform/web/site/gfx.js). Layer 0 is the visible canvas;
 // push() stacks an offscreen one that pop() composites onto the one below.
@@ -148,48 +149,17 @@ struct WebRenderer::Impl {
         measureTree(root, scaling(sx, sy), sx, sy, nodes);
         Target t{0, 0, &clip};
         size_t idx = 0;
-        paint(t, root, idx);
+        paintSubtree(*this, t, root, idx);
         qv_gfx_end();
         evictArt();
-        std::vector<PixelRect> out;
-        for (const Box& b : clip) out.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
-        return out;
+        return pixelRects(clip);
     }
 
-    void paint(const Target& t, const DisplayObject& o, size_t& idx) {
-        size_t at = idx;
-        const NodeInfo n = nodes[at];
-        idx = at + size_t(n.size);
-        if (!wanted(*t.clip, n.bounds)) return;
-        size_t inner = at + 1;
-        if (!o.filters().empty() || o.alpha() < 1)
-            paintLayer(t, o, inner, n);
-        else
-            paintContent(t, o, inner, n.m);
-    }
-
-    void paintContent(const Target& t, const DisplayObject& o, size_t& idx, const Matrix& m) {
-        ++paintCount;
-        switch (o.type()) {
-            case DisplayObject::Type::Art:
-                paintArt(t, static_cast<const ArtNode&>(o), m);
-                break;
-            case DisplayObject::Type::Rect:
-                paintRect(t, static_cast<const RectNode&>(o), m);
-                break;
-            case DisplayObject::Type::Text:
-                paintText(t, static_cast<const TextField&>(o), m);
-                break;
-            case DisplayObject::Type::Clip:
-                for (const auto& c : static_cast<const Clip&>(o).children())
-                    if (drawn(*c)) paint(t, *c, idx);
-                break;
-        }
-    }
+    bool hidden(size_t, size_t, const DisplayObject&) const { return false; }
 
     // The subtree goes to a layer of its own, big enough for a blur to see past the clip;
     // the glows work on its pixels and the layer is composited with the object's alpha.
-    void paintLayer(const Target& t, const DisplayObject& o, size_t& idx, const NodeInfo& n) {
+    void paintLayered(const Target& t, const DisplayObject& o, size_t& idx, const NodeInfo& n) {
         int mx = glowReach(o, false, false, sx, sy), my = glowReach(o, false, true, sx, sy);
         Box reach;
         for (const Box& c : *t.clip) reach = reach.united(c.grown(mx, my));
@@ -199,7 +169,7 @@ struct WebRenderer::Impl {
         qv_gfx_push(rw, rh);
         std::vector<Box> all{region};
         Target inner{region.x0, region.y0, &all};
-        paintContent(inner, o, idx, n.m);
+        paintObject(*this, inner, o, idx, n.m);
         if (!o.filters().empty()) {
             size_t count = size_t(rw) * size_t(rh);
             pixels.resize(count * 4);
@@ -319,18 +289,11 @@ void WebRenderer::resize(int pixelWidth, int pixelHeight) {
 }
 
 std::vector<PixelRect> WebRenderer::render(Runtime& rt) {
-    Impl& im = *impl_;
-    im.attach(rt);
-    std::vector<Box> boxes = im.damage.take(rt);
-    im.paintCount = 0;
-    if (boxes.empty()) return {};
-    return im.draw(std::move(boxes));
+    return renderDamage(*impl_, rt);
 }
 
 void WebRenderer::renderAll(Runtime& rt) {
-    Impl& im = *impl_;
-    im.attach(rt);
-    im.draw({im.damage.takeAll(rt)});
+    renderEverything(*impl_, rt);
 }
 
 int WebRenderer::width() const {
