@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <cairo.h>
 
@@ -541,6 +543,46 @@ TEST(RenderOutput, TranslucentPixelsKeepTheirAlpha) {
     auto px = readPng(path, w, h);
     ASSERT_EQ(px.size(), 4u);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(px[size_t(i)], in[i]) << i;
+}
+
+// Images of every shape the writer meets: tiny, a single band, several bands of unequal
+// height, opaque and translucent, with a padded stride whose padding must never be read.
+// Flat areas, gradients and noise keep every deflate path busy.
+TEST(RenderOutput, PngsOfAnySizeReadBackPixelForPixel) {
+    struct Case {
+        int w, h;
+        bool translucent;
+    };
+    const Case cases[] = {{1, 1, false}, {5, 3, true}, {300, 60, false}, {123, 257, true},
+                          {800, 480, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const int words = c.w + 2;  // two words of padding a row
+        std::vector<std::uint32_t> in(size_t(words) * size_t(c.h), 0x5a5a5a5au);
+        std::uint32_t seed = 12345;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                std::uint32_t a = c.translucent ? (seed >> 24) : 0xff;
+                std::uint32_t r = x < c.w / 3 ? 0x40 : (x * 255) / c.w;  // flat, then a ramp
+                std::uint32_t g = (y * 255) / c.h;
+                std::uint32_t b = y > c.h / 2 ? (seed >> 8) & 0xff : 0x80;  // noise below
+                auto pre = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+                in[size_t(y * words + x)] = a << 24 | pre(r) << 16 | pre(g) << 8 | pre(b);
+            }
+        std::string path = ::testing::TempDir() + "render_sizes.png";
+        ASSERT_TRUE(writeFastPng(path, reinterpret_cast<const unsigned char*>(in.data()), c.w,
+                                 c.h, words * 4));
+        int w = 0, h = 0;
+        auto px = readPng(path, w, h);
+        ASSERT_EQ(w, c.w);
+        ASSERT_EQ(h, c.h);
+        int differ = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) differ += px[size_t(y * w + x)] != in[size_t(y * words + x)];
+        EXPECT_EQ(differ, 0);
+    }
+    EXPECT_FALSE(writeFastPng(::testing::TempDir() + "render_empty.png", nullptr, 0, 0, 0));
 }
 
 }  // namespace
