@@ -41,7 +41,8 @@ void BM_Level1SceneRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_Level1SceneRedraw)->Unit(benchmark::kMicrosecond);
 
-// What the driver's screenshot command does: draw everything, then write the PNG.
+// What the driver's screenshot command does: draw everything, then write the PNG. The CPU
+// column counts every thread of the process, the writer's helpers too.
 void BM_Screenshot(benchmark::State& state) {
     GameRun game;
     if (!game.enterLevel1()) {
@@ -59,7 +60,7 @@ void BM_Screenshot(benchmark::State& state) {
     state.counters["png_bytes"] = double(fs::file_size(file, ec));
     fs::remove(file, ec);
 }
-BENCHMARK(BM_Screenshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Screenshot)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Reading and checking the game's asset library and its level files alone.
 void BM_LoadGameLibrary(benchmark::State& state) {
