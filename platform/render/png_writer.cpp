@@ -138,11 +138,13 @@ std::vector<Band> bandsFor(int h) {
     return bands;
 }
 
+void store32(unsigned char* at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+}
+
 void put32(Bytes& out, std::uint32_t v) {
-    out.push_back(static_cast<unsigned char>(v >> 24));
-    out.push_back(static_cast<unsigned char>(v >> 16));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-    out.push_back(static_cast<unsigned char>(v));
+    out.resize(out.size() + 4);
+    store32(out.data() + out.size() - 4, v);
 }
 
 // Appends a chunk whose data `fill` appends: length, type, data, then the CRC of type and data.
@@ -152,19 +154,17 @@ void chunk(Bytes& out, const char* type, Fill fill) {
     put32(out, 0);
     out.insert(out.end(), type, type + 4);
     fill(out);
-    std::uint32_t length = std::uint32_t(out.size() - start - 8);
-    for (int i = 0; i < 4; ++i) out[start + size_t(i)] = static_cast<unsigned char>(length >> (24 - 8 * i));
+    store32(out.data() + start, std::uint32_t(out.size() - start - 8));
     uLong crc = crc32(0, out.data() + start + 4, uInt(out.size() - start - 4));
     put32(out, std::uint32_t(crc));
 }
 
 }  // namespace
 
-bool writeFastPng(const std::string& path, const unsigned char* pixels, int w, int h,
-                  int stride) {
-    if (w <= 0 || h <= 0 || !pixels || stride < w * 4) return false;
-    // PNG's limit on a chunk's length, with room for the rows' filter bytes.
-    if (std::uint64_t(w) * std::uint64_t(h) > (1u << 28)) return false;
+bool writeFastPng(const std::string& path, const unsigned char* pixels, int w, int h, int stride) {
+    // Within PNG's limit on a chunk's length, rows' filter bytes included.
+    if (w <= 0 || h <= 0 || !pixels || std::int64_t(w) * h > (std::int64_t(1) << 28)) return false;
+    if (stride < w * 4) return false;
     const Image im{pixels, w, h, stride, opaque(pixels, w, h, stride)};
 
     // The bands after the first are deflated on threads of their own while this one does the

@@ -7,7 +7,9 @@
 namespace qv {
 
 // `pixels`: premultiplied ARGB32 in native byte order, `stride` bytes a row. Opaque images
-// are written as RGB, others as RGBA. False when the file cannot be written.
+// are written as RGB, others as RGBA. Images of 128 rows or more are compressed in bands on
+// threads that live only for the call. The file is written in one piece; false when it
+// cannot be.
 bool writeFastPng(const std::string& path, const unsigned char* pixels, int width, int height,
                   int stride);
 

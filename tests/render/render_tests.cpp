@@ -579,7 +579,8 @@ TEST(RenderOutput, PngsOfAnySizeReadBackPixelForPixel) {
         ASSERT_EQ(h, c.h);
         int differ = 0;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) differ += px[size_t(y * w + x)] != in[size_t(y * words + x)];
+            for (int x = 0; x < w; ++x)
+                differ += px[size_t(y * w + x)] != in[size_t(y * words + x)];
         EXPECT_EQ(differ, 0);
     }
     EXPECT_FALSE(writeFastPng(::testing::TempDir() + "render_empty.png", nullptr, 0, 0, 0));
