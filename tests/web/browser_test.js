@@ -156,7 +156,17 @@ test('once installed, the site starts with the network cut', LIMIT, async () => 
     // The worker installs after the first frame; it controls the page once it has cached
     // the site. A worker that fails to install never does, hence the bound.
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 60000})
-      .catch(() => assert.fail('the service worker did not take control of the page within 60 s'));
+      .catch(async () => {
+        // What the worker got to, and the storage it had: enough to tell why from a log.
+        const seen = await page.evaluate(async () => {
+          const reg = await navigator.serviceWorker.getRegistration();
+          const state = w => (w ? w.state : null);
+          return {registered: !!reg, installing: state(reg && reg.installing),
+                  waiting: state(reg && reg.waiting), active: state(reg && reg.active),
+                  storage: await navigator.storage.estimate()};
+        });
+        assert.fail(`the service worker did not take control of the page within 60 s: ${JSON.stringify(seen)}`);
+      });
     // No server and no network: only the service worker's copy can start it. The page's
     // open connections are cut first, else close waits for them.
     own.closeAllConnections();
