@@ -133,7 +133,12 @@ int main(int argc, char** argv) {
         o.ads = ads.empty() ? "fill" : ads;
         o.network = network;
         o.strict = strict;
-        o.beforePlay = [&] { return beforePlay().empty() || (refuse(beforePlay()), false); };
+        o.beforePlay = [&] {
+            const std::string& why = beforePlay();
+            if (why.empty()) return true;
+            refuse(why);
+            return false;
+        };
         if (!script.empty()) {
             std::ifstream in(script);
             return qv::runHeadless(loaded.library, o, factory, in, std::cout);
