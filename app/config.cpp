@@ -144,35 +144,36 @@ class Reader {
     }
 
     bool walkthrough(const toml::node& n, Settings& s) {
-        return table(n, "walkthrough", [&](const std::string& name, const std::string& key,
-                                           const toml::node& v) {
-            int level = name == "level1" ? 1 : name == "level2" ? 2 : name == "level3" ? 3 : 0;
-            if (!level) return fail(key, "unknown key (level1, level2 or level3)");
-            return address(v, key, s.WalkIdArr[static_cast<size_t>(level)]);
-        });
+        return table(
+            n, "walkthrough",
+            [&](const std::string& name, const std::string& key, const toml::node& v) {
+                int level = name == "level1" ? 1 : name == "level2" ? 2 : name == "level3" ? 3 : 0;
+                if (!level) return fail(key, "unknown key (level1, level2 or level3)");
+                return address(v, key, s.WalkIdArr[static_cast<size_t>(level)]);
+            });
     }
 
     bool ads(const toml::node& n, Settings& s) {
-        return table(n, "ads", [&](const std::string& name, const std::string& key,
-                                   const toml::node& v) {
-            if (name == "network") {
-                std::string net;
-                if (!string(v, key, net)) return false;
-                if (net != "simulated" && net != "none")
-                    return fail(key,
-                                "unknown ad network \"" + oneLine(net) + "\" (simulated or none)");
-                s.adNetwork = net;
-            } else if (name == "banner_unit") {
-                if (!string(v, key, s.bannerUnit)) return false;
-            } else if (name == "interstitial_unit") {
-                if (!string(v, key, s.interstitialUnit)) return false;
-            } else if (name == "rewarded_unit") {
-                if (!string(v, key, s.rewardedUnit)) return false;
-            } else {
-                return fail(key, "unknown key");
-            }
-            return true;
-        });
+        return table(
+            n, "ads", [&](const std::string& name, const std::string& key, const toml::node& v) {
+                if (name == "network") {
+                    std::string net;
+                    if (!string(v, key, net)) return false;
+                    if (net != "simulated" && net != "none")
+                        return fail(
+                            key, "unknown ad network \"" + oneLine(net) + "\" (simulated or none)");
+                    s.adNetwork = net;
+                } else if (name == "banner_unit") {
+                    if (!string(v, key, s.bannerUnit)) return false;
+                } else if (name == "interstitial_unit") {
+                    if (!string(v, key, s.interstitialUnit)) return false;
+                } else if (name == "rewarded_unit") {
+                    if (!string(v, key, s.rewardedUnit)) return false;
+                } else {
+                    return fail(key, "unknown key");
+                }
+                return true;
+            });
     }
 
     bool boolean(const toml::node& n, const std::string& key, bool& out) {
@@ -192,14 +193,14 @@ class Reader {
     }
 
     bool window(const toml::node& n, Settings& s) {
-        return table(n, "window", [&](const std::string& name, const std::string& key,
-                                      const toml::node& v) {
-            return name == "width"         ? side(v, key, s.window.width)
-                   : name == "height"      ? side(v, key, s.window.height)
-                   : name == "fullscreen"  ? boolean(v, key, s.window.fullscreen)
-                   : name == "accelerated" ? boolean(v, key, s.window.accelerated)
-                                           : fail(key, "unknown key");
-        });
+        return table(n, "window",
+                     [&](const std::string& name, const std::string& key, const toml::node& v) {
+                         return name == "width"         ? side(v, key, s.window.width)
+                                : name == "height"      ? side(v, key, s.window.height)
+                                : name == "fullscreen"  ? boolean(v, key, s.window.fullscreen)
+                                : name == "accelerated" ? boolean(v, key, s.window.accelerated)
+                                                        : fail(key, "unknown key");
+                     });
     }
 
     bool document(const toml::table& doc, Settings& s) {

@@ -9,7 +9,7 @@
 
 namespace qv {
 
-GameFactory demoFactory();                       // app/demo.cpp
+GameFactory demoFactory();  // app/demo.cpp
 // app/game.cpp: the game on the levels read at start-up.
 GameFactory gameFactory(const Settings& settings, std::shared_ptr<const Levels> levels);
 

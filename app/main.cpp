@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
     if (demo) {
         factory = qv::demoFactory();
     } else {
-        levelsRead = std::async(std::launch::async,
-                                [lib = loaded.library] { return qv::loadLevels(*lib); });
+        levelsRead =
+            std::async(std::launch::async, [lib = loaded.library] { return qv::loadLevels(*lib); });
         factory = qv::gameFactory(*config, levels);
     }
     // Before play begins: every picture checked and the levels in place, else what stops

@@ -123,8 +123,7 @@ void BM_ProcessStartup(benchmark::State& state) {
     std::string script = (dir / "first.script").string();
     std::ofstream(script) << (state.range(0) ? "screenshot /dev/null\n" : "") << "quit\n";
     std::string data = (dir / "data").string();
-    std::vector<std::string> args{QV_QUORVEL, "--headless",     "--script",
-                                  script,     "--data-dir",     data};
+    std::vector<std::string> args{QV_QUORVEL, "--headless", "--script", script, "--data-dir", data};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

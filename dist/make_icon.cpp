@@ -37,26 +37,27 @@ std::string iconSvg(const std::string& door) {
     const double dw = w * scale, dh = h * scale;
     std::ostringstream nested;
     // Place the door's own <svg> element inside the tile at the computed box.
-    std::string inner = std::regex_replace(
-        door, std::regex(R"(<svg )"),
-        "<svg x=\"" + std::to_string((256 - dw) / 2) + "\" y=\"" + std::to_string((256 - dh) / 2 + 6) +
-            "\" width=\"" + std::to_string(dw) + "\" height=\"" + std::to_string(dh) + "\" ",
-        std::regex_constants::format_first_only);
+    std::string inner =
+        std::regex_replace(door, std::regex(R"(<svg )"),
+                           "<svg x=\"" + std::to_string((256 - dw) / 2) + "\" y=\"" +
+                               std::to_string((256 - dh) / 2 + 6) + "\" width=\"" +
+                               std::to_string(dw) + "\" height=\"" + std::to_string(dh) + "\" ",
+                           std::regex_constants::format_first_only);
     // The door file's own size attributes come after ours; drop them so ours hold.
-    inner = std::regex_replace(inner, std::regex(R"re( width="[0-9.]+" height="[0-9.]+" viewBox)re"),
-                               " viewBox", std::regex_constants::format_first_only);
+    inner =
+        std::regex_replace(inner, std::regex(R"re( width="[0-9.]+" height="[0-9.]+" viewBox)re"),
+                           " viewBox", std::regex_constants::format_first_only);
     nested << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
               "viewBox=\"0 0 256 256\">"
            << "<rect x=\"8\" y=\"8\" width=\"240\" height=\"240\" rx=\"44\" fill=\"#34406a\"/>"
-           << inner
-           << "</svg>\n";
+           << inner << "</svg>\n";
     return nested.str();
 }
 
 bool renderPng(const std::string& svg, int px, const fs::path& out) {
     GError* err = nullptr;
-    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
-                                              svg.size(), &err);
+    RsvgHandle* h =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
     if (!h) {
         std::cerr << "make_icon: " << (err ? err->message : "bad SVG") << "\n";
         return false;

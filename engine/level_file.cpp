@@ -163,7 +163,8 @@ const J* Reader::find(const J& o, const char* key) const {
 }
 
 int Reader::wholeValue(const J& v, int lo, int hi, const std::string& where) const {
-    if (!v.is_number_integer() && !(v.is_number() && v.get<double>() == std::floor(v.get<double>())))
+    if (!v.is_number_integer() &&
+        !(v.is_number() && v.get<double>() == std::floor(v.get<double>())))
         fail(where, "must be a whole number");
     double d = v.get<double>();
     if (d < lo || d > hi)
@@ -200,7 +201,8 @@ std::vector<int> Reader::wholes(const J& o, const char* key, int lo, int hi,
     if (!v) return out;
     if (!v->is_array()) fail(where, q(key) + " must be a list");
     for (size_t i = 0; i < v->size(); ++i)
-        out.push_back(wholeValue((*v)[i], lo, hi, where + ": " + q(key) + " entry " + std::to_string(i + 1)));
+        out.push_back(
+            wholeValue((*v)[i], lo, hi, where + ": " + q(key) + " entry " + std::to_string(i + 1)));
     return out;
 }
 
@@ -323,12 +325,14 @@ void Reader::tables(const J& doc, LevelFile& f) {
         for (auto it = fl->begin(); it != fl->end(); ++it) {
             const std::string& name = it.key();
             bool good = !name.empty() && name.rfind("item ", 0) != 0 && name.rfind("not ", 0) != 0;
-            for (char c : name) good = good && (std::islower(static_cast<unsigned char>(c)) ||
-                                                std::isdigit(static_cast<unsigned char>(c)) || c == '_');
+            for (char c : name)
+                good = good && (std::islower(static_cast<unsigned char>(c)) ||
+                                std::isdigit(static_cast<unsigned char>(c)) || c == '_');
             if (!good) fail(fw, q(name) + " is no flag name (lower case letters, digits and _)");
             int n = wholeValue(*it, 1, flagCount_, fw + ": " + q(name));
             if (auto [old, fresh] = byNumber.emplace(n, name); !fresh)
-                fail(fw, q(name) + " and " + q(old->second) + " both name flag " + std::to_string(n));
+                fail(fw,
+                     q(name) + " and " + q(old->second) + " both name flag " + std::to_string(n));
             flagNames_[name] = n;
         }
     }
@@ -463,7 +467,8 @@ void Reader::pages(const J& doc, LevelFile& f) {
 void Reader::scenes(const J& doc, LevelFile& f) {
     LevelTables& t = f.desc.params.tables;
     const J* ss = find(doc, "scenes");
-    if (!ss || !ss->is_array() || ss->empty()) fail("scenes", "must list the scenes, scene 1 first");
+    if (!ss || !ss->is_array() || ss->empty())
+        fail("scenes", "must list the scenes, scene 1 first");
     const int S = static_cast<int>(ss->size());
     needLabel(level_, "StartPage", "level");
     needLabel(level_, "FinalPage", "level");
@@ -473,7 +478,8 @@ void Reader::scenes(const J& doc, LevelFile& f) {
         only(sc, w, {"name", "zoom_clips", "arrows", "armed", "anims", "overlays", "hook"});
         needLabel(level_, label(s), w);
         Def clip = childDef(lib_, level_, "Clip" + std::to_string(s));
-        if (level_ && !clip) fail(w, level_.shown + " has no scene clip \"Clip" + std::to_string(s) + "\"");
+        if (level_ && !clip)
+            fail(w, level_.shown + " has no scene clip \"Clip" + std::to_string(s) + "\"");
         sceneClips_.push_back(clip);
 
         SceneDesc d;
@@ -506,7 +512,8 @@ void Reader::scenes(const J& doc, LevelFile& f) {
                 if (!rs || !rs->is_array()) fail(rw, "needs \"ranges\", a list of [first, last]");
                 for (const J& e : *rs) {
                     if (!e.is_array() || e.size() != 2) fail(rw, "a range is [first, last]");
-                    int a = wholeValue(e[0], 1, d.zoomClips, rw), b = wholeValue(e[1], a, d.zoomClips, rw);
+                    int a = wholeValue(e[0], 1, d.zoomClips, rw),
+                        b = wholeValue(e[1], a, d.zoomClips, rw);
                     r.ranges.push_back({a, b});
                 }
                 d.armed.push_back(r);
@@ -580,8 +587,9 @@ SceneAnim Reader::anim(const J& v, const std::string& w, const Def& from) const 
 }
 
 Effect Reader::effect(const J& v, const std::string& w, const Def& on) const {
-    only(v, w, {"lock_on", "lock_off", "sets", "hide_taken", "reenable", "arm", "overlays", "play",
-                "goto", "hook"});
+    only(v, w,
+         {"lock_on", "lock_off", "sets", "hide_taken", "reenable", "arm", "overlays", "play",
+          "goto", "hook"});
     Effect e;
     e.lockOn = boolean(v, "lock_on", false, w);
     e.lockOff = boolean(v, "lock_off", false, w);
@@ -650,7 +658,8 @@ void Reader::zoomShot(const std::string& id, const J& z, LevelFile& f) {
         fail(w, "the level has no scene " + std::to_string(s));
     SceneDesc& sd = f.desc.scenes[static_cast<size_t>(s - 1)];
     if (k < 1 || k > sd.zoomClips)
-        fail(w, "scene " + std::to_string(s) + " has zoom clips 1.." + std::to_string(sd.zoomClips));
+        fail(w,
+             "scene " + std::to_string(s) + " has zoom clips 1.." + std::to_string(sd.zoomClips));
     for (const ZoomShot& o : sd.zooms)
         if (o.k == k) fail(w, "is described twice");
     only(z, w,
@@ -663,7 +672,8 @@ void Reader::zoomShot(const std::string& id, const J& z, LevelFile& f) {
         if (!rule.none.empty()) fail(w, "\"complete_when\" cannot hold \"not\"");
         t.completionRules[static_cast<size_t>(s - 1)][static_cast<size_t>(k - 1)] = rule.all;
     }
-    if (boolean(z, "inert", false, w)) t.COMPLETE_ARR[static_cast<size_t>(s - 1)][static_cast<size_t>(k - 1)] = 1;
+    if (boolean(z, "inert", false, w))
+        t.COMPLETE_ARR[static_cast<size_t>(s - 1)][static_cast<size_t>(k - 1)] = 1;
 
     const std::string m = "m" + std::to_string(k);
     Def zoom = childDef(lib_, sceneClips_[static_cast<size_t>(s - 1)], m);
@@ -672,8 +682,8 @@ void Reader::zoomShot(const std::string& id, const J& z, LevelFile& f) {
 
     ZoomShot zs{.k = k};
     zs.view.hasClip = !boolean(z, "no_view_clip", false, w);
-    const bool usesView = find(z, "view") || find(z, "hide_taken") || find(z, "view_anims") ||
-                          find(z, "view_hook");
+    const bool usesView =
+        find(z, "view") || find(z, "hide_taken") || find(z, "view_anims") || find(z, "view_hook");
     if (zoom && zs.view.hasClip && usesView && !view)
         fail(w, zoom.shown + " has no scene view \"" + m + "_2\"");
     if (const J* v = find(z, "view")) zs.view.cases = cases(*v, w + ": \"view\"", view);
@@ -682,7 +692,8 @@ void Reader::zoomShot(const std::string& id, const J& z, LevelFile& f) {
     if (const J* a = find(z, "view_anims")) {
         if (!a->is_array()) fail(w, "\"view_anims\" must be a list");
         for (size_t i = 0; i < a->size(); ++i)
-            zs.view.anims.push_back(anim((*a)[i], w + ": view anim " + std::to_string(i + 1), view));
+            zs.view.anims.push_back(
+                anim((*a)[i], w + ": view anim " + std::to_string(i + 1), view));
     }
     zs.view.hook = hookAt(z, "view_hook", w);
     if (const J* c = find(z, "close_up")) {
@@ -779,7 +790,8 @@ PuzzleParams Reader::puzzle(const std::string& kind, const J& v, const std::stri
         p.puzzleLabel = text(v, "puzzle_label", p.puzzleLabel, w);
         p.animLabel = text(v, "anim_label", p.animLabel, w);
         p.finalLabel = text(v, "final_label", "", w);
-        for (const std::string& l : {p.puzzleLabel, p.animLabel, p.finalLabel}) needLabel(sub, l, w);
+        for (const std::string& l : {p.puzzleLabel, p.animLabel, p.finalLabel})
+            needLabel(sub, l, w);
     };
     auto controls = [&](const char* prefix, int n) {
         for (int i = 1; i <= n; ++i) needChild(sub, prefix + std::to_string(i), w);
@@ -791,8 +803,8 @@ PuzzleParams Reader::puzzle(const std::string& kind, const J& v, const std::stri
     };
     if (kind == "dial_lock") {
         only(v, w,
-             {"dials", "wrap", "solution", "needs", "done", "success_delay", "uses_up", "with_buttons",
-              "done_at_solve", "puzzle_label", "anim_label", "final_label"});
+             {"dials", "wrap", "solution", "needs", "done", "success_delay", "uses_up",
+              "with_buttons", "done_at_solve", "puzzle_label", "anim_label", "final_label"});
         DialLockParams p;
         p.dials = whole(v, "dials", 0, 1, 1000, w);
         p.wrap = whole(v, "wrap", 0, 2, 1000, w);
@@ -897,7 +909,8 @@ PuzzleParams Reader::puzzle(const std::string& kind, const J& v, const std::stri
 }
 
 State Reader::state(const J& v, const std::string& w, const Def& sub) {
-    if (!v.is_object() || v.empty()) fail(w, "a state is an object whose first key names its shape");
+    if (!v.is_object() || v.empty())
+        fail(w, "a state is an object whose first key names its shape");
     const std::string shape = v.begin().key();
     const J& main = v.begin().value();
     State s;
@@ -942,7 +955,8 @@ State Reader::state(const J& v, const std::string& w, const Def& sub) {
         needItemsIn(sub, s.offers, w);
     } else if (shape == "auto_close") {
         only(v, w, {"auto_close", "offers", "also", "delay", "lock_on", "hook"});
-        s = autoClose(flag(main, w + ": \"auto_close\""), items(v, "offers", w), condAt(v, "also", w));
+        s = autoClose(flag(main, w + ": \"auto_close\""), items(v, "offers", w),
+                      condAt(v, "also", w));
         s.delay = whole(v, "delay", 300, 0, 600000, w);
         s.lockOn = boolean(v, "lock_on", false, w);
         needItemsIn(sub, s.offers, w);
@@ -1061,11 +1075,13 @@ void Reader::chain(const J& doc, LevelFile& f) const {
         const int n = static_cast<int>(i) + 1;
         const std::string w = "chain: step " + std::to_string(n);
         only(st, w, {"step", "do", "sets", "gives", "uses_up"});
-        if (whole(st, "step", n, 1, 100000, w) != n) fail(w, "\"step\" must be " + std::to_string(n));
+        if (whole(st, "step", n, 1, 100000, w) != n)
+            fail(w, "\"step\" must be " + std::to_string(n));
         ChainStep step;
         step.n = n;
         const J* acts = find(st, "do");
-        if (!acts || !acts->is_array() || acts->empty()) fail(w, "needs \"do\", the player's actions");
+        if (!acts || !acts->is_array() || acts->empty())
+            fail(w, "needs \"do\", the player's actions");
         for (const J& a : *acts) {
             step.actions.push_back(action(a, w, s, k, f));
             if (step.actions.back().kind == ChainAction::Kind::Down) s = k = 0;
@@ -1125,13 +1141,12 @@ const PuzzleParams* LevelFile::puzzleOf(int s, int k) const {
     return nullptr;
 }
 
-LevelFileResult parseLevelFile(const std::string& name, const std::string& text,
-                               const Library& lib, const LevelScripts& scripts) {
+LevelFileResult parseLevelFile(const std::string& name, const std::string& text, const Library& lib,
+                               const LevelScripts& scripts) {
     // Syntax, numbers beyond a double and nesting first, as every asset document is read:
     // the reader copies and writes values recursively.
     std::string error;
-    if (!parseJson(text, kJsonDepthLimit, error))
-        return {nullptr, printable(name + ": " + error)};
+    if (!parseJson(text, kJsonDepthLimit, error)) return {nullptr, printable(name + ": " + error)};
     J doc;
     try {
         doc = J::parse(text);

@@ -20,7 +20,20 @@ using LevelScripts = std::map<std::string, std::function<void(LevelBase&, Clip&)
 
 // One thing a player does in the chain of play (docs/levels.md, "The chain of play").
 struct ChainAction {
-    enum class Kind { Zoom, Press, Take, Use, Solve, Select, Examine, Tap, CloseWindow, Down, Go, Wait };
+    enum class Kind {
+        Zoom,
+        Press,
+        Take,
+        Use,
+        Solve,
+        Select,
+        Examine,
+        Tap,
+        CloseWindow,
+        Down,
+        Go,
+        Wait
+    };
     Kind kind = Kind::Wait;
     int scene = 0, zoom = 0;  // Zoom, Go (scene only), and the close-up the others act in
     int n = 0;                // Take, Use, Select, Examine: the item
@@ -39,7 +52,7 @@ struct ChainStep {
 
 struct LevelChain {
     std::vector<ChainStep> steps;
-    int saveAfter = 0;                 // the step after which the save test leaves; 0 = none
+    int saveAfter = 0;                        // the step after which the save test leaves; 0 = none
     int saveOpenScene = 0, saveOpenZoom = 0;  // the zoom shot left open then (0 = none)
     int endWait = 3000;
 };
@@ -48,7 +61,7 @@ struct LevelFile {
     std::string path;
     int level = 0;
     std::string clip;  // the level clip symbol
-    LevelDesc desc;  // with the flags by name
+    LevelDesc desc;    // with the flags by name
     LevelChain chain;
 
     // The puzzle of zoom shot s.k's close-up, or null.
@@ -66,7 +79,7 @@ struct LevelFileResult {
 LevelFileResult loadLevelFile(const std::string& path, const Library& lib,
                               const LevelScripts& scripts);
 // The same from text (`name` is used in messages).
-LevelFileResult parseLevelFile(const std::string& name, const std::string& text,
-                               const Library& lib, const LevelScripts& scripts);
+LevelFileResult parseLevelFile(const std::string& name, const std::string& text, const Library& lib,
+                               const LevelScripts& scripts);
 
 }  // namespace qv

@@ -240,7 +240,9 @@ void LevelRun::bg_snd_FUN() {
 }
 
 // The HUD's speaker is crossed out while the music is off.
-void LevelRun::showMusicState() { setFrame(L_.hud("MUTE_BTN"), bg_mut ? 2 : 1); }
+void LevelRun::showMusicState() {
+    setFrame(L_.hud("MUTE_BTN"), bg_mut ? 2 : 1);
+}
 
 void LevelRun::e_snd_FUN() {
     ef_mut = !ef_mut;

@@ -63,8 +63,7 @@ bool Puzzles::enter(Clip& sub, const CodePuzzleParams& p) {
 }
 
 // Shared end: the solved puzzle plays into its animation after its delay.
-void Puzzles::solved(const ClipRef& sub, const CodePuzzleParams& p, bool setDone,
-                     int removeItem) {
+void Puzzles::solved(const ClipRef& sub, const CodePuzzleParams& p, bool setDone, int removeItem) {
     ctx_.DisabledFunc();
     if (setDone) {
         ctx_.state().setHit(p.doneFlag);
@@ -72,8 +71,8 @@ void Puzzles::solved(const ClipRef& sub, const CodePuzzleParams& p, bool setDone
     }
     if (removeItem > 0) ctx_.inventory().OBJECT_SPLICE_FUN(removeItem);
     ctx_.timers().after(p.successDelay, guard([sub, animLabel = p.animLabel] {
-        if (Clip* c = sub.get()) c->gotoAndPlay(animLabel);
-    }));
+                            if (Clip* c = sub.get()) c->gotoAndPlay(animLabel);
+                        }));
 }
 
 // --- dial lock ----------------------------------------------------------------------------
@@ -212,9 +211,8 @@ void Puzzles::orderPanel(Clip& sub, const OrderPanelParams& p) {
         c->setField("num", i);
         c->setHandCursor(true);
         c->gotoAndStop(1);
-        c->addHandler(
-            kPress, pre + "_ORDER_CLICK",
-            guard([this, ref, p, i](const PointerInfo&) { orderPress(ref, p, i); }));
+        c->addHandler(kPress, pre + "_ORDER_CLICK",
+                      guard([this, ref, p, i](const PointerInfo&) { orderPress(ref, p, i); }));
     }
 }
 
@@ -231,9 +229,9 @@ void Puzzles::orderPress(const ClipRef& ref, const OrderPanelParams& p, int i) {
     }
     // checkFun1
     ctx_.timers().after(300, guard([this] {
-        ctx_.EnabledFunc();
-        if (Clip* last = orderClip_.get()) last->setFilters({});
-    }));
+                            ctx_.EnabledFunc();
+                            if (Clip* last = orderClip_.get()) last->setFilters({});
+                        }));
     int& clicks = counters_[pre + "_CLICK_COUNT"];
     int& matched = counters_[pre + "_ORDER_COUNT"];
     ++clicks;

@@ -247,9 +247,8 @@ void Scenes::ZOOM_SHOTS_FUN(int s) {
     // A zoom clip that is a scene animation (an `anims` path "m<k>") has only its animation's
     // scripts, bound in the order of `anims`: that order is the order their "a1" runs.
     auto isAnim = [sd](int k) {
-        return std::any_of(sd->anims.begin(), sd->anims.end(), [k](const SceneAnim& a) {
-            return a.path == "m" + std::to_string(k);
-        });
+        return std::any_of(sd->anims.begin(), sd->anims.end(),
+                           [k](const SceneAnim& a) { return a.path == "m" + std::to_string(k); });
     };
     for (int k = 1; k <= sd->zoomClips; ++k)
         if (!isAnim(k)) Z_FUN(s, k);

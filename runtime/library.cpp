@@ -435,7 +435,8 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
             if (lib.levelFiles.count(n)) lw.fail("is named twice");
             fs::path p = folder / it->get<std::string>();
             std::error_code ec;
-            if (!fs::is_regular_file(p, ec)) lw.fail("missing file " + p.lexically_normal().string());
+            if (!fs::is_regular_file(p, ec))
+                lw.fail("missing file " + p.lexically_normal().string());
             lib.levelFiles[n] = p.lexically_normal().string();
         }
     }

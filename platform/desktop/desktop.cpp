@@ -8,6 +8,7 @@
 
 #include "platform/common/file_store.h"
 #include "platform/common/host.h"
+#include "platform/common/state_dump.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/external_browser.h"
 #include "platform/desktop/mixer_sound.h"
@@ -15,7 +16,6 @@
 #include "platform/desktop/system_network.h"
 #include "platform/desktop/test_ads.h"
 #include "platform/desktop/window_script.h"
-#include "platform/common/state_dump.h"
 #include "platform/render/cairo_renderer.h"
 #include "runtime/runtime.h"
 
@@ -65,9 +65,9 @@ class Window {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, o.accelerated ? "1" : "0");
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.window.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   std::max(o.window.width, 1), std::max(o.window.height, 1),
-                                   flags);
+        window_ =
+            SDL_CreateWindow("Quorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(o.window.width, 1), std::max(o.window.height, 1), flags);
         windowed_ = o.window;
         if (window_) refresh();
     }
@@ -266,7 +266,8 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
 
     // --record: every input the runtime gets, with the state just before it.
     auto dumpNow = [&] {
-        return dumpLine(stateDump(rt, host.game(), [&](const std::string& n) { return stores.peek(n); }));
+        return dumpLine(
+            stateDump(rt, host.game(), [&](const std::string& n) { return stores.peek(n); }));
     };
     auto anyActive = [&] {
         for (const NetInterface& i : network.interfaces())
@@ -282,7 +283,8 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
             "A window session of quorvel, as a driver script. Replay it with",
             "  quorvel --headless --script " + options.record + options.replayArgs +
                 (netUp ? "" : " --network down"),
-            "on a fresh --data-dir (the window started from the saves in " + options.dataDir + ")."};
+            "on a fresh --data-dir (the window started from the saves in " + options.dataDir +
+                ")."};
         recorder.emplace(options.record, header);
         if (!recorder->ok()) {
             std::cerr << "quorvel: cannot write " << options.record << "\n";
@@ -397,12 +399,14 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
                     case Foreground::Change::Activated:
                         // Without a watcher, coming back is when a change is looked for.
                         if (!network.watching()) network.check();
-                        recorded([&](std::string d) { recorder->foreground(rt.now(), std::move(d)); },
-                                 [&] { rt.activate(); });
+                        recorded(
+                            [&](std::string d) { recorder->foreground(rt.now(), std::move(d)); },
+                            [&] { rt.activate(); });
                         break;
                     case Foreground::Change::Deactivated:
-                        recorded([&](std::string d) { recorder->background(rt.now(), std::move(d)); },
-                                 [&] { rt.deactivate(); });
+                        recorded(
+                            [&](std::string d) { recorder->background(rt.now(), std::move(d)); },
+                            [&] { rt.deactivate(); });
                         break;
                     case Foreground::Change::None:
                         break;
@@ -468,7 +472,8 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
     while (!control.quitRequested()) {
         host.step(realNow());
         if (adState.update(rt.now())) window.overlayChanged();
-        if (script && scriptDue && rt.now() >= *scriptDue) scriptDue = script->run(rt.now(), actions);
+        if (script && scriptDue && rt.now() >= *scriptDue)
+            scriptDue = script->run(rt.now(), actions);
 
         SDL_Event e;
         while (!control.quitRequested() && SDL_PollEvent(&e)) handle(e);

@@ -27,8 +27,7 @@ bool togglesFullscreen(SDL_Keycode code, Uint16 mods) {
            ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (mods & KMOD_ALT) != 0);
 }
 
-StageLayout::StageLayout(int windowW, int windowH, int pixelW, int pixelH, int stageW,
-                         int stageH)
+StageLayout::StageLayout(int windowW, int windowH, int pixelW, int pixelH, int stageW, int stageH)
     : windowW_(std::max(windowW, 1)),
       windowH_(std::max(windowH, 1)),
       pixelW_(std::max(pixelW, 1)),
@@ -55,7 +54,8 @@ StagePoint StageLayout::fromTouch(double nx, double ny) const {
 }
 
 StagePoint StageLayout::toWindow(double x, double y) const {
-    double px = viewport_.x + x * viewport_.w / stageW_, py = viewport_.y + y * viewport_.h / stageH_;
+    double px = viewport_.x + x * viewport_.w / stageW_,
+           py = viewport_.y + y * viewport_.h / stageH_;
     return {px * windowW_ / pixelW_, py * windowH_ / pixelH_};
 }
 

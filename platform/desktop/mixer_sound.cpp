@@ -17,8 +17,12 @@ std::atomic<const std::function<void()>*> finishedHook{nullptr};
 void wakeLoop() {
     if (const auto* wake = finishedHook.load()) (*wake)();
 }
-void SDLCALL channelFinished(int) { wakeLoop(); }
-void SDLCALL musicFinished() { wakeLoop(); }
+void SDLCALL channelFinished(int) {
+    wakeLoop();
+}
+void SDLCALL musicFinished() {
+    wakeLoop();
+}
 
 }  // namespace
 
@@ -156,7 +160,9 @@ void MixerSound::stopAll() {
     Mix_HaltMusic();
 }
 
-bool MixerSound::sounding() const { return Mix_Playing(-1) > 0 || Mix_PlayingMusic(); }
+bool MixerSound::sounding() const {
+    return Mix_Playing(-1) > 0 || Mix_PlayingMusic();
+}
 
 void MixerSound::update(Uint64 now) {
     if (!open_) return;

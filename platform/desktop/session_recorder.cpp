@@ -77,8 +77,7 @@ void SessionRecorder::finish(Millis now, bool quitByLastInput, const std::string
     flushPress();
     if (quitByLastInput && lastInput_ > 0) {
         // The replay ends with the app at that input, so its state is asked for just before.
-        lines_.insert(lines_.begin() + long(lastInput_),
-                      {"dump", "# the window: " + lastBefore_});
+        lines_.insert(lines_.begin() + long(lastInput_), {"dump", "# the window: " + lastBefore_});
     } else {
         if (now > written_) lines_.push_back("wait " + std::to_string(now - written_));
         lines_.push_back("dump");

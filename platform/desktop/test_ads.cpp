@@ -80,9 +80,9 @@ void TestAdView::make(Label& l, const std::string& text, const std::string& sub,
     l.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!l.surface) return;
     // Opaque, so cairo's premultiplied pixels copy as they are.
-    cairo_surface_t* s = cairo_image_surface_create_for_data(
-        static_cast<unsigned char*>(l.surface->pixels), CAIRO_FORMAT_ARGB32, w, h,
-        l.surface->pitch);
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(l.surface->pixels),
+                                            CAIRO_FORMAT_ARGB32, w, h, l.surface->pitch);
     cairo_t* cr = cairo_create(s);
     cairo_set_source_rgb(cr, 1.0, 0.84, 0.0);
     cairo_paint(cr);

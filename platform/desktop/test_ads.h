@@ -51,8 +51,8 @@ class TestAdView {
     TestAdView& operator=(const TestAdView&) = delete;
 
     // Draws over `stage` (the stage's pixels in `dst`), touching only `clip`.
-    void draw(SDL_Surface* dst, const TestAdState& s, const SDL_Rect& stage, int stageW,
-              int stageH, const SDL_Rect& clip);
+    void draw(SDL_Surface* dst, const TestAdState& s, const SDL_Rect& stage, int stageW, int stageH,
+              const SDL_Rect& clip);
 
   private:
     struct Label {

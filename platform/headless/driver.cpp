@@ -136,7 +136,6 @@ OrderedJson number(double v) {
     return r;
 }
 
-
 std::string trim(const std::string& s) {
     const char* space = " \t\r\n\f\v";
     auto a = s.find_first_not_of(space);
@@ -144,7 +143,6 @@ std::string trim(const std::string& s) {
     auto b = s.find_last_not_of(space);
     return s.substr(a, b - a + 1);
 }
-
 
 bool parseMillis(const std::string& s, Millis& v) {
     const char* end = s.data() + s.size();
@@ -468,7 +466,8 @@ struct Driver::Impl {
     }
 
     Result screenshot(const std::string& file) {
-        if (!hooks_.screenshot || !hooks_.screenshot(*rt_, file)) return fail("cannot write " + file);
+        if (!hooks_.screenshot || !hooks_.screenshot(*rt_, file))
+            return fail("cannot write " + file);
         return {};
     }
 

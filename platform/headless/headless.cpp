@@ -31,7 +31,8 @@ int runHeadless(std::shared_ptr<const Library> library, const HeadlessOptions& o
         hooks.peek = [&files](const std::string& name) { return files->peek(name); };
     }
     hooks.screenshot = [&renderer](Runtime& rt, const std::string& file) {
-        if (!renderer) renderer = std::make_unique<CairoRenderer>(rt.stageWidth(), rt.stageHeight());
+        if (!renderer)
+            renderer = std::make_unique<CairoRenderer>(rt.stageWidth(), rt.stageHeight());
         renderer->renderAll(rt);
         return renderer->writePng(file);
     };

@@ -13,10 +13,10 @@
 namespace qv {
 
 struct HeadlessOptions {
-    std::string dataDir;           // where the save stores live
-    std::string ads = "fill";      // unsupported | nofill | fill
-    std::string network = "up";    // up | down
-    bool strict = false;           // the first `error` ends the run with status 2
+    std::string dataDir;         // where the save stores live
+    std::string ads = "fill";    // unsupported | nofill | fill
+    std::string network = "up";  // up | down
+    bool strict = false;         // the first `error` ends the run with status 2
     // Before play begins (see DriverHooks::beforePlay); false ends the run with status 2.
     std::function<bool()> beforePlay;
 };

@@ -239,7 +239,8 @@ std::string ArtChecks::start() {
         verdicts_[0] = check_(*rest_[0]);
         next_ = checked_ = 1;
     }
-    for (unsigned i = 0; i < workers_ && next_ < rest_.size(); ++i) threads_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < workers_ && next_ < rest_.size(); ++i)
+        threads_.emplace_back([this] { work(); });
     return "";
 }
 

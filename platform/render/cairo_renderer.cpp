@@ -181,8 +181,7 @@ struct CairoRenderer::Impl {
     void paintFiltered(const Target& t, const DisplayObject& o, size_t& idx, const NodeInfo& n);
     void paintArt(const Target& t, const ArtNode& a, const Matrix& m);
     struct ArtPlace placeArt(const Target& t, const ArtNode& a, const Matrix& m);
-    bool covers(const Target& t, const DisplayObject& o, size_t at, const Box& need,
-                size_t& cover);
+    bool covers(const Target& t, const DisplayObject& o, size_t at, const Box& need, size_t& cover);
     void paintRect(const Target& t, const RectNode& r, const Matrix& m);
     void paintText(const Target& t, const TextField& f, const Matrix& m);
     bool paintShape(const Target& t, const Matrix& m, std::string key, double w, double h,
@@ -243,7 +242,7 @@ void CairoRenderer::Impl::paintLayered(const Target& t, const DisplayObject& o, 
 // The subtree goes to its own image, big enough for the blur to see past the clip; the
 // glows work on its pixels and the result is composited with the object's alpha.
 void CairoRenderer::Impl::paintFiltered(const Target& t, const DisplayObject& o, size_t& idx,
-                                   const NodeInfo& n) {
+                                        const NodeInfo& n) {
     int mx = glowReach(o, false, false, sx, sy), my = glowReach(o, false, true, sx, sy);
     Box reach;
     for (const Box& c : *t.clip) reach = reach.united(c.grown(mx, my));
@@ -393,8 +392,7 @@ bool CairoRenderer::Impl::paintShape(const Target& t, const Matrix& m, std::stri
     }
     it->second.used = serial;
     cairo_identity_matrix(t.cr);
-    cairo_set_source_surface(t.cr, it->second.surface, std::round(d.tx) - 1,
-                             std::round(d.ty) - 1);
+    cairo_set_source_surface(t.cr, it->second.surface, std::round(d.tx) - 1, std::round(d.ty) - 1);
     cairo_pattern_set_filter(cairo_get_source(t.cr), CAIRO_FILTER_NEAREST);
     cairo_paint(t.cr);
     return true;
@@ -557,7 +555,8 @@ void CairoRenderer::Impl::evictArt() {
                     }
         auto shape = shapes.end();
         for (auto it = shapes.begin(); it != shapes.end(); ++it)
-            if (it->second.used < serial && (shape == shapes.end() || it->second.used < shape->second.used))
+            if (it->second.used < serial &&
+                (shape == shapes.end() || it->second.used < shape->second.used))
                 shape = it;
         if (shape != shapes.end() && (!oldest || shape->second.used <= oldest->used)) {
             artBytes -= shape->second.bytes;

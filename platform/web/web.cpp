@@ -116,7 +116,8 @@ EMSCRIPTEN_KEEPALIVE double qv_art_height(int i) {
 // The page could not decode art i: drawing it later is a content fault naming it.
 EMSCRIPTEN_KEEPALIVE void qv_art_failed(int i, const char* why) {
     Session& s = session();
-    if (!s.renderer) s.renderer = std::make_unique<WebRenderer>(s.library->width, s.library->height);
+    if (!s.renderer)
+        s.renderer = std::make_unique<WebRenderer>(s.library->width, s.library->height);
     s.renderer->artFailed(i, why);
 }
 // Art asked for while the page decoded it is there: everything is drawn again.
@@ -301,14 +302,14 @@ EMSCRIPTEN_KEEPALIVE const char* qv_driver_start(const char* ads, const char* ne
                                                  const char* settings, int demo) {
     Session& s = session();
     DriverOptions o{ads, network};
-    if (std::string why = checkDriverOptions(o); !why.empty())
-        return linesAnswer({{"error", why}});
+    if (std::string why = checkDriverOptions(o); !why.empty()) return linesAnswer({{"error", why}});
     std::string error;
     std::optional<WebContent> c = content(settings, demo, error);
     if (!c) return linesAnswer({{"error", error}});
     s.driver = std::make_unique<Driver>([](const std::string& l) { session().lines.push_back(l); });
     s.stores = std::make_unique<web::LocalStores>(&s.driver->trace());
-    if (!s.renderer) s.renderer = std::make_unique<WebRenderer>(s.library->width, s.library->height);
+    if (!s.renderer)
+        s.renderer = std::make_unique<WebRenderer>(s.library->width, s.library->height);
     DriverHooks hooks;
     hooks.stores = s.stores.get();
     hooks.peek = [](const std::string& name) { return session().stores->peek(name); };

@@ -192,7 +192,8 @@ struct WebRenderer::Impl {
         if (!r) return;
         Matrix d =
             t.place(m) * translation(-def->originX, -def->originY) * scaling(1 / r->sx, 1 / r->sy);
-        double pw = std::ceil(def->width * r->sx - 1e-9), ph = std::ceil(def->height * r->sy - 1e-9);
+        double pw = std::ceil(def->width * r->sx - 1e-9),
+               ph = std::ceil(def->height * r->sy - 1e-9);
         constexpr double eps = 1e-9;
         bool snap = std::fabs(d.b) < eps && std::fabs(d.c) < eps && std::fabs(d.a - 1) * pw < 0.5 &&
                     std::fabs(d.d - 1) * ph < 0.5;
@@ -217,8 +218,7 @@ struct WebRenderer::Impl {
         Matrix p = t.place(m);
         int align = s.align == "center" ? 1 : s.align == "right" ? 2 : 0;
         qv_gfx_text(p.a, p.b, p.c, p.d, p.tx, p.ty, s.text.c_str(), s.font.c_str(),
-                    std::max(1.0, s.size), s.bold ? 1 : 0, align, s.width, s.height,
-                    int(s.color));
+                    std::max(1.0, s.size), s.bold ? 1 : 0, align, s.width, s.height, int(s.color));
     }
 
     const Raster* raster(const ArtDef& def, double scaleX, double scaleY) {

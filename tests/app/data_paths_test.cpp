@@ -57,7 +57,8 @@ TEST_F(DataPathsTest, EachPlaceIsTakenInTurn) {
         std::vector<std::string> tried;
         std::string got = findAssets(c.explicitDir, "game", roots, tried);
         std::string want = std::string(c.want) == "installed" ? (installed() / "game").string()
-                           : std::string(c.want) == "source"  ? (source() / "assets" / "game").string()
+                           : std::string(c.want) == "source"
+                               ? (source() / "assets" / "game").string()
                            : std::string(c.want) == "explicit" ? c.explicitDir
                                                                : "";
         EXPECT_EQ(got, want);

@@ -102,8 +102,8 @@ TEST(TestAdView, DrawsTheCardAndBannerInsideEachDamagedRectangleOnly) {
             for (const SDL_Rect& r : parts) inside = inside || SDL_PointInRect(&p, &r);
             ASSERT_EQ(at(x, y), inside ? whole[y * 1000 + x] : grey) << x << "," << y;
         }
-    EXPECT_NE(whole[20 * 1000 + 120], grey);   // shaded
-    EXPECT_EQ(whole[20 * 1000 + 50], grey);    // the bar is not
+    EXPECT_NE(whole[20 * 1000 + 120], grey);  // shaded
+    EXPECT_EQ(whole[20 * 1000 + 50], grey);   // the bar is not
     SDL_FreeSurface(dst);
 }
 

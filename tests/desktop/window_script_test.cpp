@@ -27,8 +27,12 @@ TEST(WindowScript, CommandsRunWhenTheirWaitHasPassed) {
     WindowScript s(in);
     std::vector<std::string> log;
     WindowScript::Actions a{
-        [&](double x, double y) { log.push_back("down " + std::to_string(int(x * 10)) + "," + std::to_string(int(y))); },
-        [&](double x, double y) { log.push_back("up " + std::to_string(int(x)) + "," + std::to_string(int(y))); },
+        [&](double x, double y) {
+            log.push_back("down " + std::to_string(int(x * 10)) + "," + std::to_string(int(y)));
+        },
+        [&](double x, double y) {
+            log.push_back("up " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+        },
         [&](Key k) { log.push_back(k == Key::Menu ? "key menu" : "key other"); },
         [&] { log.push_back("background"); },
         [&] { log.push_back("foreground"); },
@@ -44,10 +48,9 @@ TEST(WindowScript, CommandsRunWhenTheirWaitHasPassed) {
     EXPECT_EQ(log, (std::vector<std::string>{"down 100,20", "up 10,20"}));
     log.clear();
     EXPECT_EQ(s.run(155, a), std::nullopt);
-    EXPECT_EQ(log, (std::vector<std::string>{"down 15,2", "up 3,4", "key menu", "background",
-                                             "foreground",
-                                             "cannot play in a window: screenshot out.png",
-                                             "dump", "quit"}));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "down 15,2", "up 3,4", "key menu", "background", "foreground",
+                       "cannot play in a window: screenshot out.png", "dump", "quit"}));
 }
 
 }  // namespace

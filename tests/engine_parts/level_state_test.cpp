@@ -41,9 +41,8 @@ LevelTables sized(int level) {
     }
     if (level == 1) t.savedKeys = {{.name = "Z_6_CLIP4_HIT_ARR", .length = 10}};
     if (level == 3) {
-        t.savedKeys = {{.name = "Folwercount",
-                        .type = SavedKey::Type::Number,
-                        .keptOnReset = true}};
+        t.savedKeys = {
+            {.name = "Folwercount", .type = SavedKey::Type::Number, .keptOnReset = true}};
         t.COMPLETE_ARR[2][2] = 1;  // zoom shot 3.3 starts inert
     }
     return t;

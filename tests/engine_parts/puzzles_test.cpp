@@ -305,8 +305,7 @@ TEST_F(Pad, SolvingKeepsTheLockUntilTheFinalState) {
     EXPECT_FALSE(L.st.run.DOWN_CLIP);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(L.frameOf(control(i)), 2);
-        EXPECT_FALSE(
-            L.at(control(i))->hasHandler(kPress, "NUM_CHANGE_FUN_Z_7_CLIP1"));
+        EXPECT_FALSE(L.at(control(i))->hasHandler(kPress, "NUM_CHANGE_FUN_Z_7_CLIP1"));
     }
     L.wait(300);
     EXPECT_TRUE(glow(3).empty()) << "the feedback delay still clears the glows";

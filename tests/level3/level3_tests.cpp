@@ -94,11 +94,13 @@ TEST_F(Level3Test, TheSelectionOutlivesClosingAZoomShotAndChangingSceneOnlyInLev
         int item = 0;
         for (; at + 1 < steps.size() && !item; ++at)
             for (int g : steps[at].gives)
-                if (!item && std::find(examined.begin(), examined.end(), g) == examined.end()) item = g;
+                if (!item && std::find(examined.begin(), examined.end(), g) == examined.end())
+                    item = g;
         ASSERT_NE(item, 0) << "the chain gives no item to carry";
         const auto& next = steps[at].actions;  // `at` is now the step after the one giving it
-        auto zoom = std::find_if(next.begin(), next.end(),
-                                 [](const ChainAction& a) { return a.kind == ChainAction::Kind::Zoom; });
+        auto zoom = std::find_if(next.begin(), next.end(), [](const ChainAction& a) {
+            return a.kind == ChainAction::Kind::Zoom;
+        });
         ASSERT_NE(zoom, next.end()) << "step " << steps[at].n << " opens no zoom shot";
         const int scenes = static_cast<int>(file.desc.scenes.size());
 

@@ -1,12 +1,12 @@
 #include "tests/levels/walkthrough.h"
 
 #include <algorithm>
-#include <deque>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <streambuf>
@@ -195,18 +195,30 @@ void Player::slide(int s, int k, const SlidingParams& board) {
 void Player::act(const LevelFile& level, const ChainAction& a) {
     using K = ChainAction::Kind;
     switch (a.kind) {
-        case K::Zoom: return zoom(a.scene, a.zoom);
-        case K::Press: return press(a.scene, a.zoom, a.path, a.ms < 0 ? 1200 : a.ms);
-        case K::Take: return take(a.scene, a.zoom, a.n);
-        case K::Use: return use(a.scene, a.zoom, a.n);
-        case K::Solve: return solve(level, a.scene, a.zoom);
-        case K::Select: return select(a.n);
-        case K::Examine: return examine(a.n);
-        case K::Tap: return tap("level." + a.path);
-        case K::CloseWindow: return closeWindow();
-        case K::Down: return down();
-        case K::Go: return go(a.scene);
-        case K::Wait: return wait(a.ms);
+        case K::Zoom:
+            return zoom(a.scene, a.zoom);
+        case K::Press:
+            return press(a.scene, a.zoom, a.path, a.ms < 0 ? 1200 : a.ms);
+        case K::Take:
+            return take(a.scene, a.zoom, a.n);
+        case K::Use:
+            return use(a.scene, a.zoom, a.n);
+        case K::Solve:
+            return solve(level, a.scene, a.zoom);
+        case K::Select:
+            return select(a.n);
+        case K::Examine:
+            return examine(a.n);
+        case K::Tap:
+            return tap("level." + a.path);
+        case K::CloseWindow:
+            return closeWindow();
+        case K::Down:
+            return down();
+        case K::Go:
+            return go(a.scene);
+        case K::Wait:
+            return wait(a.ms);
     }
 }
 
@@ -287,9 +299,11 @@ DriverRun play(const Player& p, const fs::path& dataDir) {
     LineFeed feed(p.script(), [&](size_t i) {
         if (!runtime) return;
         for (const std::string& path : pressablesInBand(*runtime)) {
-            std::string where = path + " after `" + (i < p.commands().size() ? p.commands()[i] : "") + "`";
-            if (std::none_of(r.inBand.begin(), r.inBand.end(),
-                             [&](const std::string& w) { return w.rfind(path + " after", 0) == 0; }))
+            std::string where =
+                path + " after `" + (i < p.commands().size() ? p.commands()[i] : "") + "`";
+            if (std::none_of(r.inBand.begin(), r.inBand.end(), [&](const std::string& w) {
+                    return w.rfind(path + " after", 0) == 0;
+                }))
                 r.inBand.push_back(where);
         }
     });

@@ -1,12 +1,12 @@
 // Every level with a level file, played along the chain of play its file gives: from a
 // new game to the final page, and saved midway, restarted and continued.
+#include "tests/levels/walkthrough.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
-
-#include "tests/levels/walkthrough.h"
 
 namespace qv::walk {
 namespace {

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A first screen of two arts (one inside a clip), and three arts that only later frames show.
 std::shared_ptr<const Library> laterArts() {
-    const std::string art = R"({"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>"})";
+    const std::string art =
+        R"({"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>"})";
     std::string doc = R"({"library": {"main": "Main"}, "arts": {)";
     for (const char* n : {"shown", "spinner", "later_a", "later_b", "later_c"})
         doc += std::string(n == std::string("shown") ? "" : ",") + "\"" + n + "\": " + art;
@@ -149,8 +150,10 @@ TEST(ArtChecks, TheRenderersParserRunsOnTheWorkers) {
     std::string children;
     for (int i = 0; i < 40; ++i) {
         std::string n = "p" + std::to_string(100 + i);
-        std::string body = i == 27 ? "<g>" : "<rect width='2' height='2'/><text font-size='9'>x</text>";
-        doc += (i ? ", \"" : "\"") + n + R"(": {"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'>)" +
+        std::string body =
+            i == 27 ? "<g>" : "<rect width='2' height='2'/><text font-size='9'>x</text>";
+        doc += (i ? ", \"" : "\"") + n +
+               R"(": {"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'>)" +
                body + R"(</svg>"})";
         children += std::string(i ? ", " : "") + R"({"art": ")" + n + R"(", "frames": )" +
                     (i < 2 ? "1" : "2") + "}";

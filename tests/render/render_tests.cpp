@@ -1,3 +1,4 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,8 +6,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <cairo.h>
 
 #include "platform/render/cairo_renderer.h"
 #include "platform/render/png_writer.h"
@@ -447,8 +446,7 @@ TEST(RenderDamage, WhatAnOpaqueArtCoversIsNotPainted) {
         std::string kids = std::string(R"([{"rect": [800, 480], "fill": "#ffffff"}, )") + c.cover +
                            R"(, {"rect": [40, 40], "name": "mover", "x": 100, "y": 50,
                                  "fill": "#0000ff"}])";
-        Scene s(kids, 800, 480,
-                R"(, "Holder": {"children": [{"art": "red", "scale": [20, 12]}]})");
+        Scene s(kids, 800, 480, R"(, "Holder": {"children": [{"art": "red", "scale": [20, 12]}]})");
         s.render();
         s.obj("mover").setPosition(300, 60);
         s.render();
@@ -553,8 +551,8 @@ TEST(RenderOutput, PngsOfAnySizeReadBackPixelForPixel) {
         int w, h;
         bool translucent;
     };
-    const Case cases[] = {{1, 1, false}, {5, 3, true}, {300, 60, false}, {123, 257, true},
-                          {800, 480, false}};
+    const Case cases[] = {
+        {1, 1, false}, {5, 3, true}, {300, 60, false}, {123, 257, true}, {800, 480, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         const int words = c.w + 2;  // two words of padding a row
@@ -571,8 +569,8 @@ TEST(RenderOutput, PngsOfAnySizeReadBackPixelForPixel) {
                 in[size_t(y * words + x)] = a << 24 | pre(r) << 16 | pre(g) << 8 | pre(b);
             }
         std::string path = ::testing::TempDir() + "render_sizes.png";
-        ASSERT_TRUE(writeFastPng(path, reinterpret_cast<const unsigned char*>(in.data()), c.w,
-                                 c.h, words * 4));
+        ASSERT_TRUE(writeFastPng(path, reinterpret_cast<const unsigned char*>(in.data()), c.w, c.h,
+                                 words * 4));
         int w = 0, h = 0;
         auto px = readPng(path, w, h);
         ASSERT_EQ(w, c.w);

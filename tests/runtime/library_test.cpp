@@ -241,7 +241,8 @@ TEST(LoadLibrary, TheArtCheckStopsTheLoadNamingTheFile) {
 // The first screen: what the main clip's first frame places, and every frame of the clips
 // placed there and below; not what only later frames of the main clip show.
 TEST(LoadLibrary, TheFirstScreensArtsAreThoseItCanShowBeforeTimePasses) {
-    const std::string art = R"({"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>"})";
+    const std::string art =
+        R"({"svg": "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>"})";
     std::string arts;
     for (const char* n : {"bg", "deep", "later", "shared", "spin", "unused"})
         arts += std::string(arts.empty() ? "" : ",") + "\"" + n + "\": " + art;

@@ -9,14 +9,13 @@ namespace {
 // before the 700 ms continuation (the game's takes 1400 ms). The level clips are empty
 // stand-ins; the levels here are fakes.
 std::shared_ptr<const Library> shortInterludeLibrary() {
-    static std::shared_ptr<const Library> lib = shellLibrary(
-        {{"InterludeAnim", Json::parse(R"({
+    static std::shared_ptr<const Library> lib = shellLibrary({{"InterludeAnim", Json::parse(R"({
             "frames": 12, "labels": {"a1": 1, "a2": 2, "a3": 6, "a4": 12},
             "stops": [1], "autoplay": false,
             "children": [{"name": "shade", "rect": [800, 480], "frames": [2, 12]}]})")}},
-        {{"Level1Main", {{"frames", 1}}},
-         {"Level2Main", {{"frames", 1}}},
-         {"Level3Main", {{"frames", 1}}}});
+                                                             {{"Level1Main", {{"frames", 1}}},
+                                                              {"Level2Main", {{"frames", 1}}},
+                                                              {"Level3Main", {{"frames", 1}}}});
     return lib;
 }
 

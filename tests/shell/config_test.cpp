@@ -218,8 +218,7 @@ TEST_F(ConfigTest, TheWindowIsRememberedInTheUserFileKeepingTheRest) {
     };
     const Case cases[] = {
         {"no file yet", nullptr, "[window]\nwidth = 1024\nheight = 600\nfullscreen = true\n"},
-        {"a file without the table",
-         "# mine\nprivacy_url = \"https://a.example/p\"\n",
+        {"a file without the table", "# mine\nprivacy_url = \"https://a.example/p\"\n",
          "# mine\nprivacy_url = \"https://a.example/p\"\n\n[window]\nwidth = 1024\n"
          "height = 600\nfullscreen = true\n"},
         {"the table with some keys, then another table",
@@ -252,8 +251,7 @@ TEST_F(ConfigTest, TheWindowIsRememberedInTheUserFileKeepingTheRest) {
 }
 
 TEST_F(ConfigTest, AWindowWrittenAnotherWayIsLeftAloneWithAReason) {
-    for (const char* text : {"window.width = 900\n", "window = { width = 900 }\n",
-                             "[window\n"}) {
+    for (const char* text : {"window.width = 900\n", "window = { width = 900 }\n", "[window\n"}) {
         SCOPED_TRACE(text);
         std::string user = write("user", text);
         std::string error;

@@ -230,14 +230,16 @@ TEST_F(ScreensTest, EachEntryCreatesAFreshControllerAndLeavingDiscardsIt) {
 
 TEST_F(ScreensTest, ALevelNotBuiltInShowsItsPlaceholderWithAWayBack) {
     // A binary without level 3: its clip is a placeholder whose only child is the way back.
-    static std::shared_ptr<const Library> placeholders = shellLibrary(
-        Json::object(),
-        {{"Level1Main", {{"frames", 1}}},
-         {"Level2Main", {{"frames", 1}}},
-         {"Level3Main",
-          {{"frames", 1},
-           {"children", Json::array({{{"rect", {160, 56}}, {"name", "backBtn"}, {"x", 320},
-                                      {"y", 290}, {"fill", "#34406a"}}})}}}});
+    static std::shared_ptr<const Library> placeholders =
+        shellLibrary(Json::object(), {{"Level1Main", {{"frames", 1}}},
+                                      {"Level2Main", {{"frames", 1}}},
+                                      {"Level3Main",
+                                       {{"frames", 1},
+                                        {"children", Json::array({{{"rect", {160, 56}},
+                                                                   {"name", "backBtn"},
+                                                                   {"x", 320},
+                                                                   {"y", 290},
+                                                                   {"fill", "#34406a"}}})}}}});
     lib_ = placeholders;
     start(SimulatedAds::Mode::Fill, {}, false);
     toLevelSelect();
