@@ -16,6 +16,7 @@ import json
 import os
 import shutil
 
+from .light import defs_for
 from .svg import f
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -59,8 +60,10 @@ def doc(name):
 def art(name, w, h, body, origin=None):
     """Registers the SVG art `name` of size w x h; origin is the point placed at x, y."""
     assert name not in SVGS, name
+    body = body if isinstance(body, str) else "".join(body)
+    body = defs_for(body) + body  # the kit's gradients and patterns the drawing uses
     svg = '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">%s</svg>\n' % (
-        f(w), f(h), f(w), f(h), body if isinstance(body, str) else "".join(body))
+        f(w), f(h), f(w), f(h), body)
     SVGS[name] = svg
     entry = "art/%s.svg" % name
     if origin:
