@@ -119,8 +119,8 @@ def _pool_def(lt):
                 f(cx), f(cy), lt.colour, f(0.12 + 0.18 * lt.warmth), lt.colour))
 
 
-_SOFT = ('<radialGradient id="qk_soft"><stop offset="0" stop-color="#000" stop-opacity="0.5"/>'
-         '<stop offset="0.6" stop-color="#000" stop-opacity="0.22"/>'
+_SOFT = ('<radialGradient id="qk_soft"><stop offset="0" stop-color="#000" stop-opacity="0.62"/>'
+         '<stop offset="0.6" stop-color="#000" stop-opacity="0.3"/>'
          '<stop offset="1" stop-color="#000" stop-opacity="0"/></radialGradient>')
 _AO = ''.join('<linearGradient id="qk_ao_%s" x1="%s" y1="%s" x2="%s" y2="%s">'
               '<stop offset="0" stop-color="#000" stop-opacity="0.42"/>'
@@ -150,8 +150,8 @@ _WOOD = _pattern("qk_wood", 160, 28, "".join(
         ("M0 12 C30 15 70 10 110 13 S145 15 160 12", 0.8, 0.12),
         ("M0 20 C50 17 90 24 130 20 S155 19 160 20", 1.4, 0.14),
         ("M0 25 C40 27 100 23 160 25", 0.6, 0.1))) +
-    '<ellipse cx="62" cy="16" rx="7" ry="2.6" fill="none" stroke="#000" stroke-opacity="0.2" stroke-width="1"/>'
-    '<ellipse cx="62" cy="16" rx="3" ry="1" fill="#000" fill-opacity="0.16"/>')
+    '<ellipse cx="62" cy="16" rx="7" ry="2.6" fill="none" stroke="#000" stroke-opacity="0.12" stroke-width="1"/>'
+    '<ellipse cx="62" cy="16" rx="3" ry="1" fill="#000" fill-opacity="0.1"/>')
 _STONE = _pattern("qk_stone", 96, 64, "".join(
     '<circle cx="%d" cy="%d" r="%s" fill="%s" fill-opacity="%s"/>' % (x, y, f(r), c, f(o)) for x, y, r, c, o in (
         (8, 9, 1.6, "#000", 0.2), (30, 21, 1.1, "#fff", 0.22), (52, 6, 2.2, "#000", 0.12), (71, 30, 1.3, "#000", 0.22),
@@ -160,7 +160,7 @@ _STONE = _pattern("qk_stone", 96, 64, "".join(
     '<path d="M2 30 l10 3 l7 -2 M58 18 l6 6 l9 1 M36 58 l8 -4" fill="none" stroke="#000" stroke-opacity="0.16" stroke-width="1"/>')
 _PLASTER = _pattern("qk_plaster", 72, 72, "".join(
     '<circle cx="%d" cy="%d" r="%s" fill="%s" fill-opacity="%s"/>' % (x, y, f(r), c, f(o)) for x, y, r, c, o in (
-        (6, 10, 9, "#fff", 0.04), (40, 26, 12, "#000", 0.035), (60, 58, 10, "#fff", 0.045), (18, 54, 8, "#000", 0.04),
+        (6, 10, 9, "#fff", 0.025), (40, 26, 12, "#000", 0.02), (60, 58, 10, "#fff", 0.025), (18, 54, 8, "#000", 0.02),
         (30, 5, 0.9, "#000", 0.18), (52, 12, 0.7, "#000", 0.16), (12, 34, 0.8, "#000", 0.15), (66, 40, 0.9, "#000", 0.14),
         (44, 66, 0.7, "#000", 0.16), (25, 44, 0.6, "#fff", 0.3))))
 _METAL = _pattern("qk_metal", 120, 6, "".join(
