@@ -59,7 +59,8 @@ GameRun::~GameRun() = default;
 bool GameRun::tap(const std::string& path) {
     if (!rt_) return false;
     std::string p = path;
-    if (p.rfind("level.", 0) == 0) p = "StartGameMc.MainGameMc1" + p.substr(5);
+    if (p.rfind("level.", 0) == 0)
+        p = "StartGameMc.MainGameMc" + std::to_string(level_) + p.substr(5);
     DisplayObject* o = rt_->find(p);
     if (!o) return false;
     Rect b = o->stageBounds();
@@ -68,16 +69,23 @@ bool GameRun::tap(const std::string& path) {
     return true;
 }
 
-bool GameRun::enterLevel1() {
-    // The steps of the acceptance runs: loader, play, level select, level 1, a new game.
+bool GameRun::enterLevel(int n) {
+    // The steps of the acceptance runs: loader, play, level select, (the unlock,) the level,
+    // a new game.
+    level_ = n;
+    const std::string button = "L" + std::to_string(n);
     wait(3260);
     if (!tap("play_btn") || !tap("next_btns")) return false;
     wait(100);
-    if (!tap("L1")) return false;
+    if (n > 1) {
+        if (!tap(button) || !tap("level_ad.levelYes")) return false;
+        wait(300);
+    }
+    if (!tap(button)) return false;
     wait(80);
     if (!tap("level.play_btn")) return false;
     wait(3000);
-    return rt_->find("StartGameMc.MainGameMc1") != nullptr;
+    return rt_->find("StartGameMc.MainGameMc" + std::to_string(n)) != nullptr;
 }
 
 }  // namespace qv::bench

@@ -32,16 +32,19 @@ class GameRun {
     ~GameRun();
     Runtime& rt() { return *rt_; }
     // Taps the middle of the object at PATH (below the main clip; "level." stands for the
-    // level clip of level 1); false when it is not there.
+    // level clip of the level entered); false when it is not there.
     bool tap(const std::string& path);
     void wait(Millis ms) { rt_->advanceBy(ms); }
-    // From the loader to the first scene of level 1 in a fresh game.
-    bool enterLevel1();
+    // From the loader to the first scene of level N (1 to 3) in a fresh game, unlocking it
+    // on the level select first as a player does.
+    bool enterLevel(int n);
+    bool enterLevel1() { return enterLevel(1); }
 
   private:
     struct Parts;
     std::unique_ptr<Parts> parts_;
     Runtime* rt_ = nullptr;
+    int level_ = 1;
 };
 
 }  // namespace qv::bench

@@ -1,5 +1,6 @@
-// The game itself: a full redraw of the first scene of level 1, a headless screenshot of
-// it, and the start-up to the first drawn frame, in this process and as a whole process.
+// The game itself: a full redraw of each level's first scene, a headless screenshot of it
+// and its PNG alone, at device scales 1 to 3; the start-up to the first drawn frame, in this
+// process and as a whole process, beside the same binary's --help.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,45 +23,78 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void BM_Level1SceneRedraw(benchmark::State& state) {
+// Each level's first scene (the first argument) at a device scale (the second: the stage
+// of 800 x 480 drawn at 1, 2 or 3 pixels a unit).
+struct LevelScene {
     GameRun game;
-    if (!game.enterLevel1()) {
-        state.SkipWithError("level 1 could not be entered");
+    CairoRenderer renderer;
+    bool ok;
+    LevelScene(int level, int scale)
+        : renderer(800 * scale, 480 * scale), ok(game.enterLevel(level)) {
+        if (ok) renderer.renderAll(game.rt());
+    }
+};
+
+void levelArgs(benchmark::internal::Benchmark* b) {
+    for (int level = 1; level <= 3; ++level)
+        for (int scale = 1; scale <= 3; ++scale) b->Args({level, scale});
+}
+
+void BM_LevelSceneRedraw(benchmark::State& state) {
+    int scale = int(state.range(1));
+    LevelScene s(int(state.range(0)), scale);
+    if (!s.ok) {
+        state.SkipWithError("the level could not be entered");
         return;
     }
-    CairoRenderer renderer(800, 480);
-    renderer.renderAll(game.rt());
     double total = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        renderer.renderAll(game.rt());
+        s.renderer.renderAll(s.game.rt());
         total += seconds(Clock::now() - t0);
     }
-    state.counters["painted"] = renderer.lastPaintCount();
-    reportVsPaint(state, total, 800, 480);
+    state.counters["painted"] = s.renderer.lastPaintCount();
+    reportVsPaint(state, total, 800 * scale, 480 * scale);
 }
-BENCHMARK(BM_Level1SceneRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelSceneRedraw)->Apply(levelArgs)->Unit(benchmark::kMicrosecond);
 
-// What the driver's screenshot command does: draw everything, then write the PNG. The CPU
-// column counts every thread of the process, the writer's helpers too.
-void BM_Screenshot(benchmark::State& state) {
-    GameRun game;
-    if (!game.enterLevel1()) {
-        state.SkipWithError("level 1 could not be entered");
+// What the driver's screenshot command does: draw everything, then write the PNG; and the
+// PNG alone. The CPU column counts every thread of the process.
+void screenshot(benchmark::State& state, bool draw) {
+    LevelScene s(int(state.range(0)), int(state.range(1)));
+    if (!s.ok) {
+        state.SkipWithError("the level could not be entered");
         return;
     }
-    std::string file = (fs::temp_directory_path() / "qv-bench-shot.png").string();
-    CairoRenderer renderer(800, 480);
-    renderer.renderAll(game.rt());
+    std::string file = (fs::temp_directory_path() /
+                        ("qv-bench-shot-" + std::to_string(getpid()) + ".png"))
+                           .string();
     for (auto _ : state) {
-        renderer.renderAll(game.rt());
-        if (!renderer.writePng(file)) state.SkipWithError("cannot write the screenshot");
+        if (draw) s.renderer.renderAll(s.game.rt());
+        if (!s.renderer.writePng(file)) state.SkipWithError("cannot write the screenshot");
     }
     std::error_code ec;
     state.counters["png_bytes"] = double(fs::file_size(file, ec));
     fs::remove(file, ec);
 }
-BENCHMARK(BM_Screenshot)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_Screenshot(benchmark::State& state) {
+    screenshot(state, true);
+}
+BENCHMARK(BM_Screenshot)
+    ->Apply(levelArgs)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+void BM_PngAlone(benchmark::State& state) {
+    screenshot(state, false);
+}
+BENCHMARK(BM_PngAlone)
+    ->Apply(levelArgs)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // Reading and checking the game's asset library and its level files alone.
 void BM_LoadGameLibrary(benchmark::State& state) {
@@ -116,14 +150,16 @@ void BM_GameStartup(benchmark::State& state) {
 BENCHMARK(BM_GameStartup)->Unit(benchmark::kMillisecond);
 
 // The whole binary, headless: from exec to the end of a script that quits at once (0) or
-// draws the first frame into a screenshot first (1).
+// draws the first frame into a screenshot first (1); and the same binary's --help (2), the
+// least a start costs.
 void BM_ProcessStartup(benchmark::State& state) {
     fs::path dir = fs::temp_directory_path() / ("qv-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::string script = (dir / "first.script").string();
-    std::ofstream(script) << (state.range(0) ? "screenshot /dev/null\n" : "") << "quit\n";
+    std::ofstream(script) << (state.range(0) == 1 ? "screenshot /dev/null\n" : "") << "quit\n";
     std::string data = (dir / "data").string();
     std::vector<std::string> args{QV_QUORVEL, "--headless", "--script", script, "--data-dir", data};
+    if (state.range(0) == 2) args = {QV_QUORVEL, "--help"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -147,7 +183,7 @@ void BM_ProcessStartup(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
-BENCHMARK(BM_ProcessStartup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProcessStartup)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace qv::bench

@@ -1,9 +1,14 @@
-// Display frames through the renderer: a still tree, one moving clip, full redraws at two
-// window sizes, and start-up of the demo library to its first rendered frame. The tree
-// has 500 or 5000 clips (the argument).
+// Display frames through the renderer: a solid paint of the stage (what the redraws are
+// measured against), a still tree, one moving clip, full redraws by clip count and window
+// size, building a wide clip, and start-up of the demo library to its first rendered frame.
+// The trees have 500, 5,000 or 50,000 clips (the first argument).
 #include <benchmark/benchmark.h>
 
+#include <cairo.h>
+
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "bench/bench_support.h"
@@ -46,6 +51,11 @@ std::shared_ptr<const Library> treeLibrary(int clips) {
     return loaded.library;
 }
 
+// Trees are built once for each size and shared by the benchmarks (and their repetitions):
+// a 50,000-clip tree takes seconds to make. Each benchmark leaves its tree as it found it.
+struct Tree;
+Tree& tree(int clips);
+
 struct Tree {
     std::shared_ptr<const Library> library;
     Runtime rt;
@@ -61,8 +71,34 @@ struct Tree {
     }
 };
 
+Tree& tree(int clips) {
+    static std::map<int, std::unique_ptr<Tree>> trees;
+    auto& t = trees[clips];
+    if (!t) t = std::make_unique<Tree>(clips, 800, 480);
+    return *t;
+}
+
+// The least a redraw of the stage costs: one solid paint of every pixel.
+void BM_SolidPaint(benchmark::State& state) {
+    int w = int(state.range(0)), h = int(state.range(1));
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0.2, 0.3, 0.4);
+    for (auto _ : state) {
+        cairo_paint(cr);
+        cairo_surface_flush(s);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+}
+BENCHMARK(BM_SolidPaint)
+    ->Args({800, 480})
+    ->Args({1600, 960})
+    ->Args({2400, 1440})
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_StillFrame(benchmark::State& state) {
-    Tree t(int(state.range(0)), 800, 480);
+    Tree& t = tree(int(state.range(0)));
     long painted = 0, rects = 0;
     for (auto _ : state) {
         t.rt.displayFrame();
@@ -75,10 +111,10 @@ void BM_StillFrame(benchmark::State& state) {
     state.counters["painted"] =
         benchmark::Counter(double(painted), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_StillFrame)->Arg(500)->Arg(5000);
+BENCHMARK(BM_StillFrame)->Arg(500)->Arg(5000)->Arg(50000);
 
 void BM_OneClipMoving(benchmark::State& state) {
-    Tree t(int(state.range(0)), 800, 480);
+    Tree& t = tree(int(state.range(0)));
     DisplayObject* mover = t.rt.find("c262");
     double x0 = mover->x();
     long area = 0, painted = 0, frames = 0;
@@ -88,16 +124,21 @@ void BM_OneClipMoving(benchmark::State& state) {
         for (const PixelRect& r : t.renderer.render(t.rt)) area += long(r.w) * r.h;
         painted += t.renderer.lastPaintCount();
     }
+    mover->setX(x0);
+    t.rt.displayFrame();
+    t.renderer.render(t.rt);
     state.counters["redrawn_px"] =
         benchmark::Counter(double(area), benchmark::Counter::kAvgIterations);
     state.counters["painted"] =
         benchmark::Counter(double(painted), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_OneClipMoving)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneClipMoving)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 void BM_FullRedraw(benchmark::State& state) {
-    int w = int(state.range(0)), h = int(state.range(1));
-    Tree t(500, w, h);
+    int clips = int(state.range(0)), w = int(state.range(1)), h = int(state.range(2));
+    std::unique_ptr<Tree> own;
+    if (w != 800 || h != 480) own = std::make_unique<Tree>(clips, w, h);
+    Tree& t = own ? *own : tree(clips);
     double total = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -106,10 +147,48 @@ void BM_FullRedraw(benchmark::State& state) {
     }
     state.counters["painted"] = t.renderer.lastPaintCount();
     bench::reportVsPaint(state, total, w, h);
-    state.counters["Mpx/s"] = benchmark::Counter(double(state.range(0) * state.range(1)) / 1e6,
+    state.counters["Mpx/s"] = benchmark::Counter(double(w) * h / 1e6,
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_FullRedraw)->Args({800, 480})->Args({1600, 960})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)
+    ->Args({500, 800, 480})
+    ->Args({5000, 800, 480})
+    ->Args({50000, 800, 480})
+    ->Args({500, 1600, 960})
+    ->Unit(benchmark::kMillisecond);
+
+// A clip of N children straight from its definition (rounded plates in rows): the cost of
+// building must follow N.
+void BM_BuildWideClip(benchmark::State& state) {
+    const int n = int(state.range(0));
+    std::string kids;
+    for (int i = 0; i < n; ++i) {
+        if (i) kids += ',';
+        kids += R"({"rect": [20, 10], "fill": "#405060", "radius": 2, "name": "r)";
+        kids += std::to_string(i) + R"(", "x": )" + std::to_string(i % 40 * 20) + R"(, "y": )" +
+                std::to_string(i / 40 * 12) + '}';
+    }
+    std::string doc = R"({"library": {"fps": 25, "width": 800, "height": 480, "main": "Main"},
+      "clips": {"Wide": {"children": [)" +
+                      kids + R"(]}, "Main": {"children": []}}})";
+    auto loaded = loadLibraryFromDocuments({{"wide.json", doc}}, ".");
+    if (!loaded.library) {
+        state.SkipWithError(loaded.error.c_str());
+        return;
+    }
+    Runtime rt(loaded.library, {});
+    Clip& main = rt.start();
+    for (auto _ : state) {
+        auto wide = rt.makeClip("Wide", "wide");
+        main.addChild(wide);
+        if (wide->numChildren() != n) state.SkipWithError("children missing");
+        main.removeChild(wide.get());
+        bool all = false;
+        rt.takeDamage(all);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_BuildWideClip)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // Loading the demo library, building its stage and drawing the first frame, from cold.
 void BM_DemoStartup(benchmark::State& state) {

@@ -564,55 +564,68 @@ void Clip::arrive(int frame) {
 void Clip::updateChildren(int frame) {
     if (!def_) return;
     const auto& places = def_->children;
-    // Instances whose span has ended go.
-    for (size_t i = 0; i < children_.size();) {
-        auto& c = children_[i];
-        if (c->placement_ >= 0) {
-            const Placement& p = places[static_cast<size_t>(c->placement_)];
-            if (frame < p.from || frame > p.to) {
+    auto inSpan = [frame](const Placement& p) { return frame >= p.from && frame <= p.to; };
+    // Instances whose span has ended go, the rest keep their order: one pass.
+    {
+        size_t keep = 0;
+        for (size_t i = 0; i < children_.size(); ++i) {
+            auto& c = children_[i];
+            if (c->placement_ >= 0 && !inSpan(places[static_cast<size_t>(c->placement_)])) {
                 c->invalidate();
                 c->setParent(nullptr);
                 c->placement_ = -1;
-                children_.erase(children_.begin() + static_cast<long>(i));
                 continue;
             }
+            if (keep != i) children_[keep] = std::move(c);
+            ++keep;
         }
-        ++i;
+        children_.resize(keep);
     }
     for (auto it = dropped_.begin(); it != dropped_.end();) {
         const Placement& p = places[static_cast<size_t>(*it)];
-        it = frame < p.from || frame > p.to ? dropped_.erase(it) : std::next(it);
+        it = inSpan(p) ? std::next(it) : dropped_.erase(it);
     }
     // Instances whose span begins are built fresh at their first frame; the rest are kept
-    // and follow their keyframes unless code has moved them.
+    // and follow their keyframes unless code has moved them. A new instance goes just below
+    // the first child from a later placement, or on top: found by the running maximum of the
+    // placements below each child, which only grows, so the whole update stays linear.
+    std::vector<DisplayObject*> existing(places.size(), nullptr);
+    for (const auto& c : children_)
+        if (c->placement_ >= 0) existing[static_cast<size_t>(c->placement_)] = c.get();
+    struct Fresh {
+        size_t before;  // index among the children kept
+        std::shared_ptr<DisplayObject> object;
+    };
+    std::vector<Fresh> fresh;
+    size_t scan = 0;
+    int highest = -1;  // the largest placement among children_[0, scan)
     for (size_t pi = 0; pi < places.size(); ++pi) {
         const Placement& p = places[pi];
-        if (frame < p.from || frame > p.to) continue;
-        if (dropped_.count(static_cast<int>(pi))) continue;
-        DisplayObject* existing = nullptr;
-        size_t insertAt = children_.size();
-        bool placed = false;
-        for (size_t i = 0; i < children_.size(); ++i) {
-            int cp = children_[i]->placement_;
-            if (cp == static_cast<int>(pi)) {
-                existing = children_[i].get();
-                break;
-            }
-            if (!placed && cp > static_cast<int>(pi)) {
-                insertAt = i;
-                placed = true;
-            }
-        }
-        if (existing) {
-            if (!existing->scripted_ && p.keys.size() > 1) applyTimeline(*existing, p, frame);
+        if (!inSpan(p)) continue;
+        if (!dropped_.empty() && dropped_.count(static_cast<int>(pi))) continue;
+        if (DisplayObject* e = existing[pi]) {
+            if (!e->scripted_ && p.keys.size() > 1) applyTimeline(*e, p, frame);
             continue;
         }
+        while (scan < children_.size() && highest <= static_cast<int>(pi))
+            highest = std::max(highest, children_[scan++]->placement_);
+        size_t before = highest > static_cast<int>(pi) ? scan - 1 : children_.size();
         auto c = build(static_cast<int>(pi));
         applyTimeline(*c, p, frame);
         c->setParent(this);
-        children_.insert(children_.begin() + static_cast<long>(insertAt), c);
         c->invalidate();
+        fresh.push_back({before, std::move(c)});
     }
+    if (fresh.empty()) return;
+    // Laid in with one merge: each before the child it was found below, in placement order.
+    std::vector<std::shared_ptr<DisplayObject>> merged;
+    merged.reserve(children_.size() + fresh.size());
+    size_t f = 0;
+    for (size_t i = 0; i <= children_.size(); ++i) {
+        while (f < fresh.size() && fresh[f].before == i) merged.push_back(std::move(fresh[f++].object));
+        if (i < children_.size()) merged.push_back(std::move(children_[i]));
+    }
+    children_ = std::move(merged);
 }
 
 void Clip::applyTimeline(DisplayObject& c, const Placement& p, int frame) {

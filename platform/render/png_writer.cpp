@@ -1,13 +1,11 @@
 #include "platform/render/png_writer.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace qv {
@@ -40,7 +38,7 @@ struct Image {
 };
 
 // One row as PNG stores it: its filter byte (none), then the straight colour. Unfiltered
-// rows deflate smaller and faster than Sub or Up at the fastest level on a screenshot: flat
+// rows deflate smaller and faster than Sub or Up at a fast level on a screenshot: flat
 // colour repeats every pixel, which deflate matches as well as the runs of zeros a filter
 // would leave, and the scenes hold few long gradients.
 unsigned char* convertRow(const Image& im, int y, unsigned char* out) {
@@ -67,77 +65,6 @@ unsigned char* convertRow(const Image& im, int y, unsigned char* out) {
     return out;
 }
 
-// A horizontal band of rows, converted and deflated on its own as raw deflate data. All but
-// the last band end with a sync flush (on a byte boundary, no final block), so the bands
-// laid end to end are one deflate stream; the zlib header and the checksum go around them.
-struct Band {
-    int y0 = 0, y1 = 0;
-    bool last = false;
-    Bytes out;
-    uLong adler = 1;    // of this band's row bytes alone
-    size_t length = 0;  // how many row bytes
-    bool ok = false;
-};
-
-void compressBand(const Image& im, Band& band) {
-    z_stream z{};
-    // Level 1 with the default strategy: on a screenshot as fast as the run-length one and
-    // far smaller; memory level 8, as fast as 9 here.
-    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-    const size_t rowBytes = im.rowBytes();
-    band.length = rowBytes * size_t(band.y1 - band.y0);
-    band.out.resize(deflateBound(&z, uLong(band.length)) + 64);
-    z.next_out = band.out.data();
-    z.avail_out = uInt(band.out.size());
-
-    auto pump = [&](int flush) {
-        for (;;) {
-            if (z.avail_out == 0) {
-                size_t used = z.total_out;
-                band.out.resize(band.out.size() * 2);
-                z.next_out = band.out.data() + used;
-                z.avail_out = uInt(band.out.size() - used);
-            }
-            int rc = deflate(&z, flush);
-            if (rc == Z_STREAM_ERROR) return false;
-            if (flush == Z_FINISH ? rc == Z_STREAM_END : z.avail_in == 0 && z.avail_out != 0)
-                return true;
-        }
-    };
-
-    // Rows go through one small buffer that stays in cache while deflate reads it.
-    const int chunkRows = int(std::max<size_t>(1, 32768 / rowBytes));
-    Bytes rows(rowBytes * size_t(chunkRows));
-    bool ok = true;
-    for (int y = band.y0; ok && y < band.y1; y += chunkRows) {
-        int n = std::min(chunkRows, band.y1 - y);
-        unsigned char* end = rows.data();
-        for (int r = 0; r < n; ++r) end = convertRow(im, y + r, end);
-        uInt len = uInt(end - rows.data());
-        band.adler = adler32(band.adler, rows.data(), len);
-        z.next_in = rows.data();
-        z.avail_in = len;
-        bool bandEnd = y + n == band.y1;
-        ok = pump(!bandEnd ? Z_NO_FLUSH : band.last ? Z_FINISH : Z_SYNC_FLUSH);
-    }
-    band.out.resize(z.total_out);
-    deflateEnd(&z);
-    band.ok = ok;
-}
-
-// Bands of at least 64 rows, at most four: the count follows the image alone, so the same
-// pixels give the same file on any machine.
-std::vector<Band> bandsFor(int h) {
-    int n = std::clamp(h / 64, 1, 4);
-    std::vector<Band> bands(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        bands[size_t(i)].y0 = int(std::int64_t(h) * i / n);
-        bands[size_t(i)].y1 = int(std::int64_t(h) * (i + 1) / n);
-    }
-    bands.back().last = true;
-    return bands;
-}
-
 void store32(unsigned char* at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
 }
@@ -155,9 +82,21 @@ void chunk(Bytes& out, const char* type, Fill fill) {
     out.insert(out.end(), type, type + 4);
     fill(out);
     store32(out.data() + start, std::uint32_t(out.size() - start - 8));
-    uLong crc = crc32(0, out.data() + start + 4, uInt(out.size() - start - 4));
-    put32(out, std::uint32_t(crc));
+    put32(out, libdeflate_crc32(0, out.data() + start + 4, out.size() - start - 4));
 }
+
+// What one shot needs, kept for the next on the same thread: a screenshot series writes
+// images of one size, and fresh buffers of megabytes cost page faults every time.
+struct Scratch {
+    Bytes rows, file;
+    libdeflate_compressor* compressor = nullptr;
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() {
+        if (compressor) libdeflate_free_compressor(compressor);
+    }
+};
 
 }  // namespace
 
@@ -167,31 +106,20 @@ bool writeFastPng(const std::string& path, const unsigned char* pixels, int w, i
     if (stride < w * 4) return false;
     const Image im{pixels, w, h, stride, opaque(pixels, w, h, stride)};
 
-    // The bands after the first are deflated on threads of their own while this one does the
-    // first: a screenshot is taken while a run waits for it.
-    std::vector<Band> bands = bandsFor(h);
-    std::vector<std::thread> workers;
-    for (size_t i = 1; i < bands.size(); ++i) {
-        try {
-            workers.emplace_back(compressBand, std::cref(im), std::ref(bands[i]));
-        } catch (const std::system_error&) {
-            compressBand(im, bands[i]);  // no thread to be had: do it here
-        }
-    }
-    compressBand(im, bands[0]);
-    for (auto& t : workers) t.join();
-
-    size_t deflated = 0;
-    uLong adler = bands[0].adler;
-    for (size_t i = 0; i < bands.size(); ++i) {
-        if (!bands[i].ok) return false;
-        deflated += bands[i].out.size();
-        if (i > 0) adler = adler32_combine(adler, bands[i].adler, z_off_t(bands[i].length));
-    }
+    thread_local Scratch scratch;
+    // Level 1: on a screenshot several times zlib's fastest speed, and no bigger.
+    if (!scratch.compressor) scratch.compressor = libdeflate_alloc_compressor(1);
+    if (!scratch.compressor) return false;
+    const size_t length = im.rowBytes() * size_t(h);
+    scratch.rows.resize(length);
+    unsigned char* end = scratch.rows.data();
+    for (int y = 0; y < h; ++y) end = convertRow(im, y, end);
+    const size_t bound = libdeflate_zlib_compress_bound(scratch.compressor, length);
 
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    Bytes file(kSignature, kSignature + 8);
-    file.reserve(8 + 25 + 12 + 2 + deflated + 4 + 12);
+    Bytes& file = scratch.file;
+    file.assign(kSignature, kSignature + 8);
+    file.reserve(8 + 25 + 12 + bound + 12);
     chunk(file, "IHDR", [&](Bytes& out) {
         put32(out, std::uint32_t(w));
         put32(out, std::uint32_t(h));
@@ -199,12 +127,17 @@ bool writeFastPng(const std::string& path, const unsigned char* pixels, int w, i
         const unsigned char rest[5] = {8, static_cast<unsigned char>(im.rgb ? 2 : 6), 0, 0, 0};
         out.insert(out.end(), rest, rest + 5);
     });
+    bool packed = true;
     chunk(file, "IDAT", [&](Bytes& out) {
-        out.push_back(0x78);  // deflate, 32 KB window
-        out.push_back(0x01);  // fastest level, no dictionary; the pair checks as a multiple of 31
-        for (const Band& b : bands) out.insert(out.end(), b.out.begin(), b.out.end());
-        put32(out, std::uint32_t(adler));
+        // A zlib stream: header, deflate data, checksum.
+        size_t at = out.size();
+        out.resize(at + bound);
+        size_t n = libdeflate_zlib_compress(scratch.compressor, scratch.rows.data(), length,
+                                            out.data() + at, bound);
+        packed = n > 0;
+        out.resize(at + n);
     });
+    if (!packed) return false;
     chunk(file, "IEND", [](Bytes&) {});
 
     // One write of the whole file.

@@ -7,9 +7,8 @@
 namespace qv {
 
 // `pixels`: premultiplied ARGB32 in native byte order, `stride` bytes a row. Opaque images
-// are written as RGB, others as RGBA. Images of 128 rows or more are compressed in bands on
-// threads that live only for the call. The file is written in one piece; false when it
-// cannot be.
+// are written as RGB, others as RGBA. Compressed on the calling thread, with buffers kept for
+// the thread's next image. The file is written in one piece; false when it cannot be.
 bool writeFastPng(const std::string& path, const unsigned char* pixels, int width, int height,
                   int stride);
 

@@ -155,6 +155,12 @@ const GoldenCase kChildCases[] = {
      {},
      {"index twin 0", "kids .", "index back 99", "kids .", "index spot -5", "kids ."},
      {".: twin back spot slider", ".: twin spot slider back", ".: spot twin slider back"}},
+
+    {"a_child_entering_its_span_goes_below_the_first_child_from_a_later_placement",
+     "children.json",
+     {},
+     {"index spot 0", "goto . 2", "kids .", "index back 99", "goto . 4", "kids ."},
+     {".: kid spot back twin slider", ".: kid twin late spot slider back"}},
 };
 
 // order.json: Main holds p and q, both Ticker (t1 t2, playing) with a child inner (x1 x2).
