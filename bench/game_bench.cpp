@@ -66,9 +66,9 @@ void screenshot(benchmark::State& state, bool draw) {
         state.SkipWithError("the level could not be entered");
         return;
     }
-    std::string file = (fs::temp_directory_path() /
-                        ("qv-bench-shot-" + std::to_string(getpid()) + ".png"))
-                           .string();
+    std::string file =
+        (fs::temp_directory_path() / ("qv-bench-shot-" + std::to_string(getpid()) + ".png"))
+            .string();
     for (auto _ : state) {
         if (draw) s.renderer.renderAll(s.game.rt());
         if (!s.renderer.writePng(file)) state.SkipWithError("cannot write the screenshot");

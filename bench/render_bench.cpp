@@ -3,7 +3,6 @@
 // size, building a wide clip, and start-up of the demo library to its first rendered frame.
 // The trees have 500, 5,000 or 50,000 clips (the first argument).
 #include <benchmark/benchmark.h>
-
 #include <cairo.h>
 
 #include <filesystem>
@@ -147,8 +146,8 @@ void BM_FullRedraw(benchmark::State& state) {
     }
     state.counters["painted"] = t.renderer.lastPaintCount();
     bench::reportVsPaint(state, total, w, h);
-    state.counters["Mpx/s"] = benchmark::Counter(double(w) * h / 1e6,
-                                                 benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["Mpx/s"] =
+        benchmark::Counter(double(w) * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FullRedraw)
     ->Args({500, 800, 480})

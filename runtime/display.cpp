@@ -622,7 +622,8 @@ void Clip::updateChildren(int frame) {
     merged.reserve(children_.size() + fresh.size());
     size_t f = 0;
     for (size_t i = 0; i <= children_.size(); ++i) {
-        while (f < fresh.size() && fresh[f].before == i) merged.push_back(std::move(fresh[f++].object));
+        while (f < fresh.size() && fresh[f].before == i)
+            merged.push_back(std::move(fresh[f++].object));
         if (i < children_.size()) merged.push_back(std::move(children_[i]));
     }
     children_ = std::move(merged);
