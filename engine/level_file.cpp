@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "runtime/json_read.h"
 #include "runtime/safe_input.h"
 
 namespace qv {
@@ -16,11 +17,6 @@ namespace qv {
 namespace {
 
 using J = nlohmann::ordered_json;
-
-// Thrown inside the reader only; the entry points turn it into the message.
-struct Bad {
-    std::string message;
-};
 
 std::string label(int j) {
     return "a" + std::to_string(j);
@@ -31,7 +27,7 @@ std::string zoomId(int s, int k) {
 }
 
 std::string q(const std::string& s) {
-    return "\"" + s + "\"";
+    return qv::quoted(s);
 }
 
 // --- what the level's clips hold ------------------------------------------------------------
@@ -53,7 +49,8 @@ Def childDef(const Library& lib, const Def& d, const std::string& name) {
     if (!d) return {};
     for (const Placement& p : d.def->children)
         if (p.name == name && p.kind == Placement::Kind::Clip && !p.symbol.empty())
-            if (const ClipDef* c = lib.clip(p.symbol)) return {c, name + " (" + p.symbol + ")"};
+            if (const ClipDef* c = lib.clip(p.symbol))
+                return {c, excerpt(name) + " (" + excerpt(p.symbol) + ")"};
     return {};
 }
 
@@ -76,30 +73,14 @@ Def findBelow(const Library& lib, const Def& d, const std::string& name) {
 
 // --- the reader ---------------------------------------------------------------------------------
 
-class Reader {
+class LevelFileReader : JsonChecks {
   public:
-    Reader(std::string file, const Library& lib, const LevelScripts& scripts)
-        : file_(std::move(file)), lib_(lib), scripts_(scripts) {}
+    LevelFileReader(const std::string& file, const Library& lib, const LevelScripts& scripts)
+        : JsonChecks(file), lib_(lib), scripts_(scripts) {}
 
     std::shared_ptr<LevelFile> read(const J& doc);
 
   private:
-    [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-        throw Bad{file_ + ": " + where + ": " + what};
-    }
-
-    // --- plain values
-    void only(const J& o, const std::string& where, std::initializer_list<const char*> known) const;
-    const J* find(const J& o, const char* key) const;
-    int whole(const J& o, const char* key, int fallback, int lo, int hi,
-              const std::string& where) const;
-    int wholeValue(const J& v, int lo, int hi, const std::string& where) const;
-    bool boolean(const J& o, const char* key, bool fallback, const std::string& where) const;
-    std::string text(const J& o, const char* key, const std::string& fallback,
-                     const std::string& where) const;
-    std::vector<int> wholes(const J& o, const char* key, int lo, int hi,
-                            const std::string& where) const;
-
     // --- references
     int flag(const J& v, const std::string& where) const;
     int flagAt(const J& o, const char* key, const std::string& where) const;
@@ -134,7 +115,6 @@ class Reader {
     ChainAction action(const J& v, const std::string& where, int& s, int& k,
                        const LevelFile& f) const;
 
-    std::string file_;
     const Library& lib_;
     const LevelScripts& scripts_;
     int flagCount_ = 0;
@@ -144,69 +124,7 @@ class Reader {
     std::vector<Def> sceneClips_;  // [s - 1]
 };
 
-void Reader::only(const J& o, const std::string& where,
-                  std::initializer_list<const char*> known) const {
-    if (!o.is_object()) fail(where, "must be an object");
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        bool ok = false;
-        for (const char* k : known) ok = ok || it.key() == k;
-        if (ok) continue;
-        std::string list;
-        for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-        fail(where, "unknown key " + q(it.key()) + " (known: " + list + ")");
-    }
-}
-
-const J* Reader::find(const J& o, const char* key) const {
-    auto it = o.find(key);
-    return it == o.end() ? nullptr : &*it;
-}
-
-int Reader::wholeValue(const J& v, int lo, int hi, const std::string& where) const {
-    if (!v.is_number_integer() &&
-        !(v.is_number() && v.get<double>() == std::floor(v.get<double>())))
-        fail(where, "must be a whole number");
-    double d = v.get<double>();
-    if (d < lo || d > hi)
-        fail(where, std::to_string(static_cast<long long>(d)) + " is out of range (" +
-                        std::to_string(lo) + ".." + std::to_string(hi) + ")");
-    return static_cast<int>(d);
-}
-
-int Reader::whole(const J& o, const char* key, int fallback, int lo, int hi,
-                  const std::string& where) const {
-    const J* v = find(o, key);
-    return v ? wholeValue(*v, lo, hi, where + ": " + q(key)) : fallback;
-}
-
-bool Reader::boolean(const J& o, const char* key, bool fallback, const std::string& where) const {
-    const J* v = find(o, key);
-    if (!v) return fallback;
-    if (!v->is_boolean()) fail(where, q(key) + " must be true or false");
-    return v->get<bool>();
-}
-
-std::string Reader::text(const J& o, const char* key, const std::string& fallback,
-                         const std::string& where) const {
-    const J* v = find(o, key);
-    if (!v) return fallback;
-    if (!v->is_string()) fail(where, q(key) + " must be a string");
-    return v->get<std::string>();
-}
-
-std::vector<int> Reader::wholes(const J& o, const char* key, int lo, int hi,
-                                const std::string& where) const {
-    std::vector<int> out;
-    const J* v = find(o, key);
-    if (!v) return out;
-    if (!v->is_array()) fail(where, q(key) + " must be a list");
-    for (size_t i = 0; i < v->size(); ++i)
-        out.push_back(
-            wholeValue((*v)[i], lo, hi, where + ": " + q(key) + " entry " + std::to_string(i + 1)));
-    return out;
-}
-
-int Reader::flag(const J& v, const std::string& where) const {
+int LevelFileReader::flag(const J& v, const std::string& where) const {
     if (v.is_string()) {
         auto it = flagNames_.find(v.get<std::string>());
         if (it == flagNames_.end()) fail(where, "no flag is named " + q(v.get<std::string>()));
@@ -216,12 +134,13 @@ int Reader::flag(const J& v, const std::string& where) const {
     fail(where, "a flag is its name or its number");
 }
 
-int Reader::flagAt(const J& o, const char* key, const std::string& where) const {
+int LevelFileReader::flagAt(const J& o, const char* key, const std::string& where) const {
     const J* v = find(o, key);
     return v ? flag(*v, where + ": " + q(key)) : 0;
 }
 
-std::vector<int> Reader::flagList(const J& o, const char* key, const std::string& where) const {
+std::vector<int> LevelFileReader::flagList(const J& o, const char* key,
+                                           const std::string& where) const {
     std::vector<int> out;
     const J* v = find(o, key);
     if (!v) return out;
@@ -230,15 +149,16 @@ std::vector<int> Reader::flagList(const J& o, const char* key, const std::string
     return out;
 }
 
-int Reader::item(const J& v, const std::string& where) const {
+int LevelFileReader::item(const J& v, const std::string& where) const {
     return wholeValue(v, 1, itemCount_, where + ": item");
 }
 
-std::vector<int> Reader::items(const J& o, const char* key, const std::string& where) const {
+std::vector<int> LevelFileReader::items(const J& o, const char* key,
+                                        const std::string& where) const {
     return wholes(o, key, 1, itemCount_, where);
 }
 
-FlagRef Reader::ref(const std::string& s0, const std::string& where, bool& negated) const {
+FlagRef LevelFileReader::ref(const std::string& s0, const std::string& where, bool& negated) const {
     std::string s = s0;
     negated = s.rfind("not ", 0) == 0;
     if (negated) s = s.substr(4);
@@ -252,7 +172,7 @@ FlagRef Reader::ref(const std::string& s0, const std::string& where, bool& negat
     return {FlagRef::Kind::Hit, flag(J(s), where)};
 }
 
-Cond Reader::cond(const J& v, const std::string& where) const {
+Cond LevelFileReader::cond(const J& v, const std::string& where) const {
     Cond c;
     auto add = [&](const J& e) {
         bool neg = false;
@@ -270,12 +190,12 @@ Cond Reader::cond(const J& v, const std::string& where) const {
     return c;
 }
 
-Cond Reader::condAt(const J& o, const char* key, const std::string& where) const {
+Cond LevelFileReader::condAt(const J& o, const char* key, const std::string& where) const {
     const J* v = find(o, key);
     return v ? cond(*v, where + ": " + q(key)) : Cond{};
 }
 
-Hook Reader::hook(const J& v, const std::string& where) const {
+Hook LevelFileReader::hook(const J& v, const std::string& where) const {
     if (!v.is_string()) fail(where, "a script is named by a string");
     const std::string name = v.get<std::string>();
     auto it = scripts_.find(name);
@@ -288,28 +208,30 @@ Hook Reader::hook(const J& v, const std::string& where) const {
     return Hook{name, it->second};
 }
 
-Hook Reader::hookAt(const J& o, const char* key, const std::string& where) const {
+Hook LevelFileReader::hookAt(const J& o, const char* key, const std::string& where) const {
     const J* v = find(o, key);
     return v ? hook(*v, where + ": " + q(key)) : Hook{};
 }
 
-void Reader::needChild(const Def& d, const std::string& name, const std::string& where) const {
+void LevelFileReader::needChild(const Def& d, const std::string& name,
+                                const std::string& where) const {
     if (d && !hasChild(*d.def, name)) fail(where, d.shown + " has no child " + q(name));
 }
 
-void Reader::needLabel(const Def& d, const std::string& lab, const std::string& where) const {
+void LevelFileReader::needLabel(const Def& d, const std::string& lab,
+                                const std::string& where) const {
     if (d && !lab.empty() && !d.def->labels.count(lab))
         fail(where, d.shown + " has no label " + q(lab));
 }
 
-void Reader::needItemsIn(const Def& d, const std::vector<int>& items,
-                         const std::string& where) const {
+void LevelFileReader::needItemsIn(const Def& d, const std::vector<int>& items,
+                                  const std::string& where) const {
     for (int n : items) needChild(d, "obj" + std::to_string(n) + "_0", where);
 }
 
 // --- tables -----------------------------------------------------------------------------------
 
-void Reader::tables(const J& doc, LevelFile& f) {
+void LevelFileReader::tables(const J& doc, LevelFile& f) {
     LevelTables& t = f.desc.params.tables;
     t.level = f.level;
     t.storeName = text(doc, "store", "", "level");
@@ -400,7 +322,7 @@ void Reader::tables(const J& doc, LevelFile& f) {
     }
 }
 
-void Reader::pages(const J& doc, LevelFile& f) {
+void LevelFileReader::pages(const J& doc, LevelFile& f) {
     LevelTables& t = f.desc.params.tables;
     const J* ps = find(doc, "pages");
     if (!ps) return;
@@ -464,7 +386,7 @@ void Reader::pages(const J& doc, LevelFile& f) {
 
 // --- scenes and zoom shots ----------------------------------------------------------------------
 
-void Reader::scenes(const J& doc, LevelFile& f) {
+void LevelFileReader::scenes(const J& doc, LevelFile& f) {
     LevelTables& t = f.desc.params.tables;
     const J* ss = find(doc, "scenes");
     if (!ss || !ss->is_array() || ss->empty())
@@ -547,7 +469,7 @@ void Reader::scenes(const J& doc, LevelFile& f) {
     }
 }
 
-SceneAnim Reader::anim(const J& v, const std::string& w, const Def& from) const {
+SceneAnim LevelFileReader::anim(const J& v, const std::string& w, const Def& from) const {
     only(v, w,
          {"name", "path", "trigger", "done", "done_at_start", "hide_arrows", "end_label",
           "skip_when", "skip_to", "at_start", "at_end", "exit"});
@@ -586,7 +508,7 @@ SceneAnim Reader::anim(const J& v, const std::string& w, const Def& from) const 
     return a;
 }
 
-Effect Reader::effect(const J& v, const std::string& w, const Def& on) const {
+Effect LevelFileReader::effect(const J& v, const std::string& w, const Def& on) const {
     only(v, w,
          {"lock_on", "lock_off", "sets", "hide_taken", "reenable", "arm", "overlays", "play",
           "goto", "hook"});
@@ -609,26 +531,16 @@ Effect Reader::effect(const J& v, const std::string& w, const Def& on) const {
     };
     e.reenable = pairs("reenable");
     e.arm = pairs("arm");
-    auto names = [&](const char* key) {
-        std::vector<std::string> out;
-        const J* p = find(v, key);
-        if (!p) return out;
-        if (!p->is_array()) fail(w, q(key) + " must be a list of names");
-        for (const J& x : *p) {
-            if (!x.is_string()) fail(w, q(key) + " entries are names");
-            out.push_back(x.get<std::string>());
-        }
-        return out;
-    };
-    e.overlays = names("overlays");
-    e.play = names("play");
+    e.overlays = texts(v, "overlays", w);
+    e.play = texts(v, "play", w);
     e.gotoScene = text(v, "goto", "", w);
     needLabel(level_, e.gotoScene, w + ": \"goto\"");
     e.hook = hookAt(v, "hook", w);
     return e;
 }
 
-std::vector<ViewCase> Reader::cases(const J& v, const std::string& w, const Def& on) const {
+std::vector<ViewCase> LevelFileReader::cases(const J& v, const std::string& w,
+                                             const Def& on) const {
     if (!v.is_array()) fail(w, "the cases are a list, most advanced first");
     std::vector<ViewCase> out;
     for (size_t i = 0; i < v.size(); ++i) {
@@ -645,15 +557,16 @@ std::vector<ViewCase> Reader::cases(const J& v, const std::string& w, const Def&
     return out;
 }
 
-void Reader::zoomShot(const std::string& id, const J& z, LevelFile& f) {
-    const std::string w = "zoom shot " + id;
+void LevelFileReader::zoomShot(const std::string& id, const J& z, LevelFile& f) {
     int s = 0, k = 0;
     {
         char dot = 0;
         std::istringstream in(id);
-        if (!(in >> s >> dot >> k) || dot != '.' || !in.eof())
+        // Only the plain form: the id is also how messages name the zoom shot.
+        if (!(in >> s >> dot >> k) || dot != '.' || !in.eof() || id != zoomId(s, k))
             fail("zoom_shots", q(id) + " is no zoom shot (\"scene.zoom\", e.g. \"2.5\")");
     }
+    const std::string w = "zoom shot " + id;
     if (s < 1 || s > static_cast<int>(f.desc.scenes.size()))
         fail(w, "the level has no scene " + std::to_string(s));
     SceneDesc& sd = f.desc.scenes[static_cast<size_t>(s - 1)];
@@ -707,7 +620,7 @@ void Reader::zoomShot(const std::string& id, const J& z, LevelFile& f) {
               [](const ZoomShot& a, const ZoomShot& b) { return a.k < b.k; });
 }
 
-std::vector<State> Reader::closeUp(const J& v, const std::string& w, const Def& sub) {
+std::vector<State> LevelFileReader::closeUp(const J& v, const std::string& w, const Def& sub) {
     std::vector<State> states;
     if (v.is_array()) {
         for (size_t j = 0; j < v.size(); ++j)
@@ -755,7 +668,7 @@ std::vector<State> Reader::closeUp(const J& v, const std::string& w, const Def& 
     return states;
 }
 
-PressAction Reader::press(const J& v, const std::string& w) const {
+PressAction LevelFileReader::press(const J& v, const std::string& w) const {
     PressAction a;
     std::string kind;
     if (v.is_string()) {
@@ -783,8 +696,8 @@ PressAction Reader::press(const J& v, const std::string& w) const {
     return a;
 }
 
-PuzzleParams Reader::puzzle(const std::string& kind, const J& v, const std::string& w0,
-                            const Def& sub) const {
+PuzzleParams LevelFileReader::puzzle(const std::string& kind, const J& v, const std::string& w0,
+                                     const Def& sub) const {
     const std::string w = w0 + ": " + q(kind);
     auto labels = [&](auto& p) {
         p.puzzleLabel = text(v, "puzzle_label", p.puzzleLabel, w);
@@ -885,16 +798,10 @@ PuzzleParams Reader::puzzle(const std::string& kind, const J& v, const std::stri
             const std::string gw = w + ": \"glow\"";
             only(*g, gw, {"color", "alpha", "blur_x", "blur_y", "strength", "quality", "inner"});
             p.glow.color = static_cast<unsigned>(whole(*g, "color", 0x00ff00, 0, 0xffffff, gw));
-            auto num = [&](const char* key, double fallback) {
-                const J* x = find(*g, key);
-                if (!x) return fallback;
-                if (!x->is_number()) fail(gw, q(key) + " must be a number");
-                return x->get<double>();
-            };
-            p.glow.alpha = num("alpha", p.glow.alpha);
-            p.glow.blurX = num("blur_x", p.glow.blurX);
-            p.glow.blurY = num("blur_y", p.glow.blurY);
-            p.glow.strength = num("strength", p.glow.strength);
+            p.glow.alpha = number(*g, "alpha", p.glow.alpha, gw);
+            p.glow.blurX = number(*g, "blur_x", p.glow.blurX, gw);
+            p.glow.blurY = number(*g, "blur_y", p.glow.blurY, gw);
+            p.glow.strength = number(*g, "strength", p.glow.strength, gw);
             p.glow.quality = whole(*g, "quality", p.glow.quality, 1, 15, gw);
             p.glow.inner = boolean(*g, "inner", p.glow.inner, gw);
         }
@@ -908,7 +815,7 @@ PuzzleParams Reader::puzzle(const std::string& kind, const J& v, const std::stri
     fail(w0, "no puzzle kind " + q(kind) + " (dial_lock, sequence_pad, order_panel, sliding)");
 }
 
-State Reader::state(const J& v, const std::string& w, const Def& sub) {
+State LevelFileReader::state(const J& v, const std::string& w, const Def& sub) {
     if (!v.is_object() || v.empty())
         fail(w, "a state is an object whose first key names its shape");
     const std::string shape = v.begin().key();
@@ -979,8 +886,8 @@ State Reader::state(const J& v, const std::string& w, const Def& sub) {
 
 // --- the chain of play ------------------------------------------------------------------------
 
-ChainAction Reader::action(const J& v, const std::string& w, int& s, int& k,
-                           const LevelFile& f) const {
+ChainAction LevelFileReader::action(const J& v, const std::string& w, int& s, int& k,
+                                    const LevelFile& f) const {
     if (!v.is_string()) fail(w, "an action is a string such as \"zoom 2.5\"");
     ChainAction a;
     a.text = v.get<std::string>();
@@ -1061,7 +968,7 @@ ChainAction Reader::action(const J& v, const std::string& w, int& s, int& k,
     return a;
 }
 
-void Reader::chain(const J& doc, LevelFile& f) const {
+void LevelFileReader::chain(const J& doc, LevelFile& f) const {
     const J* c = find(doc, "chain");
     if (!c) return;
     only(*c, "chain", {"steps", "save_and_continue", "end_wait"});
@@ -1105,20 +1012,19 @@ void Reader::chain(const J& doc, LevelFile& f) const {
     }
 }
 
-std::shared_ptr<LevelFile> Reader::read(const J& doc) {
+std::shared_ptr<LevelFile> LevelFileReader::read(const J& doc) {
     if (!doc.is_object()) fail("level", "the document must be a JSON object");
     only(doc, "level",
          {"level", "title", "clip", "store", "flag_count", "flags", "items", "pages", "record",
           "saved_keys", "scenes", "zoom_shots", "options", "chain", "art"});
     auto f = std::make_shared<LevelFile>();
-    f->path = file_;
     f->level = whole(doc, "level", 0, 1, 99, "level");
     if (!f->level) fail("level", "needs \"level\", its number");
     f->clip = text(doc, "clip", "", "level");
     if (f->clip.empty()) fail("level", "needs \"clip\", the level clip symbol");
     const ClipDef* lc = lib_.clip(f->clip);
     if (!lc) fail("level", "the asset library has no clip " + q(f->clip));
-    level_ = {lc, f->clip};
+    level_ = {lc, excerpt(f->clip)};
     tables(doc, *f);
     pages(doc, *f);
     scenes(doc, *f);
@@ -1143,24 +1049,21 @@ const PuzzleParams* LevelFile::puzzleOf(int s, int k) const {
 
 LevelFileResult parseLevelFile(const std::string& name, const std::string& text, const Library& lib,
                                const LevelScripts& scripts) {
-    // Syntax, numbers beyond a double and nesting first, as every asset document is read:
-    // the reader copies and writes values recursively.
+    // Syntax, numbers beyond a double and nesting first: the reader copies and writes
+    // values recursively.
     std::string error;
-    if (!parseJson(text, kJsonDepthLimit, error)) return {nullptr, printable(name + ": " + error)};
-    J doc;
+    std::optional<J> doc = parseJsonDocument(text, error);
+    if (!doc) return {nullptr, printable(name) + ": " + error};
     try {
-        doc = J::parse(text);
-    } catch (const J::exception& e) {
-        return {nullptr, printable(name + ": not valid JSON: " + e.what())};
-    }
-    try {
-        Reader r(name, lib, scripts);
-        return {r.read(doc), ""};
-    } catch (const Bad& b) {
+        LevelFileReader r(name, lib, scripts);
+        std::shared_ptr<LevelFile> f = r.read(*doc);
+        f->path = name;
+        return {f, ""};
+    } catch (const JsonFault& b) {
         return {nullptr, b.message};
     } catch (const std::exception& e) {
         // Every expected fault is reported above; this keeps an unforeseen one readable.
-        return {nullptr, name + ": " + e.what()};
+        return {nullptr, printable(name) + ": " + excerpt(e.what(), 120)};
     }
 }
 

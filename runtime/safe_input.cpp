@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "runtime/json_read.h"
+
 namespace qv {
 
 namespace {
@@ -120,7 +122,7 @@ std::optional<Json> parseJson(const std::string& text, int maxDepth, std::string
         error = "nested deeper than " + std::to_string(maxDepth) + " levels";
     } catch (const Json::exception& e) {
         // Besides syntax errors: a number beyond every double is out_of_range.
-        error = std::string("not valid JSON: ") + e.what();
+        error = jsonFault(text, e);
     }
     return std::nullopt;
 }

@@ -125,6 +125,37 @@ const Spoilt kSpoilt[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SpoiltLevelFile, ::testing::ValuesIn(kSpoilt),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Input quoted in a message comes back escaped and cut: one line, no terminal escapes, no
+// megabytes (each case spoils level 1's file at one place, `has` is in its message).
+TEST(LevelFile, MessagesQuoteInputEscapedAndCut) {
+    const std::string longName(2200000, 'x');
+    struct Case {
+        std::string pointer, value, has;
+    } cases[] = {
+        {"/zoom_shots/2.5/close_up/1/animation", "\"\\u001b[2J\\u001b]0;owned\\u0007\"",
+         "no flag is named \"\\x1b[2J\\x1b]0;owned\\x07\""},
+        {"/zoom_shots/1.3/hide\ntakn", "[6]", "unknown key \"hide\\ntakn\""},
+        {"/zoom_shots/\n1.7", "{}", "\"\\n1.7\" is no zoom shot"},
+        {"/zoom_shots/2.1/close_up/0/script", "\"" + longName + "\"",
+         "no script \"" + std::string(60, 'x') + "\"... (it has"},
+        {"/chain/steps/0/do/0", "\"zoom " + longName + "\"",
+         "chain: step 1: \"zoom " + std::string(55, 'x') + "\"...: no zoom shot \"" +
+             std::string(60, 'x') + "\"..."},
+        {"/zoom_shots/1.5/close_up/lock/dial_lock/dials", "1e300", "1e+300 is out of range"},
+        {"/flags/" + longName, "3", "\"" + std::string(60, 'x') + "\"... and \""},
+    };
+    for (const Case& c : cases) {
+        Doc doc = Doc::parse(level1Text());
+        doc[Doc::json_pointer(c.pointer)] = Doc::parse(c.value);
+        LevelFileResult r = parse(doc.dump(2));
+        EXPECT_FALSE(r.file);
+        EXPECT_NE(r.error.find(c.has), std::string::npos) << r.error.substr(0, 400);
+        for (char ch : r.error)
+            EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << r.error;
+        EXPECT_LT(r.error.size(), 600u) << r.error.substr(0, 400);
+    }
+}
+
 // What no asset document may hold either: a number beyond a double, nesting deeper than the
 // reader's copies can follow; and a FIFO where the file belongs is refused, not waited on.
 TEST(LevelFile, HostileTextAndFilesAreRefused) {
@@ -132,7 +163,7 @@ TEST(LevelFile, HostileTextAndFilesAreRefused) {
     std::string huge = text;
     huge.insert(huge.find("\"flags\""), "\"x\": 1e99999, ");
     LevelFileResult r = parse(huge);
-    EXPECT_EQ(r.error.rfind("level.json: not valid JSON: ", 0), 0u) << r.error;
+    EXPECT_EQ(r.error, "level.json: not valid JSON: a number is too large to be read");
     std::string deep = text;
     deep.insert(deep.find("\"flags\""),
                 "\"x\": " + std::string(100000, '[') + std::string(100000, ']') + ", ");
@@ -153,7 +184,12 @@ TEST(LevelFile, TextThatIsNoJsonIsRefused) {
     text.insert(text.find("\"flags\""), ",");
     LevelFileResult r = parse(text);
     EXPECT_FALSE(r.file);
-    EXPECT_EQ(r.error.rfind("level.json: not valid JSON: ", 0), 0u) << r.error;
+    // Where, and what in words: no code of the JSON library, no echo of the text.
+    EXPECT_EQ(r.error.rfind("level.json: not valid JSON at line 8, column ", 0), 0u) << r.error;
+    EXPECT_NE(r.error.find("unexpected ','; expected string literal (at \",\"flags\": {\\n"),
+              std::string::npos)
+        << r.error;
+    EXPECT_EQ(r.error.find("json.exception"), std::string::npos) << r.error;
 }
 
 }  // namespace
