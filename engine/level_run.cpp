@@ -74,8 +74,13 @@ void LevelRun::LOADBTN_FUN() {
 
 void LevelRun::INITFUN() {
     LevelState& st = L_.state();
-    L_.shell().flags.GAME_STARTED = true;
+    ShellFlags& f = L_.shell().flags;
+    f.GAME_STARTED = true;
+    // The panels go, and with them the holds they put on the timers: a panel opened while
+    // the last run was ending would otherwise keep this one's countdown and score still.
     for (const char* d : {"MuteMc", "HomeMc", "popUp"}) L_.showDialog(d, false);
+    f.HOME_PRESSED = false;
+    f.MUTE_PRESSED = false;
     for (const char* h : {"watch_vid", "CloseBtn"})
         if (DisplayObject* o = L_.hud(h)) o->setVisible(false);
     if (Clip* win = L_.hudClip("InWind")) win->gotoAndStop("empty");
@@ -332,6 +337,10 @@ void LevelRun::FINAL_PAGE_FUN() {
         n->setVisible(true);
     }
     L_.showDialog("HomeMc", false);
+    // The home and sound panels may have been opened while the ending left input on; the
+    // page hides them, so their holds on the timers go too.
+    shell.flags.HOME_PRESSED = false;
+    shell.flags.MUTE_PRESSED = false;
     setText(L_.hud("total_txt"), std::to_string(st.Score));
     st.TIMECNT = kCountdown;
     RESET_FUN(st, L_.params().tables, shell);

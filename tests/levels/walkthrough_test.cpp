@@ -101,6 +101,95 @@ TEST_P(Walkthrough, ASaveMadeMidLevelContinuesAfterARestart) {
     expectOthersUntouched(after.dump("end"), store);
 }
 
+// A panel opened while a level ends: its flag held the timers, and nothing that hid the
+// panel (the final page, then the next run's start) let go of it. Each level leaves input
+// on for a moment as it ends: level 1 after the exit dialog's No during the door's opening,
+// level 2 when its last close-up's end script unlocks input as the exit starts, level 3
+// just before its last automatic close.
+struct EndingPanel {
+    int level;
+    Millis after;        // the tap comes this long after the last step's last tap (or start)
+    bool viaExitDialog;  // the back key, then No, first
+    const char* button;  // the HUD button that opens the panel
+    const char* flag;    // the shell flag the panel sets
+    bool nextLevel;      // the next run is the next level's (else play again, same level)
+};
+
+class EndingPanelTest : public LevelTest, public ::testing::WithParamInterface<EndingPanel> {};
+
+TEST_P(EndingPanelTest, APanelOpenedAsTheLevelEndsHoldsNoTimerOfTheNextRun) {
+    const EndingPanel& c = GetParam();
+    const LevelFile& file = levelFile(c.level);
+    Player p;
+    p.toLevel(c.level);
+    p.newGame();
+    const Chain& chain = chainOf(c.level);
+    playSteps(chain, p, 1, static_cast<int>(chain.size()) - 1);
+    // The last step up to its last tap; the panel's tap replaces its closing waits.
+    Player last(p.scene());
+    chain.back().act(last);
+    const std::vector<std::string>& cmds = last.commands();
+    size_t upTo = 0;
+    for (size_t i = 0; i < cmds.size(); ++i)
+        if (cmds[i].rfind("tap ", 0) == 0) upTo = i + 1;
+    for (size_t i = 0; i < upTo; ++i) p.cmd(cmds[i]);
+    p.wait(static_cast<int>(c.after));
+    if (c.viaExitDialog) {
+        p.cmd("key back");
+        p.wait(700);
+        p.tap("ext_level.exNo");
+    }
+    p.tap(std::string("level.") + c.button);
+    p.dump("panel open");
+    p.wait(file.chain.endWait + 2000);
+    p.dump("end");
+    if (c.nextLevel) {
+        // Back on the level select screen; the next level is still locked.
+        const std::string button = "L" + std::to_string(c.level + 1);
+        p.tap("level.NextLevel");
+        p.wait(500);
+        p.tap(button);
+        p.wait(100);
+        p.tap("level_ad.levelYes");
+        p.wait(400);
+        p.tap(button);
+        p.wait(500);
+    } else {
+        p.tap("level.again_btn");
+        p.wait(100);
+    }
+    p.newGame();
+    p.wait(2000);
+    p.dump("next run");
+    DriverRun r = play(p, dir_);
+    expectClean(r);
+
+    ASSERT_TRUE(r.dump("panel open")["shell"][c.flag]) << "the tap during the ending missed";
+    expectFinalPage(r, "end", c.level);
+    EXPECT_FALSE(r.dump("end")["shell"][c.flag]);
+    const Json& next = r.dump("next run");
+    EXPECT_FALSE(next["shell"]["HOME_PRESSED"]);
+    EXPECT_FALSE(next["shell"]["MUTE_PRESSED"]);
+    EXPECT_EQ(next["level"]["view"], "a1");
+    // Two seconds of play (and a part of the new game's own start).
+    EXPECT_LE(next["level"]["TIMECNT"].get<int>(), 478);
+    EXPECT_GE(next["level"]["Score"].get<int>(), 14);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, EndingPanelTest,
+    ::testing::Values(EndingPanel{1, 300, true, "HOME_BTN", "HOME_PRESSED", false},
+                      EndingPanel{1, 300, true, "MUTE_BTN", "MUTE_PRESSED", false},
+                      EndingPanel{1, 300, true, "MUTE_BTN", "MUTE_PRESSED", true},
+                      EndingPanel{2, 1000, false, "HOME_BTN", "HOME_PRESSED", false},
+                      EndingPanel{2, 1000, false, "MUTE_BTN", "MUTE_PRESSED", true},
+                      EndingPanel{3, 230, false, "HOME_BTN", "HOME_PRESSED", false},
+                      EndingPanel{3, 230, false, "MUTE_BTN", "MUTE_PRESSED", false}),
+    [](const auto& i) {
+        return "level" + std::to_string(i.param.level) + "_" + i.param.button +
+               (i.param.nextLevel ? "_next_level" : "_play_again");
+    });
+
 INSTANTIATE_TEST_SUITE_P(Levels, Walkthrough, ::testing::ValuesIn(levelsWithFiles()),
                          [](const auto& info) { return "level" + std::to_string(info.param); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Walkthrough);
