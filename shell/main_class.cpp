@@ -763,6 +763,11 @@ void MainClass::ADS_SUBCLIP_3() {
 
 void MainClass::ADS_SUBCLIP_4() {
     Main_EnabledFunc();
+    // The level's end is over here. The ad's continuation clears this flag too, but it runs
+    // only after an accepted show request; left set, it would send every later back key in a
+    // level to the exit dialog at once, past the interstitial. A continuation still pending
+    // runs as scheduled: it checks nothing when it fires.
+    flags.FinalAdShow = false;
     if (Clip* ins = ADS_SUBCLIP()) ins->gotoAndStop("a4");
     if (Clip* n = interlude()) n->gotoAndStop("a1");
     if (LevelController* c = Obj(LEVEL_NUM_)) {

@@ -228,8 +228,8 @@ TEST_P(InterludeTest, TheFinalPageFollowsTheInterstitialOrTheInterludesEnd) {
     }
     EXPECT_EQ(clipAt("nMc")->currentLabel(), "a1");
     EXPECT_EQ(ins(), nullptr);
-    // Only the continuation clears FinalAdShow; after the interlude's own end it stays.
-    EXPECT_EQ(shell().flags.FinalAdShow, !c.continuation);
+    // Whichever way the interlude ended, FinalAdShow is clear after it.
+    EXPECT_FALSE(shell().flags.FinalAdShow);
     EXPECT_TRUE(shell().flags.GAME_LEVEL1_END);
     EXPECT_TRUE(rt().inputOn());
     wait(3000);  // nothing of the interlude comes back
@@ -324,7 +324,7 @@ TEST_F(AdsTest, AnInterludeEndingBeforeTheContinuationShowsTheFinalPageAgainAlik
     // ins "a4" first: the final page
     ASSERT_TRUE(runUntil([&] { return record(0)->finals > 0; }, 699));
     EXPECT_EQ(record(0)->removes, 1);
-    EXPECT_TRUE(shell().flags.FinalAdShow);  // the continuation is still to come
+    EXPECT_FALSE(shell().flags.FinalAdShow);  // the continuation still comes, below
     Json first = finalPage();
     EXPECT_EQ(first["nMc"], "a1");
     EXPECT_EQ(first["ins"], false);
@@ -507,20 +507,23 @@ struct AfterInterludeCase {
     SimulatedAds::Mode mode;
     bool awayAtA3;  // the interlude ends at its own "a4" with the app in the background
     bool reenter;   // home, then the level again, before the new game
-    bool atOnce;    // FinalAdShow is left set, so the back key opens the dialog at once
+    bool atOnce;    // no ad network: the request is never accepted, so the dialog opens at once
 };
 
 class AfterInterludeTest : public AdsTest,
                            public ::testing::WithParamInterface<AfterInterludeCase> {};
 
-TEST_P(AfterInterludeTest, OnlyTheContinuationLetsALaterBackKeyAskForAnInterstitial) {
+// However the interlude ended (no ad network, the app away at its "a3", or the interstitial's
+// continuation), a back key in the next run asks for the interstitial as any other does.
+TEST_P(AfterInterludeTest, ALaterBackKeyAsksForAnInterstitialWhicheverWayTheEndCame) {
     const AfterInterludeCase& c = GetParam();
     toGame(c.mode);
     if (c.awayAtA3) rt().deactivate();
     level()->exitSequence();
     ASSERT_TRUE(runUntil([&] { return record(0)->finals > 0; }, 5000));
     if (c.awayAtA3) rt().activate();
-    EXPECT_EQ(shell().flags.FinalAdShow, c.atOnce);
+    wait(3000);  // past every continuation
+    EXPECT_FALSE(shell().flags.FinalAdShow);
     if (c.reenter) {
         level()->homeYes();
         enterLevel(1);
@@ -530,11 +533,11 @@ TEST_P(AfterInterludeTest, OnlyTheContinuationLetsALaterBackKeyAskForAnInterstit
     size_t m = log_.mark();
     key(Key::Back);
     EXPECT_EQ(dialogShown("ext_level"), c.atOnce);
-    EXPECT_EQ(log_.countSince(m, "trace here"), c.atOnce ? 0u : 1u);
-    EXPECT_EQ(log_.countSince(m, "trace dispose"), c.atOnce ? 1u : 0u);
+    EXPECT_EQ(log_.countSince(m, "trace here"), 1u);
+    EXPECT_EQ(log_.countSince(m, "trace dispose"), 0u);
     wait(700);
     EXPECT_TRUE(dialogShown("ext_level"));
-    EXPECT_EQ(shell().flags.FinalAdShow, c.atOnce);
+    EXPECT_FALSE(shell().flags.FinalAdShow);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -543,7 +546,7 @@ INSTANTIATE_TEST_SUITE_P(
         AfterInterludeCase{"unsupported", SimulatedAds::Mode::Unsupported, false, false, true},
         AfterInterludeCase{"unsupported_next_visit", SimulatedAds::Mode::Unsupported, false, true,
                            true},
-        AfterInterludeCase{"away_at_a3", SimulatedAds::Mode::Fill, true, false, true},
+        AfterInterludeCase{"away_at_a3", SimulatedAds::Mode::Fill, true, false, false},
         AfterInterludeCase{"continuation", SimulatedAds::Mode::Fill, false, false, false}),
     [](const auto& i) { return std::string(i.param.name); });
 
