@@ -107,6 +107,11 @@ EMSCRIPTEN_KEEPALIVE const char* qv_art_name(int i) {
 EMSCRIPTEN_KEEPALIVE const char* qv_art_svg(int i) {
     return session().arts.at(size_t(i))->svg.c_str();
 }
+// The library folder art i comes from (see artGroup).
+EMSCRIPTEN_KEEPALIVE const char* qv_art_group(int i) {
+    Session& s = session();
+    return answer(artGroup(*s.arts.at(size_t(i)), s.library->folder));
+}
 EMSCRIPTEN_KEEPALIVE double qv_art_width(int i) {
     return session().arts.at(size_t(i))->width;
 }

@@ -39,8 +39,9 @@ namespace qv {
 
 namespace {
 
-// Cached art rasters, in bytes, before the least recently used go: a phone's budget.
-constexpr size_t kArtBudget = size_t(64) << 20;
+// Cached art rasters, in bytes, before the least recently used go: a phone's budget (a
+// full-stage raster at DPR 3 is about 9 MB).
+constexpr size_t kArtBudget = size_t(40) << 20;
 // Canvases larger than this fail on some phones; a bigger art is rasterised smaller.
 constexpr int kMaxRasterSide = 4096;
 // Art is rasterised at scales rounded to this step, as on the desktop.
@@ -54,8 +55,26 @@ struct Raster {
     std::uint64_t used;
 };
 
+}  // namespace
+
+std::string artGroup(const ArtDef& def, const std::string& libraryFolder) {
+    std::string f = def.file;
+    if (!libraryFolder.empty() && f.compare(0, libraryFolder.size(), libraryFolder) == 0)
+        f.erase(0, libraryFolder.size());
+    while (!f.empty() && f.front() == '/') f.erase(0, 1);
+    size_t slash = f.find('/');
+    return slash == std::string::npos ? std::string() : f.substr(0, slash);
+}
+
+namespace {
+
+bool levelGroup(const std::string& g) {
+    return g.compare(0, 5, "level") == 0;
+}
+
 struct ArtEntry {
     int index = -1;
+    std::string group;
     bool failed = false;
     std::string why;
     bool reported = false;
@@ -105,6 +124,7 @@ struct WebRenderer::Impl {
     std::unordered_map<const ArtDef*, ArtEntry> arts;
     std::vector<std::pair<int, std::string>> failures;  // reported before the library is seen
     size_t artBytes = 0;
+    std::string currentLevel;  // the level folder the last new raster came from
     std::vector<NodeInfo> nodes;
     std::vector<std::uint8_t> pixels;
 
@@ -123,7 +143,12 @@ struct WebRenderer::Impl {
             artBytes = 0;
             library = &r.library();
             int i = 0;
-            for (const auto& [name, def] : library->arts) arts[&def].index = i++;
+            for (const auto& [name, def] : library->arts) {
+                ArtEntry& e = arts[&def];
+                e.index = i++;
+                e.group = artGroup(def, library->folder);
+            }
+            currentLevel.clear();
             for (const auto& [index, why] : failures) markFailed(index, why);
             damage.invalidate();
         }
@@ -241,6 +266,11 @@ struct WebRenderer::Impl {
         int pw = static_cast<int>(std::ceil(def.width * rsx - 1e-9));
         int ph = static_cast<int>(std::ceil(def.height * rsy - 1e-9));
         if (pw <= 0 || ph <= 0 || e.index < 0) return nullptr;
+        // A level's art is asked for: what the other levels show goes.
+        if (levelGroup(e.group) && e.group != currentLevel) {
+            currentLevel = e.group;
+            dropOtherLevels();
+        }
         int id = nextRaster;
         int made = qv_gfx_make_raster(id, e.index, pw, ph, rsx, rsy);
         // Still decoding: drawn once the page says it is there (artReady).
@@ -257,6 +287,17 @@ struct WebRenderer::Impl {
         ++rasterCount;
         e.rasters.push_back({qx, qy, rsx, rsy, id, bytes, serial});
         return &e.rasters.back();
+    }
+
+    void dropOtherLevels() {
+        for (auto& [def, e] : arts) {
+            if (!levelGroup(e.group) || e.group == currentLevel) continue;
+            for (Raster& r : e.rasters) {
+                artBytes -= r.bytes;
+                qv_gfx_drop_raster(r.id);
+            }
+            e.rasters.clear();
+        }
     }
 
     // Keeps the cache in budget, never dropping what this render used.

@@ -4,10 +4,18 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/render/renderer.h"
 
 namespace qv {
+
+struct ArtDef;
+
+// The folder of the library an art comes from ("shell", "engine", "level2"); a level's
+// folder ("level...") holds what only that level shows, so its rasters go when another
+// level's art is asked for.
+std::string artGroup(const ArtDef& def, const std::string& libraryFolder);
 
 class WebRenderer : public Renderer {
   public:

@@ -182,11 +182,17 @@ function withFonts(svg) {
 }
 
 // The art is decoded by the browser from its SVG: all of it up front for the driver and the
-// benchmark (what they draw must be complete), on demand and then in the background for the
-// game, so the first screen needs only its own art.
+// benchmark (what they draw must be complete); for the game, on demand for the screen being
+// entered and the rest of what is in play one at a time in idle time (gfx.js), within a
+// budget that suits a phone.
+const IMAGE_BUDGET = 24 << 20;
+
 function prepareArts() {
   const n = Module._qv_art_count();
-  for (let i = 0; i < n; ++i) gfx.artSize[i] = [Module._qv_art_width(i), Module._qv_art_height(i)];
+  for (let i = 0; i < n; ++i) {
+    gfx.artSize[i] = [Module._qv_art_width(i), Module._qv_art_height(i)];
+    gfx.group[i] = UTF8ToString(Module._qv_art_group(i));
+  }
   gfx.svg = i => withFonts(UTF8ToString(Module._qv_art_svg(i)));
   gfx.onFail = i => Module.ccall('qv_art_failed', null, ['number', 'string'],
                                  [i, 'the browser could not decode it']);
@@ -197,15 +203,6 @@ async function loadArts(progress) {
   const n = prepareArts();
   let done = 0;
   await Promise.all(Array.from({length: n}, (_, i) => gfx.decode(i).then(() => progress(++done / n))));
-}
-
-function decodeInBackground() {
-  const n = Module._qv_art_count();
-  let next = 0;
-  const worker = async () => {
-    while (next < n) await gfx.decode(next++);
-  };
-  for (let k = 0; k < 4; ++k) worker();
 }
 
 function UTF8ToString(p) { return Module.UTF8ToString(p); }
@@ -398,6 +395,7 @@ async function startGame() {
   await loadFonts();
   mark('fonts');
   prepareArts();
+  gfx.imageBudget = IMAGE_BUDGET;
   // Art asked for while decoding: everything is drawn again once it is there.
   let readyQueued = false;
   gfx.onReady = () => {
@@ -431,6 +429,13 @@ async function startGame() {
     traces: () => page.traces.slice(),
     stage: () => { const r = canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; },
     startTimes: () => startTimes,
+    // Resolves once no art asked for is still decoding (and what it held back is drawn).
+    artSettled: async () => {
+      await waitForArt();
+      Module._qv_art_ready();
+      Module._qv_step(loop.now());
+    },
+    decoded: () => ({images: gfx.decoded.size, bytes: gfx.decodedBytes, rasters: gfx.rasters.size}),
   };
   // The first frame counts once the art it asks for is decoded and drawn; the splash stays
   // until then.
@@ -441,7 +446,7 @@ async function startGame() {
   window.quorvelFirstFrame = performance.now();
   mark('first frame');
   loop.kick();
-  decodeInBackground();
+  gfx.idleDecode();
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
     navigator.serviceWorker.register('sw.js').catch(e => console.warn('no offline copy', e));
 }

@@ -15,14 +15,27 @@ function cssColor(rgb, alpha) {
   return `rgba(${(rgb >> 16) & 255},${(rgb >> 8) & 255},${rgb & 255},${alpha})`;
 }
 
+// Runs fn in the page's idle time (a timer slice where the browser has no idle callback).
+function idle(fn) {
+  if (typeof requestIdleCallback === 'function') requestIdleCallback(fn, {timeout: 1000});
+  else setTimeout(() => fn(null), 50);
+}
+
 class Gfx {
   constructor(canvas) {
     this.canvas = canvas;
     this.layers = [];
+    this.pool = [];          // layers kept for the next push
     this.images = [];        // art index -> decoded <img>, null when it failed, a promise while decoding
     this.svg = null;         // art index -> its SVG text, for decoding on demand
     this.onReady = null;     // called once art asked for while decoding is ready
     this.artSize = [];       // art index -> [w, h] in design units
+    this.group = [];         // art index -> the library folder it comes from
+    this.decoded = new Map();  // art index -> bytes, least recently used first
+    this.decodedBytes = 0;
+    this.imageBudget = Infinity;
+    this.inUse = new Set();
+    this.idleQueued = false;
     this.rasters = new Map();
     this.layouts = new Map();
     this.lastShot = null;
@@ -52,9 +65,26 @@ class Gfx {
     this.layers = [];
   }
 
+  // Layers come from a small pool kept between renders: a canvas a render makes and drops
+  // is memory the page holds until the collector runs, and a glowing object is layered on
+  // every frame it moves.
   push(w, h) {
-    const canvas = makeCanvas(w, h);
-    this.layers.push({canvas, ctx: canvas.getContext('2d', {willReadFrequently: true}), w, h});
+    let layer = null;
+    for (let i = this.pool.length - 1; i >= 0; --i)
+      if (this.pool[i].w >= w && this.pool[i].h >= h &&
+          this.pool[i].w * this.pool[i].h <= 2 * w * h) {
+        layer = this.pool.splice(i, 1)[0];
+        break;
+      }
+    if (!layer) {
+      const canvas = makeCanvas(w, h);
+      layer = {canvas, ctx: canvas.getContext('2d', {willReadFrequently: true}), w: canvas.width, h: canvas.height};
+    }
+    layer.ctx.setTransform(1, 0, 0, 1, 0, 0);
+    layer.ctx.clearRect(0, 0, layer.w, layer.h);
+    layer.uw = w;
+    layer.uh = h;
+    this.layers.push(layer);
   }
 
   pop(x, y, alpha) {
@@ -63,28 +93,49 @@ class Gfx {
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = alpha;
-    ctx.drawImage(layer.canvas, x, y);
+    ctx.drawImage(layer.canvas, 0, 0, layer.uw, layer.uh, x, y, layer.uw, layer.uh);
     ctx.restore();
+    this.pool.push(layer);
+    // The pool holds a few layers at most, the largest going first.
+    let bytes = this.pool.reduce((n, l) => n + l.w * l.h * 4, 0);
+    while (this.pool.length && (this.pool.length > 6 || bytes > 16 << 20)) {
+      let k = 0;
+      for (let i = 1; i < this.pool.length; ++i) if (this.pool[i].w * this.pool[i].h > this.pool[k].w * this.pool[k].h) k = i;
+      bytes -= this.pool[k].w * this.pool[k].h * 4;
+      this.pool.splice(k, 1);
+    }
   }
 
   read(heap, to) {
     const l = this.top;
-    heap.set(l.ctx.getImageData(0, 0, l.w, l.h).data, to);
+    heap.set(l.ctx.getImageData(0, 0, l.uw, l.uh).data, to);
   }
 
   write(heap, from) {
     const l = this.top;
-    const data = new Uint8ClampedArray(heap.buffer, from, l.w * l.h * 4).slice();
-    l.ctx.putImageData(new ImageData(data, l.w, l.h), 0, 0);
+    const data = new Uint8ClampedArray(heap.buffer, from, l.uw * l.uh * 4).slice();
+    l.ctx.putImageData(new ImageData(data, l.uw, l.uh), 0, 0);
   }
 
-  // Decodes art i once; resolves when it is decoded (or has failed).
+  // Decodes art i once; resolves when it is decoded (or has failed). Decoded images are kept
+  // within imageBudget (bytes at their own size), the least recently used going first; one
+  // that went is decoded again when it is asked for.
   decode(i) {
-    if (this.images[i] !== undefined) return Promise.resolve(this.images[i]);
+    if (this.images[i] !== undefined) {
+      this.touch(i);
+      return Promise.resolve(this.images[i]);
+    }
     const url = URL.createObjectURL(new Blob([this.svg(i)], {type: 'image/svg+xml'}));
     const img = new Image();
     img.src = url;
-    const p = img.decode().then(() => { this.images[i] = img; }, () => {
+    const p = img.decode().then(() => {
+      if (this.images[i] !== p) return;  // dropped meanwhile
+      this.images[i] = img;
+      const [w, h] = this.artSize[i] || [0, 0];
+      this.decoded.set(i, Math.ceil(w) * Math.ceil(h) * 4);
+      this.decodedBytes += this.decoded.get(i);
+      this.trimImages(i);
+    }, () => {
       this.images[i] = null;
       if (this.onFail) this.onFail(i);
     }).finally(() => URL.revokeObjectURL(url));
@@ -92,14 +143,85 @@ class Gfx {
     return p;
   }
 
+  touch(i) {
+    const bytes = this.decoded.get(i);
+    if (bytes === undefined) return;
+    this.decoded.delete(i);
+    this.decoded.set(i, bytes);
+  }
+
+  forget(i) {
+    const bytes = this.decoded.get(i);
+    if (bytes === undefined) return;
+    this.decoded.delete(i);
+    this.decodedBytes -= bytes;
+    this.images[i] = undefined;
+  }
+
+  trimImages(keep) {
+    for (const i of this.decoded.keys()) {
+      if (this.decodedBytes <= this.imageBudget) return;
+      if (i !== keep) this.forget(i);
+    }
+  }
+
+  // The groups (library folders) the screens in play draw from: a level's art drawn means
+  // the other levels' decoded images go, and the idle decoding turns to that level.
+  use(art) {
+    const g = this.group[art];
+    if (g === undefined || this.inUse.has(g)) return;
+    if (g.startsWith('level')) {
+      for (const other of this.inUse) if (other.startsWith('level')) this.inUse.delete(other);
+      for (const i of [...this.decoded.keys()])
+        if (this.group[i].startsWith('level') && this.group[i] !== g) this.forget(i);
+    }
+    this.inUse.add(g);
+    this.idleDecode();
+  }
+
+  // One art of the groups in use decoded at a time, in idle time only, and only while the
+  // decoded images fit their budget: the screens being entered come first, decoded on
+  // demand.
+  idleDecode() {
+    if (this.idleQueued || !this.svg) return;
+    let next = -1;
+    for (let i = 0; i < this.group.length; ++i)
+      if (this.images[i] === undefined && this.inUse.has(this.group[i])) {
+        next = i;
+        break;
+      }
+    if (next < 0) return;
+    const [w, h] = this.artSize[next];
+    if (this.decodedBytes + Math.ceil(w) * Math.ceil(h) * 4 > this.imageBudget) return;
+    this.idleQueued = true;
+    const run = deadline => {
+      if (deadline && deadline.timeRemaining() < 10 && !deadline.didTimeout) {
+        idle(run);
+        return;
+      }
+      if (this.images[next] !== undefined) {
+        this.idleQueued = false;
+        this.idleDecode();
+        return;
+      }
+      this.decode(next).then(() => {
+        this.idleQueued = false;
+        this.idleDecode();
+      });
+    };
+    idle(run);
+  }
+
   // 1 made, 0 the art cannot be decoded, 2 not decoded yet (asked for; onReady follows).
   makeRaster(id, art, pw, ph, sx, sy) {
+    this.use(art);
     const img = this.images[art];
     if (img === null) return 0;
     if (!(img instanceof Image)) {
       this.decode(art).then(() => { if (this.onReady) this.onReady(); });
       return 2;
     }
+    this.touch(art);
     const c = makeCanvas(pw, ph);
     const [w, h] = this.artSize[art];
     c.getContext('2d').drawImage(img, 0, 0, w * sx, h * sy);
