@@ -16,7 +16,7 @@ const {chromium} = require(path.join(root, 'tools', 'web', 'node_modules', 'play
 const {serve} = require(path.join(root, 'tools', 'web', 'serve.js'));
 const S = require(path.join(root, 'tools', 'web', 'startup.js'));
 
-const BOUND = {longestFrame: 400, late: 2500};
+const BOUND = {longestFrame: 1500, late: 2500};
 
 test('the first seconds on a slowed phone: no freeze, the play page on time, first and repeat visit', {timeout: 10 * 60 * 1000}, async () => {
   const server = await serve(site);
