@@ -25,6 +25,7 @@ from artkit.checks import check_layout  # noqa: E402
 from artkit.layout import PAGE_H as PH, PAGE_W as PW  # noqa: E402
 from artkit.levelfile import check_art, load, write_level  # noqa: E402
 from artkit.library import ROOT, SCENES, SIZES, art, begin, clip, doc  # noqa: E402
+from artkit.light import Light, ao_floor, glass, light_pool, lit, room_shell, set_light, symbolic, texture, wall_shadow  # noqa: E402
 from artkit.palette import (BLUE, BRASS, BRASS_D, BRASS_L, CYAN, GLASS, GREEN, INK, IRON, IRON_D,  # noqa: E402
                             IRON_L, LINE, ORANGE, PAPER, PAPER_D, PINK, PURPLE, RED, WOOD, WOOD_D,
                             WOOD_L, YELLOW)
@@ -355,38 +356,47 @@ def wallpaper(w, h, step=40, sw=10):
     return b
 
 
-def planks(y0, w, h, step=90):
-    b = rect(0, y0, w, h - y0, WOOD, None)
-    b += rect(0, y0, w, 10, WOOD_D, None)
-    row = 0
-    for y in range(int(y0) + 10, int(h), 24):
-        b += line(0, y, w, y, WOOD_D, 1.5)
+def planks(y0, w, h, step=90, x0=0):
+    """Floor boards from y0 down, in rows that widen towards the viewer."""
+    b = rect(x0, y0, w, h - y0, WOOD, None) + texture(x0, y0, w, h - y0, "wood")
+    b += rect(x0, y0, w, 10, WOOD_D, None)
+    row, y, dy = 0, y0 + 10, 14.0
+    while y < h:
+        b += line(x0, y, x0 + w, y, WOOD_D, 1.5)
         off = (row * 37) % step
         for x in range(-off, int(w), step):
-            b += line(x, y, x, y + 24, WOOD_D, 1.5)
-        row += 1
+            b += line(x0 + x, y, x0 + x, min(h, y + dy), WOOD_D, 1.5, ' opacity="0.6"')
+        row, y, dy = row + 1, y + dy, dy * 1.3
     return b
 
 
-def room(decor=""):
-    b = wallpaper(800, FLOOR_Y)
-    b += rect(0, 0, 800, 22, WOOD_D, None) + line(0, 22, 800, 22, LINE, 2)
-    b += planks(FLOOR_Y, 800, 480)
-    b += rect(0, FLOOR_Y - 14, 800, 14, WOOD_D, LINE, 1.5)
-    b += decor
+# The attic's light: the warm oil lamp hanging at the top left of every wall.
+LIGHT = Light(-0.55, -0.83, "#ffd9a0", warmth=0.6)
+
+
+def room(decor="", shadows=()):
+    """A wall of the attic in depth: the papered back wall under its beam, the side walls
+    round the corners, the plank floor towards the viewer."""
+    b = room_shell(lambda x, y, w, h: g(wallpaper(w, h), x, y),
+                   lambda x, y, w, h: planks(y, w, y + h, x0=x),
+                   floor_y=FLOOR_Y, ceiling=WOOD_D, skirting=WOOD_D)
+    b += rect(0, 0, 800, 20, WOOD_D, None) + texture(0, 0, 800, 20, "wood") + line(0, 20, 800, 20, LINE, 2)
+    b += lit(decor, 800, 480, "d", strength=0.6) if decor else ""
     # A soft shadow into the corners keeps the eye on the middle.
-    return b + vignette("vig", 0.45, cx=0.5)
+    return b + vignette("vig", 0.4, cx=0.5)
 
 
 def make_backdrops():
     doc("kit")
     make_look_badge()
-    vig = vignette("cv", 0.55, r=0.7, clear=0.55)
-    wall = wallpaper(800, 480, 90, 24)
+    vig = vignette("cv", 0.5, r=0.7, clear=0.55)
+    wall = wallpaper(800, 480, 90, 24) + light_pool()
     art("l1_cu_wall", 800, 480, wall + vig)
-    art("l1_cu_table", 800, 480, wall + rect(0, 330, 800, 150, WOOD, None) + rect(0, 330, 800, 14, WOOD_L, LINE, 2) +
-        line(0, 400, 800, 400, WOOD_D, 2) + line(0, 440, 800, 440, WOOD_D, 2) + vig)
-    art("l1_cu_floor", 800, 480, wall + rect(0, 372, 800, 16, WOOD_D, LINE, 2) + planks(388, 800, 480, 160) + vig)
+    art("l1_cu_table", 800, 480, wall + ao_floor(330, up=30, down=0) + rect(0, 330, 800, 150, WOOD, None) +
+        texture(0, 330, 800, 150, "wood") + rect(0, 330, 800, 14, WOOD_L, LINE, 2) +
+        line(0, 400, 800, 400, WOOD_D, 2) + line(0, 440, 800, 440, WOOD_D, 2) + ao_floor(344, up=0, down=22) + vig)
+    art("l1_cu_floor", 800, 480, wall + rect(0, 372, 800, 16, WOOD_D, LINE, 2) + planks(388, 800, 480, 160) +
+        ao_floor(372, up=30, down=24) + vig)
 
 
 # ----------------------------------------------------------------------------- scene 1
@@ -399,13 +409,14 @@ def lever_row(pattern, x, y, step, s):
 
 
 def window_decor(x, y, w, h):
-    b = rect(x - 10, y - 10, w + 20, h + 20, WOOD_D, LINE, 3, rx=4)
+    b = wall_shadow(x - 10, y - 10, w + 20, h + 28, rx=4) + rect(x - 10, y - 10, w + 20, h + 20, WOOD_D, LINE, 3, rx=4)
     b += rect(x, y, w, h, "#14203a", LINE, 2)
     for sx, sy in ((0.2, 0.3), (0.5, 0.15), (0.8, 0.4), (0.35, 0.7), (0.7, 0.75), (0.12, 0.85)):
         b += poly(star_pts(x + sx * w, y + sy * h, 4, 1.6), "#f6eab0", None)
     b += circ(x + w * 0.72, y + h * 0.28, 16, "#f3ecc8", None) + circ(x + w * 0.66, y + h * 0.24, 14, "#14203a", None)
     b += line(x + w / 2, y, x + w / 2, y + h, WOOD_D, 6) + line(x, y + h / 2, x + w, y + h / 2, WOOD_D, 6)
-    b += rect(x - 16, y + h + 6, w + 32, 12, WOOD_L, LINE, 2)
+    b += glass(x, y, w, h)
+    b += rect(x - 16, y + h + 6, w + 32, 12, WOOD_L, LINE, 2) + texture(x - 16, y + h + 6, w + 32, 12, "wood")
     return b
 
 
@@ -420,7 +431,7 @@ def make_scene1():
                  closed_extra=lever_row([1] * 12, 40, 30, 30, 0.5), open_extra=lever_row(LEVERS_1_1, 40, 30, 30, 0.5))
     # the levers at rest stay in the base look while the hatch swings
     art("l1_s1z1_lock", 800, 480, rect(115, 150, 660, 190, BRASS, LINE, 3, rx=10) + rect(125, 160, 640, 170, "#3a2a18", LINE, 2, rx=6) +
-        "".join(text(160 + i * 52, 326, str(i + 1), 13, BRASS_L) for i in range(12)))
+        "".join(text(160 + i * 52, 328, str(i + 1), 17, BRASS_L) for i in range(12)))
     levers = [C("L1_Lever", "c%d" % (i + 1), 138 + i * 52, 178) for i in range(LEVEL.dials("1.1"))]
     dial_zoom(1, 1, o, (230, 80), (160, 52), "l1_s1z1_lock", levers, LEVEL.offered("1.1"), (220, 185), click_area=(25, 20, 390, 80),
               extra_closed=[], extra_open=[])
@@ -497,7 +508,7 @@ def make_scene1():
         n_anim=10, backdrop="l1_cu_table")
     art("l1_s1z6_roll", w + 6, h, g(roll, 6))
 
-    scene(1, room(window_decor(370, 68, 120, 124) + table(365, 330, 130)))
+    scene(1, room(window_decor(370, 68, 120, 124) + table(365, 330, 130)), shadows=[(365, 330, 130, 80)])
 
 
 # ----------------------------------------------------------------------------- scene 2
@@ -530,7 +541,7 @@ def painting_inner(w, h, lit, r=16):
         b += path("M" + " L".join("%s %s" % (f(x), f(y)) for x, y in pts), None, "#fff3b0", 3, ' stroke-dasharray="8 5" opacity="0.85"')
         for i, (x, y) in enumerate(pts):
             b += glow(x, y, r * 2.2, "#fff3b0", 0.5, "pg%d" % i) + g(pad_symbol(PAD_ORDER_3_6[i], r), x, y)
-            b += circ(x + r * 1.3, y + r * 1.2, r * 0.62, "#fff3b0", LINE, 1.5) + text(x + r * 1.3, y + r * 1.2 + r * 0.36, str(i + 1), r * 0.95, INK)
+            b += circ(x + r * 1.35, y + r * 1.25, r * 0.78, "#fff3b0", LINE, 1.5) + text(x + r * 1.35, y + r * 1.25 + r * 0.4, str(i + 1), r * 1.1, INK)
     return b
 
 
@@ -605,7 +616,7 @@ def make_scene2():
         circ(0, 0, 86, None, BRASS_D, 10) + circ(0, 0, 86, None, BRASS, 5) + line(60, 60, 130, 130, WOOD_D, 18) + line(60, 60, 128, 128, WOOD, 10)
     art("l1_s2z4_lens", 240, 240, g(lens, 100, 100), (100, 100))
     o = Looks("s2z4", w, h, closed, closed, 0.28)
-    art("l1_s2z4_lens_v", 240 * 0.28, 240 * 0.28, g(lens, 100 * 0.28, 100 * 0.28, s=0.28), (100 * 0.28, 100 * 0.28))
+    art("l1_s2z4_lens_v", 240 * 0.28, 240 * 0.28, g(symbolic(lens, 0.28), 100 * 0.28, 100 * 0.28, s=0.28), (100 * 0.28, 100 * 0.28))
     target_zoom(2, 4, o, (300, 60), (640, 96), (30, 30, 200, 240),
                 [A("l1_s2z4_lens", keys=[K(1, 760, 520, alpha=0.4), K(10, 300 + 130, 60 + 214, False)])],
                 final_extra=[A("l1_s2z4_lens", 300 + 130, 60 + 214)], view_open_extra=[A("l1_s2z4_lens_v", 130 * 0.28, 214 * 0.28)])
@@ -719,7 +730,7 @@ def make_scene2():
               backdrop="l1_cu_floor")
 
     decor = table(260, 300, 380) + rect(270, 314, 360, 64, WOOD, LINE, 2) + shelf(156, 294, 100)
-    scene(2, room(decor))
+    scene(2, room(decor), shadows=[(260, 300, 380, 110)])
 
 
 # ----------------------------------------------------------------------------- scene 3
@@ -781,7 +792,7 @@ def make_scene3():
     for key, body in states_looks.items():
         art("l1_s3z3_%s" % key, w, h, body)
     art("l1_s3z3_closed_v", w * 0.3, h * 0.3, g(states_looks["closed"], s=0.3))
-    art("l1_s3z3_on_v", w * 0.3, h * 0.3, g(states_looks["on"], s=0.3))
+    art("l1_s3z3_on_v", w * 0.3, h * 0.3, g(symbolic(states_looks["on"], 0.3), s=0.3))
     art("l1_s3z3_beam", w, h, beam + shown)
     x, y = 200, 80
     zoom(3, 3, (160, 232), (w * 0.3, h * 0.3), [[A("l1_s3z3_closed_v")], [A("l1_s3z3_on_v")]],
@@ -1168,6 +1179,7 @@ def make_pages():
 
 def main(argv):
     begin("l1", "L1")
+    set_light(LIGHT, floor_y=FLOOR_Y)
     make_backdrops()
     make_dials()
     make_items()

@@ -23,7 +23,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artkit.checks import check_layout  # noqa: E402
 from artkit.layout import CU_DY  # noqa: E402
 from artkit.levelfile import check_art, load, write_level  # noqa: E402
+from artkit.light import Light, ao_floor, light_pool, lit, room_shell, set_light, symbolic, texture, wall_shadow  # noqa: E402
 from artkit.library import CLIPS_ALL, CLOSES, ROOT, SCENES, SIZES, VIEWS, art, art_name, begin, clip, clip_name, doc  # noqa: E402
+from artkit import pieces  # noqa: E402
 from artkit.pieces import LOOK_R, Looks, Obj, dial_clip, door_obj, drawer_obj, make_look_badge  # noqa: E402
 from artkit.preview import finish  # noqa: E402
 from artkit.svg import circ, ell, f, g, glow, line, path, poly, rect, reg_pts, star_pts, text, vignette  # noqa: E402
@@ -198,10 +200,26 @@ def slate_floor(y0, w, h):
     return b
 
 
+# The keeper's room is lit by the lamp hanging at the top right of every wall, warm
+# against the night outside.
+LIGHT = Light(0.5, -0.86, "#ffe2b0", warmth=0.55)
+
+
+def wall_face(x, y, w, h):
+    """The stone wall over its panelled dado, in a box from the top of the stage."""
+    b = stone_wall(w, DADO_Y) + texture(0, 0, w, DADO_Y, "stone") + dado(DADO_Y, FLOOR_Y, w) + \
+        texture(0, DADO_Y, w, FLOOR_Y - DADO_Y, "wood") + rect(0, FLOOR_Y - 6, w, 8, DADO_D, LINE, 1.5)
+    return g(b + ao_floor(DADO_Y, 0, w, up=10, down=0), x, 0)
+
+
 def room(decor=""):
-    b = stone_wall(800, DADO_Y) + rect(0, 0, 800, 24, SLATE_D, None) + line(0, 24, 800, 24, LINE, 2)
-    b += dado(DADO_Y, FLOOR_Y, 800) + slate_floor(FLOOR_Y, 800, 480) + rect(0, FLOOR_Y - 6, 800, 8, DADO_D, LINE, 1.5)
-    return b + decor + vignette("vig")
+    """A wall of the keeper's room in depth: stone over a dado between the side walls, the
+    slate floor towards the viewer."""
+    b = room_shell(wall_face, lambda x, y, w, h: g(slate_floor(y, w, y + h) + texture(0, y, w, h, "stone"), x, 0),
+                   floor_y=FLOOR_Y, ceiling=SLATE_D)
+    b += rect(0, 0, 800, 22, SLATE_D, None) + line(0, 22, 800, 22, LINE, 2)
+    b += lit(decor, 800, 480, "d", strength=0.6) if decor else ""
+    return b + vignette("vig", 0.4)
 
 
 def porthole(cx, cy, r, sea=True, moon=True):
@@ -248,6 +266,18 @@ def lifebuoy(cx, cy, r):
             f(cx + ri * math.cos(a1)), f(cy + ri * math.sin(a1)), f(ri), f(ri), f(cx + ri * math.cos(a0)), f(cy + ri * math.sin(a0))),
             RED, None)
     return b + circ(cx, cy, r, None, LINE, 2.5) + circ(cx, cy, r * 0.55, None, LINE, 2.5)
+
+
+def sea_chart(x, y, w, h):
+    """A sea chart pinned flat to the wall: decor, with nothing to open."""
+    b = wall_shadow(x, y, w, h, d=4, alpha=0.16) + poly([(x, y), (x + w, y + 3), (x + w - 2, y + h), (x + 2, y + h - 2)], "#e9dcb4", LINE, 2)
+    b += path("M%s %s C%s %s %s %s %s %s" % (f(x + 10), f(y + h * 0.7), f(x + w * 0.3), f(y + h * 0.4), f(x + w * 0.6), f(y + h * 0.9),
+                                             f(x + w - 8), f(y + h * 0.5)), None, "#7a9bb0", 3)
+    b += path("M%s %s l14 -10 l10 6 l8 -12" % (f(x + w * 0.2), f(y + h * 0.35)), None, "#b0503a", 2, ' stroke-dasharray="4 3"')
+    b += circ(x + w * 0.72, y + h * 0.3, 9, None, "#5a6f7a", 1.5) + line(x + w * 0.72, y + h * 0.3 - 12, x + w * 0.72, y + h * 0.3 + 12, "#5a6f7a", 1.2)
+    for px, py in ((x + 5, y + 5), (x + w - 5, y + 7), (x + 6, y + h - 6), (x + w - 7, y + h - 5)):
+        b += circ(px, py, 3, RED, LINE, 1)
+    return b
 
 
 def lighthouse_picture(x, y, w, h):
@@ -442,11 +472,17 @@ def make_backdrops():
     doc("kit")
     make_look_badge()
     vig = vignette("cv", 0.5)
-    wall = stone_wall(800, 480, 150, 64)
+    wall = stone_wall(800, 480, 150, 64) + texture(0, 0, 800, 480, "stone") + light_pool()
     art(art_name("cu_wall"), 800, 480, wall + vig)
-    art(art_name("cu_desk"), 800, 480, wall + rect(0, 330, 800, 150, OAK, None) + rect(0, 330, 800, 16, OAK_L, LINE, 2) +
-        line(0, 400, 800, 400, OAK_D, 2) + line(0, 446, 800, 446, OAK_D, 2) + vig)
-    art(art_name("cu_floor"), 800, 480, stone_wall(800, 300, 150, 64) + dado(300, 380, 800, 80) + slate_floor(380, 800, 480) + vig)
+    art(art_name("cu_desk"), 800, 480, wall + ao_floor(330, up=30, down=0) + rect(0, 330, 800, 150, OAK, None) +
+        texture(0, 330, 800, 150, "wood") + rect(0, 330, 800, 16, OAK_L, LINE, 2) +
+        line(0, 400, 800, 400, OAK_D, 2) + line(0, 446, 800, 446, OAK_D, 2) + ao_floor(346, up=0, down=20) + vig)
+    # under a desk's top: its front, into which a drawer is set
+    art(art_name("cu_desk_front"), 800, 480, wall + ao_floor(112, up=30, down=0) + rect(0, 112, 800, 22, OAK_L, LINE, 2.5) +
+        texture(0, 112, 800, 22, "wood") + rect(0, 134, 800, 346, OAK, LINE, 2) + texture(0, 134, 800, 346, "wood") +
+        ao_floor(134, up=0, down=18) + rect(40, 134, 30, 346, OAK_D, LINE, 2) + rect(730, 134, 30, 346, OAK_D, LINE, 2) + vig)
+    art(art_name("cu_floor"), 800, 480, stone_wall(800, 300, 150, 64) + texture(0, 0, 800, 300, "stone") + dado(300, 380, 800, 80) +
+        slate_floor(380, 800, 480) + ao_floor(380) + light_pool() + vig)
     art(art_name("cu_dark"), 800, 480, rect(0, 0, 800, 480, "#151a22", None) + stone_wall(800, 480, 150, 64).replace(STONE, "#2a2c30") +
         vignette("cd", 0.7))
 
@@ -473,10 +509,34 @@ def clue_zoom(s, k, pos, size, view_body, close_body, backdrop):
     return zname
 
 
+def bolt_icon(cx, cy, h, fill):
+    """Power: a lightning bolt h tall."""
+    k = h / 24.0
+    pts = [(2, -12), (-7, 2), (-1, 2), (-3, 12), (7, -3), (1, -3), (4, -12)]
+    return poly([(cx + x * k, cy + y * k) for x, y in pts], AMBER, LINE, 2 / max(k, 0.5))
+
+
+def hammer_icon(cx, cy, h, fill):
+    """Break the glass: a hammer h tall."""
+    k = h / 24.0
+    return g(rect(-1.8, -6, 3.6, 18, OAK, LINE, 1) + rect(-8, -12, 16, 7, STEEL_L, LINE, 1, rx=1.5), cx, cy, s=k, rot=-30)
+
+
+def padlock_icon(cx, cy, h, fill):
+    """A lock: a padlock h tall."""
+    k = h / 24.0
+    return g(path("M-5 -2 L-5 -6 A5 5 0 0 1 5 -6 L5 -2", None, STEEL_D, 3) + rect(-8, -2, 16, 13, fill, LINE, 1.2, rx=2) +
+             circ(0, 4, 2, "#111", None), cx, cy, s=k)
+
+
+# What each word in the room becomes where it is too small to read.
+ICONS = {"POWER": bolt_icon, "MAIN": bolt_icon, "BREAK GLASS": hammer_icon, "LOCKER": padlock_icon}
+
+
 def scaled(name, w, h, body, vs):
     """Arts of one drawing in close-up size and, scaled by vs, in room size (name_v)."""
     art(art_name(name), w, h, body)
-    art(art_name(name + "_v"), w * vs, h * vs, g(body, s=vs))
+    art(art_name(name + "_v"), w * vs, h * vs, g(symbolic(body, vs, ICONS), s=vs))
 
 
 def L(name):
@@ -550,7 +610,7 @@ def make_scene1():
                       A(L("s1z2_open"), keys=[K(4, x, y, alpha=0), K(8, x, y, False, alpha=1)], frames=(4, 10))], stop=False),
         St("a3", 1, [o.open(x, y), obj(7, x + w / 2, y + h / 2, 2.0)]),
     ]
-    art(L("s1z2_empty_v"), w * 0.34, h * 0.34, g(frame + shards, s=0.34))
+    art(L("s1z2_empty_v"), w * 0.34, h * 0.34, g(symbolic(frame + shards, 0.34, ICONS), s=0.34))
     views = [[o.view("closed")], [A(L("s1z2_empty_v")), obj(7, w / 2 * 0.34, h / 2 * 0.34, 0.7)]]
     zoom(1, 2, (186, 96), (w * 0.34, h * 0.34), views, states, L("cu_wall"))
 
@@ -586,20 +646,20 @@ def make_scene1():
         circ(w - 44, (h - 20) / 2, 9, COPPER, LINE, 2)
     o = door_obj("s1z4", w, h, body, door, w - 20, h - 20, 10, 10, inside=inside, vs=0.33)
     scaled("s1z4_lit", w, h, lit, 0.33)
-    battery = [A(L("item10"), 150, 278, scale=1.3)]
+    battery = [A(L("item10"), 150, 278, scale=1.3, rotation=90)]
     x, y = 250, 40
     # its door opens in place, as the fuse box's does: no look-closer badge (that marks locks)
     states = [
         St("a1", 1, [o.closed(x, y), hit("clickmc", x + 20, y + 20, w - 40, h - 40)]),
         St("a2", 1, [o.open(x, y), hit("hitMc", x + 80, y + 240, 140, 76)]),
-        St("a3", 10, [o.open(x, y), A(L("item10"), keys=[K(1, x + 150, y + 420, scale=1.3), K(5, x + 150, y + 278, False, scale=1.3)]),
+        St("a3", 10, [o.open(x, y), A(L("item10"), keys=[K(1, x + 150, y + 420, scale=1.3, rotation=90), K(5, x + 150, y + 278, False, scale=1.3, rotation=90)]),
                       A(L("s1z4_lit"), keys=[K(5, x, y, alpha=0), K(10, x, y, False, alpha=1)], frames=(5, 10))], stop=False),
         St("a4", 1, [o.open(x, y), A(L("s1z4_lit"), x, y)] + [dict(b, x=b["x"] + x, y=b["y"] + y) for b in battery]),
     ]
-    views = [[o.view("closed")], [o.view("open"), A(L("s1z4_lit_v")), A(L("item10"), 150 * 0.33, 278 * 0.33, scale=0.45)]]
+    views = [[o.view("closed")], [o.view("open"), A(L("s1z4_lit_v")), A(L("item10"), 150 * 0.33, 278 * 0.33, scale=0.45, rotation=90)]]
     zoom(1, 4, (436, 64), (w * 0.33, h * 0.33), views, states, L("cu_wall"))
 
-    decor = porthole(320, 140, 40) + lighthouse_picture(660, 96, 56, 74) + desk(360, 300, 250) + lifebuoy(230, 240, 28) + \
+    decor = sea_chart(272, 96, 96, 84) + lighthouse_picture(660, 96, 56, 74) + desk(360, 300, 250) + lifebuoy(230, 240, 28) + \
         desk_lamp(560, 300)
     scene(1, room(decor))
 
@@ -763,7 +823,7 @@ def make_scene2():
     # 2.2: the fuse box: its door opens with a press; the fuse goes into its empty clips.
     w, h = 260, 300
     inside = rect(70, 90, 120, 50, "#222", LINE, 2, rx=4) + rect(76, 100, 20, 30, COPPER, LINE, 2) + rect(164, 100, 20, 30, COPPER, LINE, 2) + \
-        circ(130, 220, 18, LAMP_OFF, LINE, 2) + text(130, 270, "POWER", 16, STEEL_L)
+        circ(130, 220, 18, LAMP_OFF, LINE, 2) + text(130, 272, "POWER", 17, STEEL_L)
     o = door_obj("s2z2", w, h, steel_box(w, h), steel_door(w - 40, h - 40, extra=g(zigzag(), 80, 90)), w - 40, h - 40, 20, 20,
                  inside=inside, vs=0.3)
     done = [A(L("s2z2_open"), 270, 60), A(L("s2z2_fuse"), 270, 60)]
@@ -801,17 +861,17 @@ def make_scene2():
     drops = [A(L("s2z5_drop"), keys=[K(3, 330 + 14, 40 + 80), K(6, 330 + 14, 40 + 120, False, alpha=0)], frames=(3, 6))]
     art(L("s2z5_drop"), 12, 16, path("M6 0 C12 8 12 16 6 16 C0 16 0 8 6 0 Z", "#d9c24a", LINE, 1.5))
     item_target(2, 5, o, (330, 40), (642, 92), (0, 20, w, h - 40), 11, (260, 60), (40, 70), (12, 100, 170, 1.8),
-                [[o.view("closed")], [o.view("open"), obj(12, 100 * 0.28, 170 * 0.28, 0.6)]], L("cu_floor"), n=10, anim_extra=drops, fade=True)
+                [[o.view("closed")], [o.view("open"), obj(12, 100 * 0.28, 170 * 0.28, 0.6)]], L("cu_wall"), n=10, anim_extra=drops, fade=True)
 
     # 2.6: the drawer of the chart desk, locked; the brass key opens it: the fuse inside.
     w, h = 340, 200
-    furniture = rect(0, 0, w, 140, OAK, LINE, 3, rx=6) + rect(0, 0, w, 16, OAK_L, LINE, 2)
+    furniture = rect(0, -16, w, 156, OAK, None) + texture(0, -16, w, 156, "wood") + line(0, 140, w, 140, OAK_D, 2)
 
     def dfront(dw, dh):
         return rect(0, 0, dw, dh, OAK_L, LINE, 3, rx=4) + circ(dw / 2, dh / 2, 9, COPPER, LINE, 2) + rect(dw / 2 - 2, dh / 2, 4, 10, LINE, None)
     o = drawer_obj("s2z6", w, h, furniture, 60, 40, 220, 80, dfront, drop=50, vs=0.34)
     item_target(2, 6, o, (230, 150), (448, 316), (60, 30, 220, 100), 4, (380, 260), (170, 80), (5, 170, 110, 1.2),
-                [[o.view("closed")], [o.view("open"), obj(5, 170 * 0.34, 110 * 0.34, 0.45)]], L("cu_desk"), n=10)
+                [[o.view("closed")], [o.view("open"), obj(5, 170 * 0.34, 110 * 0.34, 0.45)]], L("cu_desk_front"), n=10)
 
     # 2.7: the master switch: the lever handle goes into its socket; pulled, the way out opens.
     w, h = 240, 320
@@ -822,7 +882,7 @@ def make_scene2():
     art(L("s2z7_box"), w, h, box)
     lever_up = g(item_body(14), 88, 60, s=1.5)
     art(L("s2z7_lever"), 60, 140, g(g(item_body(14), -32, -32), 30, 70, s=(1.4, 1.8), rot=-45))
-    art(L("s2z7_box_v"), w * 0.3, h * 0.3, g(box, s=0.3))
+    art(L("s2z7_box_v"), w * 0.3, h * 0.3, g(symbolic(box, 0.3, ICONS), s=0.3))
     x, y = 280, 40
     states = [
         St("a1", 1, [A(L("s2z7_box"), x, y), hit("hitMc", x + 80, y + 30, 80, 220)]),
@@ -933,7 +993,7 @@ def make_scene3():
     # 3.2: a lockbox on the shelf: three creature dials, I, II and III.
     w, h = 320, 200
     front = rect(60, 80, 200, 70, "#2a2a2e", LINE, 2, rx=6) + "".join(
-        rect(72 + i * 64, 88, 52, 54, "#f2ead8", LINE, 1.5, rx=4) + text(98 + i * 64, 172, ROMAN[i + 1], 16, CREAMY) for i in range(3))
+        rect(72 + i * 64, 88, 52, 54, "#f2ead8", LINE, 1.5, rx=4) + text(98 + i * 64, 173, ROMAN[i + 1], 17, CREAMY) for i in range(3))
     o = box_obj_l2("s3z2", w, h, "#6a4a7a", "#46304f", 60, front_extra=front, vs=0.32)
     lock = rect(180, 80, 440, 280, "#6a4a7a", LINE, 4, rx=14) + rect(200, 100, 400, 240, "#2a2a2e", LINE, 2, rx=10) + \
         "".join(text(276 + i * 124, 320, ROMAN[i + 1], 26, CREAMY) for i in range(3))
@@ -978,12 +1038,10 @@ def make_scene3():
     # 3.5: the message board behind a blind; the crank rolls the blind up.
     bw, bh = 150, 130
     board_room = rect(0, 0, bw, bh, OAK_D, LINE, 3, rx=4) + rect(8, 8, bw - 16, bh - 16, "#2d3a33", LINE, 2)
-    # the close-up's chalk in small: its title and, over the key pictures, a row of marks;
-    # until the board has been read close by, the marks are even blurs (the code unread)
-    title = text(bw / 2, 32, "TELEGRAPH", 13, "#e8e8e0")
+    # the close-up's chalk in small: its title and, over the key pictures, its row of marks,
+    # as soon as the blind is up (the room view draws what the close-up shows)
+    title = text(bw / 2, 34, "TELEGRAPH", 17, "#e8e8e0")
     keys_small = rect(40, 86, 22, 22, "#8c9a90", None, rx=11) + rect(80, 90, 34, 14, "#8c9a90", None, rx=7)
-    smudge = title + keys_small + "".join(rect(14 + i * 25, 56, 20, 10, "#aab5ac", None, rx=5, extra=' opacity="0.7"')
-                                          for i in range(len(DOTS)))
     marks = title + keys_small + "".join((circ(24 + i * 25, 61, 6, "#e8e8e0", None) if d == 1 else rect(14 + i * 25, 57, 22, 8, "#e8e8e0", None, rx=3))
                                          for i, d in enumerate(DOTS))
     # the blind hangs inside the board's frame, so the frame shows that something is behind it
@@ -991,7 +1049,7 @@ def make_scene3():
         rect(0, -6, bw, 12, OAK, LINE, 2, rx=5) + rect(bw / 2 - 14, bh - 14, 28, 10, OAK_D, LINE, 1.5, rx=4)
     frame_only = rect(0, 0, bw, bh, OAK_D, LINE, 3, rx=4) + rect(8, 8, bw - 16, bh - 16, "#2d3a33", LINE, 2)
     roll = rect(-4, -6, bw + 8, 16, "#d9c8a0", LINE, 2, rx=8) + rect(-4, -6, bw + 8, 6, OAK, None, rx=3)
-    art(L("s3z5_board"), bw, bh, board_room + smudge)
+    art(L("s3z5_board"), bw, bh, board_room + marks)
     art(L("s3z5_board_marks"), bw, bh, board_room + marks)
     art(L("s3z5_blind"), bw, bh, blind)
     art(L("s3z5_roll"), bw, 20, g(roll, 0, 6))
@@ -1134,9 +1192,15 @@ def box_obj_l2(prefix, w, h, col, dark, lid_h, front_extra="", vs=0.35):
 # (4.5), the shape chest (4.6), the doors with the signal lamp (4.7) and the door panel (4.8).
 
 def scroll_rolled(w=46, h=64, n=1):
-    b = rect(8, 4, w - 16, h - 8, "#efe3c2", LINE, 2, rx=4) + ell(w / 2, 6, (w - 16) / 2, 5, "#d8c9a0", LINE, 2) + \
-        ell(w / 2, h - 6, (w - 16) / 2, 5, "#d8c9a0", LINE, 2) + rect(8, h / 2 - 4, w - 16, 8, RED, LINE, 1.5)
-    return b + text(w / 2, h / 2 - 10, ROMAN[n], 11, INKY)
+    """A scroll hanging rolled up: the paper wound on its lower rod, tied with a ribbon,
+    under its upper rod; its numeral on the paper."""
+    b = rect(7, 8, w - 14, h - 26, "#f4e9cc", LINE, 2) + rect(7, 8, 5, h - 26, "#000", None, extra=' fill-opacity="0.12"')
+    b += rect(1, 3, w - 2, 8, "#d8c9a0", LINE, 2, rx=4) + circ(3, 7, 3.5, OAK_D, LINE, 1.2) + circ(w - 3, 7, 3.5, OAK_D, LINE, 1.2)
+    # the roll at the foot: paper wound thick on the lower rod
+    b += rect(3, h - 22, w - 6, 16, "#efe3c2", LINE, 2, rx=8) + line(8, h - 14, w - 8, h - 14, "#d2c29a", 1.5)
+    b += rect(0, h - 18, w, 7, "#d8c9a0", LINE, 1.5, rx=3.5)
+    b += rect(w / 2 - 4, h - 24, 8, 20, RED, LINE, 1.5) + path("M%s %s l-5 8 M%s %s l5 8" % (f(w / 2 - 2), f(h - 6), f(w / 2 + 2), f(h - 6)), None, RED, 2.5)
+    return b + text(w / 2, 34, ROMAN[n], 17, INKY)
 
 
 def scroll_open(n, k):
@@ -1176,7 +1240,7 @@ def make_scene4():
     # 4.6: the shape chest: three shape dials, I, II and III.
     w, h = 340, 220
     front = rect(70, 90, 200, 70, "#2a2a2e", LINE, 2, rx=6) + "".join(
-        rect(82 + i * 64, 98, 52, 54, "#f2ead8", LINE, 1.5, rx=4) + text(108 + i * 64, 182, ROMAN[i + 1], 16, CREAMY) for i in range(3))
+        rect(82 + i * 64, 98, 52, 54, "#f2ead8", LINE, 1.5, rx=4) + text(108 + i * 64, 183, ROMAN[i + 1], 17, CREAMY) for i in range(3))
     o = box_obj_l2("s4z6", w, h, OIL_GREEN, OIL_GREEN_D, 70, front_extra=front, vs=0.36)
     lock = rect(180, 80, 440, 280, OIL_GREEN, LINE, 4, rx=14) + rect(200, 100, 400, 240, "#2a2a2e", LINE, 2, rx=10) + \
         "".join(text(276 + i * 124, 320, ROMAN[i + 1], 26, CREAMY) for i in range(3))
@@ -1197,7 +1261,7 @@ def make_scene4():
     art(L("s4z8_fitted"), w, h, panel + fitted + circ(120, 250, 14, LAMP_OFF, LINE, 2))
     art(L("s4z8_pressed"), w, h, panel + pressed)
     for key, body in (("panel", panel), ("fitted", panel + fitted), ("pressed", panel + pressed)):
-        art(L("s4z8_%s_v" % key), w * 0.3, h * 0.3, g(body, s=0.3))
+        art(L("s4z8_%s_v" % key), w * 0.3, h * 0.3, g(symbolic(body, 0.3, ICONS), s=0.3))
     x, y = 280, 50
     states = [
         St("a1", 1, [A(L("s4z8_panel"), x, y), hit("hitMc", x + 60, y + 90, 120, 120)]),
@@ -1305,6 +1369,8 @@ OVERLAYS = {}  # scene -> [(child name, clip)]: the lights panel and the signal 
 
 def main(argv):
     begin("l2", "L2")
+    set_light(LIGHT, floor_y=FLOOR_Y)
+    pieces.ICONS.update(ICONS)
     make_backdrops()
     make_dials()
     make_items()

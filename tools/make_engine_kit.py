@@ -68,6 +68,24 @@ def hud_button(body):
 SPEAKER = ('<path d="M11,18 L18,18 L26,11 L26,35 L18,28 L11,28 Z" fill="%s"/>' % CREAM)
 
 
+def wall_plan(n, k, r=9.5):
+    """The plan of a room of n walls, wall k (1 at the top, then clockwise) marked."""
+    pts = [(11 + r * math.cos(math.radians(-90 - 180.0 / n + i * 360.0 / n)),
+            11 + r * math.sin(math.radians(-90 - 180.0 / n + i * 360.0 / n))) for i in range(n + 1)]
+    if n == 4:  # a square room reads better square than as a diamond
+        pts = [(2, 2), (20, 2), (20, 20), (2, 20), (2, 2)]
+    b = ""
+    for i in range(n):
+        (x1, y1), (x2, y2) = pts[i], pts[i + 1]
+        # the walls apart at the corners, so the plan does not read as a door's frame
+        gx, gy = (x2 - x1) * 0.16, (y2 - y1) * 0.16
+        x1, y1, x2, y2 = x1 + gx, y1 + gy, x2 - gx, y2 - gy
+        on = i + 1 == k
+        b += '<line x1="%.2f" y1="%.2f" x2="%.2f" y2="%.2f" stroke="%s" stroke-width="%s" stroke-linecap="round"/>' % (
+            x1, y1, x2, y2, AMBER if on else MIST, 4 if on else 1.8)
+    return b + '<circle cx="11" cy="11" r="2.4" fill="%s"/>' % AMBER
+
+
 def make_art():
     art("kit_arrow_left", 56, 58, round_button(TEAL, TEAL_DARK, extra=chevron("M33,16 L21,28 L33,40")))
     art("kit_arrow_right", 56, 58, round_button(TEAL, TEAL_DARK, extra=chevron("M23,16 L35,28 L23,40")))
@@ -84,9 +102,13 @@ def make_art():
         '<circle cx="26" cy="24" r="9" fill="none" stroke="%s" stroke-width="3"/>'
         '<path d="M26,18 L26,24 L30,27" fill="none" stroke="%s" stroke-width="2.5" stroke-linecap="round"/>'
         '<path d="%s" fill="%s"/>'
-        '<rect x="303" y="14" width="14" height="20" rx="2" fill="none" stroke="%s" stroke-width="2.5"/>'
-        '<circle cx="313" cy="24" r="1.8" fill="%s"/>'
-        % (INK, SLATE, SLATE, SLATE, SLATE, AMBER, AMBER, star_path(160, 24, 10, 4.2), AMBER, AMBER, AMBER))
+        % (INK, SLATE, SLATE, SLATE, SLATE, AMBER, AMBER, star_path(160, 24, 10, 4.2), AMBER))
+    # Which wall is in view, beside its number: the room seen from above, one side per
+    # wall in the order the right arrow turns, the side in view bold and amber, the player
+    # a dot in the middle.
+    for n in range(2, 7):
+        for k in range(1, n + 1):
+            art("kit_wall_plan%d_%d" % (n, k), 22, 22, wall_plan(n, k))
     art("kit_btn_sound", 48, 50, hud_button(
         SPEAKER + '<path d="M31,16 Q36,23 31,30" fill="none" stroke="%s" stroke-width="3" stroke-linecap="round"/>'
         '<path d="M35,12 Q43,23 35,34" fill="none" stroke="%s" stroke-width="3" stroke-linecap="round"/>' % (CREAM, CREAM)))

@@ -124,9 +124,13 @@ def build(desc):
            place_text("", 138, 8, 82, 32, 20, align="left", name="TimeTxt", frames=scene_frames, bold=True),
            place_text("", 272, 8, 104, 32, 20, align="left", name="Scoretxt",
                       frames=scene_frames, bold=True)]
+    # Which wall of the room is in view, "s/S": the game writes s into sizetxt, the "/S"
+    # after it stays; the plan beside, the room seen from above, marks that wall.
     for s in range(1, S + 1):
-        ch.append(place_text(str(s), 424, 8, 40, 32, 20, align="left", name="sizetxt",
+        ch.append(place_text(str(s), 424, 8, 14, 32, 20, align="left", name="sizetxt",
                              frames=s + 1, bold=True))
+        ch.append(place_art("kit_wall_plan%d_%d" % (S, s), 398, 14, frames=s + 1))
+    ch.append(place_text("/%d" % S, 437, 8, 30, 32, 20, align="left", frames=scene_frames, bold=True))
     ch += [place_clip("KitHintBtn", "HINT_BTN", *HINT_BTN, frames=scene_frames),
            place_clip("KitWatchVid", "watch_vid", *TAG[:2], frames=scene_frames),
            place_clip("KitMuteBtn", "MUTE_BTN", *MUTE_BTN, frames=scene_frames),

@@ -16,7 +16,7 @@ import json
 import os
 import shutil
 
-from .light import defs_for
+from .light import defs_for, unset_light
 from .svg import f
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -30,13 +30,15 @@ SIZES = {}      # clip -> (w, h, origin x, origin y): what a press can land on
 # What the zoom builders have made (see zoom.py): per scene its zoom shots, per shot its
 # scene view, its close-up and its look-closer badge.
 SCENES, VIEWS, CLOSES, BADGES = {}, {}, {}, {}
+PROPS = {}  # scene -> [(x, y, w, h)] of the containers its zoom shots show, which cast shadows
 
 
 def begin(art_prefix, clip_prefix, first_doc="kit"):
     """Starts a new library: art names the kit makes start with art_prefix + "_", clip
     names with clip_prefix + "_" (e.g. "l2", "L2")."""
-    for reg in (DOCS, SVGS, CLIPS_ALL, SIZES, SCENES, VIEWS, CLOSES, BADGES):
+    for reg in (DOCS, SVGS, CLIPS_ALL, SIZES, SCENES, VIEWS, CLOSES, BADGES, PROPS):
         reg.clear()
+    unset_light()
     PREFIX["art"], PREFIX["clip"] = art_prefix, clip_prefix
     doc(first_doc)
 

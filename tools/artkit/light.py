@@ -18,6 +18,7 @@ any other art: a frame costs nothing more.
     b += contact_shadow(520, 420, 120) + surface(520, 300, 120, 120, IRON, "metal")
 """
 import math
+import re
 
 from .palette import LINE
 from .svg import f, path, poly, rect
@@ -49,12 +50,24 @@ class Light:
 
 
 LIGHT = [Light()]
+# The room being drawn: whether its script set a light (the zoom builders then cast the
+# shadows of its props) and where its floor meets the back wall.
+ROOM = {"lit": False, "floor_y": None}
 
 
-def set_light(light):
-    """Makes `light` the light every helper follows from now on (one per room)."""
+def set_light(light, floor_y=None):
+    """Makes `light` the light every helper follows from now on (one per room); floor_y is
+    where the room's floor meets its back wall (props standing there cast their shadow on
+    the floor)."""
     LIGHT[0] = light
+    ROOM["lit"], ROOM["floor_y"] = True, floor_y
     return light
+
+
+def unset_light():
+    """Back to no room light (a new library): props cast no shadows of their own."""
+    LIGHT[0] = Light()
+    ROOM["lit"], ROOM["floor_y"] = False, None
 
 
 def light():
@@ -385,3 +398,75 @@ def texture(x, y, w, h, material, rx=0):
 def textured_poly(pts, fill, material):
     """A polygon of colour `fill` with a material laid over it and shaded by the light."""
     return poly(pts, fill, None) + poly(pts, mat(material), None) + poly(pts, "url(#qk_shade)", None) + poly(pts, None, LINE, 2)
+
+
+# ----------------------------------------------------------------------------- any drawing
+# A drawing of any outline shaded by the light: its own silhouette (every painted pixel
+# made white by the qk_white filter) masks the light's gradient and, shifted towards the
+# light, cuts the far rim that is darkened.
+
+_WHITE = ('<filter id="qk_white" x="0" y="0" width="1" height="1" color-interpolation-filters="sRGB">'
+          '<feColorMatrix type="matrix" values="0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 0 0 0 1 0"/></filter>'
+          '<filter id="qk_black" x="0" y="0" width="1" height="1" color-interpolation-filters="sRGB">'
+          '<feColorMatrix type="matrix" values="0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0"/></filter>')
+DEFS.append(("qk_white", _fixed(_WHITE)))
+
+
+def lit(body, w, h, uid, rim=3.0, strength=1.0):
+    """`body` (drawn in 0..w x 0..h) with the light's gradient over its silhouette and a
+    darker rim on the side away from the light; uid makes its ids unique in the art."""
+    dx, dy = light().towards(rim)
+    b = '<g id="qk_b%s">%s</g>' % (uid, body)
+    use = '<use href="#qk_b%s" filter="url(#qk_white)"/>' % uid
+    m = ('<mask id="qk_m%s" maskUnits="userSpaceOnUse" x="0" y="0" width="%s" height="%s">%s</mask>'
+         % (uid, f(w), f(h), use))
+    r = ('<mask id="qk_r%s" maskUnits="userSpaceOnUse" x="0" y="0" width="%s" height="%s">%s'
+         '<use href="#qk_b%s" filter="url(#qk_black)" transform="translate(%s %s)"/></mask>'
+         % (uid, f(w), f(h), use, uid, f(dx), f(dy)))
+    op = ' opacity="%s"' % f(strength) if strength != 1 else ""
+    return (b + m + r + '<rect width="%s" height="%s" fill="url(#qk_shade)" mask="url(#qk_m%s)"%s/>' % (f(w), f(h), uid, op) +
+            '<rect width="%s" height="%s" fill="#000" fill-opacity="0.28" mask="url(#qk_r%s)"/>' % (f(w), f(h), uid))
+
+
+def spot_shadow(x, y, w, h, floor_y=None, rx=6):
+    """The shadow of a prop at (x, y, w, h): on the floor under it when it stands there
+    (its foot within a few units of floor_y or below), else on the wall behind it."""
+    if floor_y is not None and y + h >= floor_y - 8:
+        return contact_shadow(x, y + h - 2, w)
+    return wall_shadow(x, y, w, h, rx=rx, d=max(4.0, min(9.0, (w + h) / 40.0)))
+
+
+# ----------------------------------------------------------------------------- small text
+# Text on the stage must stand at least MIN_TEXT units tall (checks.py). A look drawn small
+# in the room keeps its words as marks: a bar where each line of text was, in its colour,
+# so the room view stays a small drawing of its close-up without type nobody can read.
+
+MIN_TEXT, CAP = 12, 0.73
+_TEXT = re.compile(r'<text ([^>]*)>([^<]*)</text>')
+
+
+def _attr(attrs, name, default=None):
+    m = re.search(r'\b%s="([^"]*)"' % name, attrs)
+    return m.group(1) if m else default
+
+
+def symbolic(body, scale, icons=None):
+    """`body` as drawn at `scale`: every text too small there to read becomes a mark, or
+    the symbol icons[words](cx, cy, h, fill) drawn h tall around (cx, cy) when given."""
+    def mark(m):
+        attrs, words = m.group(1), m.group(2)
+        size = float(_attr(attrs, "font-size", "16"))
+        if CAP * size * scale >= MIN_TEXT or not words.strip():
+            return m.group(0)
+        x, y = float(_attr(attrs, "x", "0")), float(_attr(attrs, "y", "0"))
+        if icons and words.strip() in icons:
+            h = min(MIN_TEXT * 1.4 / scale, size * 2.2)
+            anchor = _attr(attrs, "text-anchor", "start")
+            cx = x if anchor == "middle" else x + (size * 0.3 * len(words) * (-1 if anchor == "end" else 1))
+            return icons[words.strip()](cx, y - size * CAP / 2, h, _attr(attrs, "fill", "#000"))
+        w = max(size * 0.35, size * 0.62 * len(words.strip()))
+        anchor = _attr(attrs, "text-anchor", "start")
+        x0 = x - w / 2 if anchor == "middle" else (x - w if anchor == "end" else x)
+        h = size * CAP
+        return rect(x0, y - h, w, h, _attr(attrs, "fill", "#000"), None, rx=h * 0.3, extra=' fill-opacity="0.6"')
+    return _TEXT.sub(mark, body)

@@ -7,6 +7,11 @@ Containers are objects with a closed and an open look, in close-up size and (sca
 """
 from .library import SIZES, art, art_name, clip
 from .palette import BRASS, BRASS_D, BRASS_L, GREEN, INK, IRON, IRON_L, LINE, PAPER, PAPER_D, RED, WOOD, WOOD_D, WOOD_L, YELLOW
+from .light import ROOM, lit, symbolic
+
+# Symbols for words too small to read in the room, by word (see light.symbolic); a level
+# sets its own.
+ICONS = {}
 from .svg import circ, f, g, glow, line, path, poly, rect, rivet, text
 from .timeline import A, K
 
@@ -135,6 +140,11 @@ def shelf(x, y, w):
 # with a pivot; its closed and open looks are the part at rest and at the end of its move.
 
 
+def shaded(body, w, h, key):
+    """An object's look lit by the room's light (as drawn when the room has none)."""
+    return lit(body, w, h, key) if ROOM["lit"] else body
+
+
 class Placed:
     """Placements of an object's closed and open looks, in a close-up or in the room view."""
 
@@ -157,15 +167,16 @@ class Obj(Placed):
     """An object w x h of a base and one moving part; vs scales its room-view looks."""
 
     def __init__(self, prefix, w, h, base, part, pivot, rest, moved, vs, closed_extra="", open_extra="",
-                 base_extra="", closed_base=None, moved_body=None):
+                 base_extra="", closed_base=None, moved_body=None, shade=True):
         """part: (w, h, body) with its pivot point `pivot`; rest/moved: (x, y, sx, sy) of the
         part's pivot in the object. The closed look is (closed_base or base) + closed_extra +
         the part at rest; the open look base + base_extra + the part moved (drawn as
-        moved_body when given: a door's inner face) + open_extra."""
+        moved_body when given: a door's inner face) + open_extra. `shade` False leaves the
+        looks unlit by the room's light (a part set flush in furniture drawn elsewhere)."""
         self.prefix, self.w, self.h, self.vs = prefix, w, h, vs
         self.pivot, self.rest, self.moved = pivot, rest, moved
         pw, ph, pbody = part
-        art(self.look("part"), pw, ph, pbody, pivot)
+        art(self.look("part"), pw, ph, shaded(pbody, pw, ph, "p") if shade else pbody, pivot)
 
         def placed(pos, body=pbody):
             x, y, sx, sy = pos
@@ -173,10 +184,12 @@ class Obj(Placed):
         looks = {"closed": (base if closed_base is None else closed_base) + closed_extra + placed(rest),
                  "base": base + base_extra + open_extra,
                  "open": base + base_extra + placed(moved, moved_body or pbody) + open_extra}
+        if shade:
+            looks = {key: shaded(body, w, h, key) for key, body in looks.items()}
         for key, body in looks.items():
             art(self.look(key), w, h, body)
         for key in ("closed", "open"):
-            art(self.look(key) + "_v", w * vs, h * vs, g(looks[key], s=vs))
+            art(self.look(key) + "_v", w * vs, h * vs, g(symbolic(looks[key], vs, ICONS), s=vs))
 
     def anim(self, x, y, n, delay=1):
         """Frames 1..n: the base, and the part moving from rest (still until `delay`) to moved."""
@@ -194,10 +207,11 @@ class Looks(Placed):
 
     def __init__(self, prefix, w, h, closed, opened, vs, base=None):
         self.prefix, self.w, self.h, self.vs = prefix, w, h, vs
-        for key, body in (("closed", closed), ("open", opened), ("base", base or closed)):
+        closed, opened, base = (shaded(b, w, h, k) for b, k in ((closed, "c"), (opened, "o"), (base or closed, "b")))
+        for key, body in (("closed", closed), ("open", opened), ("base", base)):
             art(self.look(key), w, h, body)
         for key, body in (("closed", closed), ("open", opened)):
-            art(self.look(key) + "_v", w * vs, h * vs, g(body, s=vs))
+            art(self.look(key) + "_v", w * vs, h * vs, g(symbolic(body, vs, ICONS), s=vs))
 
     def anim(self, x, y, n, delay=1):
         """The base only: the zoom shot's own children animate."""
@@ -244,8 +258,10 @@ def drawer_obj(prefix, w, h, furniture, ox, oy, ow, oh, front, drop=40, vs=0.35,
     tray = rect(ox, oy, ow, oh + drop, "#6b4a2a", LINE, 2) + rect(ox + 6, oy + 6, ow - 12, oh + drop - 6, "#c89a66", LINE, 1.5) + \
         rect(ox + 6, oy + 6, ow - 12, 10, "#7d5634", None)
     base = furniture + tray
-    return Obj(prefix, w, h, base, (ow + 8, oh + 4, front(ow + 8, oh + 4)), ((ow + 8) / 2, 0), (ox + ow / 2, oy - 2, 1, 1),
-               (ox + ow / 2, oy + drop, 1.06, 1.06), vs, closed_base=furniture, open_extra=open_extra)
+    o = Obj(prefix, w, h, base, (ow + 8, oh + 4, front(ow + 8, oh + 4)), ((ow + 8) / 2, 0), (ox + ow / 2, oy - 2, 1, 1),
+            (ox + ow / 2, oy + drop, 1.06, 1.06), vs, closed_base=furniture, open_extra=open_extra, shade=False)
+    o.flush = True  # set in its furniture: it casts no shadow of its own
+    return o
 
 
 def padlock(w, digits, wheels=True):

@@ -10,7 +10,8 @@ Names: zoom shot s.k is the clip <L>_S<s>Z<k>, its view <L>_S<s>Z<k>_View and it
 close-up's backdrop defaults to the art <l>_cu_wall, which the level draws.
 """
 from .layout import CU_DY
-from .library import BADGES, CLOSES, SCENES, SIZES, VIEWS, art, art_name, clip, clip_name
+from .library import BADGES, CLOSES, PROPS, SCENES, SIZES, VIEWS, art, art_name, clip, clip_name
+from .light import ROOM, spot_shadow
 from .pieces import LOOK_R
 from .timeline import A, C, R
 
@@ -147,6 +148,8 @@ def dial_zoom(s, k, o, at, vpos, lock_art, dials, item, item_at, n_anim=8, view_
         St("a4", 1, [o.open(x, y)] + list(extra_open) + ([obj(item, x + ix, y + iy)] if item else [])),
     ]
     views = [[o.view("closed")], [o.view("open")] + ([obj(item, ix * vs, iy * vs, view_item_scale)] if item else [])]
+    if not getattr(o, "flush", False):
+        PROPS.setdefault(s, []).append((vpos[0], vpos[1], o.w * vs, o.h * vs))
     return zoom(s, k, vpos, (o.w * vs, o.h * vs), views, states, backdrop or art_name("cu_wall"))
 
 
@@ -167,13 +170,18 @@ def target_zoom(s, k, o, at, vpos, hit_area, anim_extra, item=None, item_at=(0, 
     ]
     views = [[o.view("closed")], [o.view("open")] + list(view_open_extra) +
              ([obj(item, ix * vs, iy * vs, view_item_scale)] if item else [])]
+    if not getattr(o, "flush", False):
+        PROPS.setdefault(s, []).append((vpos[0], vpos[1], o.w * vs, o.h * vs))
     return zoom(s, k, vpos, (o.w * vs, o.h * vs), views, states, backdrop or art_name("cu_wall"))
 
 
-def scene(s, body, under=()):
+def scene(s, body, under=(), shadows=()):
     """The scene clip <L>_Clip<s>: the room (art <l>_room<s>, drawn by `body`), the children
     `under` (bare scene animations, below every spot so they take no press) and the zoom
-    clips m1..m<K> in order."""
+    clips m1..m<K> in order. In a room with a light, the containers of the zoom shots and
+    the props `shadows` ((x, y, w, h) each) cast their shadows on the room."""
+    if ROOM["lit"]:
+        body = body + "".join(spot_shadow(*r, floor_y=ROOM["floor_y"]) for r in list(PROPS.get(s, [])) + list(shadows))
     art(art_name("room%d" % s), 800, 480, body)
     ch = [A(art_name("room%d" % s))] + list(under)
     for k, zname, pos, size in sorted(SCENES[s]):
