@@ -21,7 +21,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artkit import checks  # noqa: E402
 from artkit.levelclip import build as build_level_clip  # noqa: E402
 from artkit.levelfile import check_art, load  # noqa: E402
-from artkit.library import CLIPS_ALL, CLOSES, ROOT, SIZES, art, begin, clip, doc, write_library  # noqa: E402
+from artkit.library import CLIPS_ALL, CLOSES, PROPS, ROOT, SIZES, art, begin, clip, doc, write_library  # noqa: E402
+from artkit.light import Light, ao_floor, light_pool, lit, room_shell, set_light, symbolic, texture  # noqa: E402
 from artkit.pieces import dial_clip, make_look_badge  # noqa: E402
 from artkit.preview import HUD_MOCK, SCENE_MOCK, finish, preview, preview_pages, preview_scene  # noqa: E402
 from artkit.svg import circ, ell, f, g, glow, lingrad, line, path, poly, rect, reg_pts, star_pts, text  # noqa: E402
@@ -173,6 +174,20 @@ def blocks(w, h, bw=100, bh=50, x0=0, y0=0, base=SAND, seed=0):
         b += line(x0, y, x0 + w, y, JOINT, 2)
         row += 1
     return b
+
+
+def rope_tie(cx, cy):
+    """A thick twisted rope wound round a gathered curtain at (cx, cy), knotted in front,
+    two frayed ends hanging from the knot."""
+    b = ""
+    for dy in (-9, 9):
+        d = "M%s %s Q%s %s %s %s" % (f(cx - 44), f(cy + dy - 4), f(cx), f(cy + dy + 12), f(cx + 44), f(cy + dy - 4))
+        b += path(d, None, LINE, 14) + path(d, None, "#b08a4a", 10) + path(d, None, "#7a5a2a", 10, ' stroke-dasharray="3 6"')
+    for sx in (-1, 1):
+        d = "M%s %s Q%s %s %s %s" % (f(cx), f(cy + 6), f(cx + sx * 10), f(cy + 30), f(cx + sx * 6), f(cy + 56))
+        b += path(d, None, LINE, 11) + path(d, None, "#b08a4a", 7) + path(d, None, "#7a5a2a", 7, ' stroke-dasharray="3 5"')
+        b += path("M%s %s l-4 8 M%s %s l0 9 M%s %s l4 8" % ((f(cx + sx * 6), f(cy + 56)) * 3), None, "#b08a4a", 2.5)
+    return b + circ(cx, cy + 4, 13, "#b08a4a", LINE, 3) + path("M%s %s q8 6 16 0" % (f(cx - 8), f(cy)), None, "#7a5a2a", 3)
 
 
 def vignette(gid, strength=0.5):
@@ -393,11 +408,13 @@ class Thing:
     """One object drawn in its looks at close-up size, with the same looks scaled by `vs`
     for the scene view. Looks are SVG bodies in the object's own box (w x h)."""
 
-    def __init__(self, prefix, w, h, looks, vs):
+    def __init__(self, prefix, w, h, looks, vs, shade=True):
         self.prefix, self.w, self.h, self.vs = prefix, w, h, vs
         for key, body in looks.items():
+            if shade:
+                body = lit(body, w, h, key)
             art("l3_%s_%s" % (prefix, key), w, h, body)
-            art("l3_%s_%s_v" % (prefix, key), w * vs, h * vs, g(body, s=vs))
+            art("l3_%s_%s_v" % (prefix, key), w * vs, h * vs, g(symbolic(body, vs), s=vs))
 
     def at(self, key, x, y, **kw):
         return A("l3_%s_%s" % (self.prefix, key), x, y, **kw)
@@ -421,8 +438,10 @@ def lock_zoom(s, k, thing, at, vpos, plate, dials, item, item_at, click, backdro
     sub-view (a2) -> opening (a3, passing) -> open with the item (a4)."""
     x, y = at
     cx, cy, cw, ch = click
-    bx, by = x + cx + cw - 4, y + cy + 4
-    press = (x + cx, y + cy - 12, cw + 16, ch + 12)
+    # the badge sits off the top right corner of the lock's face, so it covers none of
+    # its slots, and the press area grows to take it in
+    bx, by = x + cx + cw + 10, y + cy - 8
+    press = (x + cx, by - 15, cw + 25, ch + (y + cy - (by - 15)))
     checks.BADGES[(s, k)] = ((bx - 15, by - 15, 30, 30), press)
     ix, iy = item_at
     n = 10
@@ -434,6 +453,7 @@ def lock_zoom(s, k, thing, at, vpos, plate, dials, item, item_at, click, backdro
     ]
     vs = thing.vs
     views = [[thing.view("closed")], [thing.view("open"), obj(item, ix * vs, iy * vs, view_item_scale)]]
+    PROPS.setdefault(s, []).append((vpos[0], vpos[1], thing.w * vs, thing.h * vs))  # it casts its shadow in the room
     return zoom(s, k, vpos, (thing.w * vs, thing.h * vs), views, states, backdrop)
 
 
@@ -451,6 +471,7 @@ def target_zoom(s, k, thing, at, vpos, hit_area, anim, item=None, item_at=(0, 0)
     vs = thing.vs
     if views is None:
         views = [[thing.view("closed")], [thing.view("open")] + ([obj(item, ix * vs, iy * vs, view_item_scale)] if item else [])]
+    PROPS.setdefault(s, []).append((vpos[0], vpos[1], thing.w * vs, thing.h * vs))  # it casts its shadow in the room
     return zoom(s, k, vpos, (thing.w * vs, thing.h * vs), views, states, backdrop)
 
 
@@ -465,26 +486,37 @@ def flying(n, x0, y0, x1, y1, frames, scale=1.4):
 FLOOR_Y = 400
 
 
+# The tomb is lit by torches; their light comes down from the top left of every wall,
+# orange and warm.
+LIGHT = Light(-0.5, -0.87, "#ffc070", warmth=0.7)
+
+
 def room(decor="", torches=((230, 120), (660, 120)), seed=0):
-    b = blocks(800, FLOOR_Y, 110, 54, seed=seed)
-    b += rect(0, 0, 800, 30, SAND_D, None) + line(0, 30, 800, 30, JOINT, 3)
-    b += rect(0, FLOOR_Y, 800, 80, "#8a6436", None) + rect(0, FLOOR_Y, 800, 10, "#6a4a24", None)
-    for x in range(-40, 840, 120):
-        b += line(x, FLOOR_Y + 10, x - 60, 480, "#6a4a24", 2)
-    b += line(0, 440, 800, 440, "#6a4a24", 2)
+    """A wall of the tomb in depth: sandstone courses between the side walls, a floor of
+    stone slabs towards the viewer, the torches on the back wall."""
+    def wall(x, y, w, h):
+        return g(blocks(w, h, 110, 54, seed=seed) + texture(0, 0, w, h, "stone"), x, y)
+
+    def floor(x, y, w, h):
+        return rect(x, y, w, h, "#8a6a44", None) + texture(x, y, w, h, "stone") + rect(x, y, w, 10, "#6a4a24", None) + \
+            line(x, 440, x + w, 440, "#5a3e1e", 2) + line(x, 418, x + w, 418, "#5a3e1e", 1.5)
+    b = room_shell(wall, floor, floor_y=FLOOR_Y, ceiling=SAND_D, floor_lines="#3a2410")
+    b += rect(0, 0, 800, 24, SAND_D, None) + texture(0, 0, 800, 24, "stone") + line(0, 24, 800, 24, JOINT, 3)
     for i, (tx, ty) in enumerate(torches):
         b += torch(tx, ty, "tg%d" % i)
-    b += decor
-    return b + kit_vignette("vig", 0.5, cx=0.5)
+    b += lit(decor, 800, 480, "d", strength=0.6) if decor else ""
+    return b + kit_vignette("vig", 0.42, cx=0.5)
 
 
 def make_backdrops():
     doc("kit")
     make_look_badge()
-    wall = blocks(800, 480, 180, 90, seed=2)
+    wall = blocks(800, 480, 180, 90, seed=2) + texture(0, 0, 800, 480, "stone") + light_pool()
     art("l3_cu_wall", 800, 480, wall + vignette("cv"))
-    art("l3_cu_floor", 800, 480, blocks(800, 370, 180, 90, seed=3) + rect(0, 370, 800, 110, "#8a6436", None) +
-        rect(0, 370, 800, 12, "#6a4a24", None) + line(0, 430, 800, 430, "#6a4a24", 2) + vignette("cf"))
+    art("l3_cu_floor", 800, 480, blocks(800, 370, 180, 90, seed=3) + texture(0, 0, 800, 370, "stone") +
+        rect(0, 370, 800, 110, "#8a6a44", None) + texture(0, 370, 800, 110, "stone") +
+        rect(0, 370, 800, 12, "#6a4a24", None) + line(0, 430, 800, 430, "#5a3e1e", 2) + ao_floor(370, up=30, down=20) +
+        light_pool() + vignette("cf"))
     art("l3_cu_dark", 800, 480, blocks(800, 480, 180, 90, seed=4) + rect(0, 0, 800, 480, "#000", None, 0, extra=' opacity="0.55"') +
         vignette("cd", 0.7))
 
@@ -765,8 +797,8 @@ def make_scene2():
     gears = cog(90, 190, 50, 12, BRONZE, 8) + cog(270, 190, 50, 12, BRONZE, 8)
     axle = circ(180, 190, 10, "#2a1a0c", LINE, 2)
     mid = cog(180, 190, 38, 10, BRONZE_L, 7)
-    lever_up = rect(318, 130, 14, 70, IRON, LINE, 2, rx=4) + circ(325, 128, 12, CARNELIAN, LINE, 2)
-    lever_down = rect(318, 200, 14, 70, IRON, LINE, 2, rx=4) + circ(325, 272, 12, CARNELIAN, LINE, 2)
+    lever_up = rect(317, 130, 16, 72, IRON, LINE, 2, rx=4) + circ(325, 126, 15, CARNELIAN, LINE, 2.5) + circ(320, 121, 5, "#f0a08a", None)
+    lever_down = rect(317, 198, 16, 72, IRON, LINE, 2, rx=4) + circ(325, 266, 15, CARNELIAN, LINE, 2.5) + circ(320, 261, 5, "#f0a08a", None)
     o = Thing("s2z2", w, h, {"closed": wall + cover + gears + axle + lever_up,
                              "cog": wall + cover + gears + mid + lever_up,
                              "open": wall + clue + gears + mid + lever_down}, 0.36)
@@ -849,8 +881,12 @@ def make_scene2():
     stand = rect(60, 200, 16, 130, WOOD, LINE, 2) + rect(30, 320, 76, 14, WOOD_D, LINE, 2, rx=4) + \
         path("M44 200 L92 200 L86 188 L50 188 Z", BRONZE_D, LINE, 2)
     mirror = g(circ(0, 0, 34, BRONZE, LINE, 3) + circ(0, 0, 26, "#f8e8c0", BRONZE_D, 2), 68, 156, rot=20)
-    beam = poly([(40, -30), (90, -30), (92, 180), (46, 180)], "#fff4c0", None, 0, extra=' opacity="0.55"')
-    reflect = poly([(72, 150), (60, 164), (-150, 120), (-150, -10)], "#fff4c0", None, 0, ' opacity="0.5"')
+    beam = ('<defs><linearGradient id="sb" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#fff8d8" stop-opacity="0.85"/>'
+            '<stop offset="1" stop-color="#fff0b0" stop-opacity="0.35"/></linearGradient></defs>' +
+            poly([(30, -30), (104, -30), (124, 180), (14, 180)], "url(#sb)", None, 0) +
+            poly([(48, -30), (86, -30), (96, 180), (40, 180)], "#fffbe8", None, 0, extra=' opacity="0.35"') +
+            "".join(circ(30 + (i * 29) % 80, 20 + (i * 47) % 150, 1.6, "#ffffff", None, extra=' opacity="0.8"') for i in range(9)))
+    reflect = poly([(72, 150), (60, 164), (-134, 132), (-134, 26)], "#fff4c0", None, 0, ' opacity="0.5"')
     w, h = 470, 340
     closed = g(paint + beasts + dark, 0, 10) + g(beam + stand, 340, 0)
     opened = g(paint, 0, 10) + g(reflect, 340, 0) + g(beasts, 0, 10) + g(beam + stand + mirror, 340, 0)
@@ -919,7 +955,7 @@ def make_scene3():
     box = rect(20, 120, 420, 170, STONE, LINE, 4, rx=10) + rect(34, 134, 392, 142, None, STONE_D, 2, rx=6)
     inside = rect(40, 110, 380, 60, "#2a1a0c", LINE, 2, rx=20)
     mummy = path("M70 150 Q60 116 110 112 L360 112 Q410 116 400 150 Z", LINEN, LINE, 3) + \
-        path("M100 118 Q150 100 200 118", None, LINEN_D, 2)
+        path("M110 130 Q160 120 210 130 M250 132 Q300 122 350 132", None, LINEN_D, 2)
     collar = path("M150 120 Q230 170 310 120", None, GOLD, 12) + "".join(g(gem(k, 16), 190 + i * 40, 132 + (8 if i == 1 else 0))
                                                                       for i, k in enumerate(GEMS_1_8))
     lid = rect(10, 60, 440, 70, SAND_L, LINE, 4, rx=30) + path("M130 95 L400 95", None, SAND_D, 3) + \
@@ -964,7 +1000,7 @@ def make_scene3():
     rod = rect(0, 10, w, 14, WOOD_D, LINE, 2, rx=6)
     curtain = path("M10 24 L330 24 L320 290 Q170 300 20 290 Z", "#7a2a30", LINE, 3) + \
         "".join(line(40 + i * 40, 30, 36 + i * 40, 286, "#5a1a20", 3) for i in range(8)) + \
-        rect(150, 24, 40, 270, LINEN_D, LINE, 2) + path("M150 150 Q170 170 190 150", None, LINE, 2)
+        rect(150, 24, 40, 270, LINEN_D, LINE, 2) + rope_tie(170, 150)
     o = Thing("s3z5", w, h, {"closed": tablet + rod + curtain, "open": tablet + rod}, 0.34)
     art("l3_s3z5_curtain", w, h, curtain)
     x, y = 260, 50
@@ -1090,6 +1126,7 @@ def preview_door():
 
 def main(argv):
     begin("l3", "L3")
+    set_light(LIGHT, floor_y=FLOOR_Y)
     make_backdrops()
     make_dials()
     make_tiles()

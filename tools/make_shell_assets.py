@@ -21,6 +21,38 @@ from artkit.ui import (AMBER, AMBER_DARK, CORAL, CORAL_DARK, CREAM, CREAM_DARK, 
 SHELL = os.path.join(ROOT, "assets", "game", "shell")
 
 
+def tomb_card():
+    """Room 3's picture: the tomb, sandstone courses lit by two torches, the great door with
+    its sun seal, the sarcophagus before it."""
+    b = '<clipPath id="tc"><rect width="180" height="150" rx="12"/></clipPath><g clip-path="url(#tc)">'
+    b += '<rect width="180" height="150" fill="#c99a5b"/>'
+    for row in range(6):
+        y = row * 20
+        b += '<line x1="0" y1="%d" x2="180" y2="%d" stroke="#8a6436" stroke-width="1.5"/>' % (y, y)
+        for x in range(-((row % 2) * 18), 180, 36):
+            b += '<line x1="%d" y1="%d" x2="%d" y2="%d" stroke="#8a6436" stroke-width="1.5"/>' % (x, y, x, y + 20)
+    b += '<rect y="112" width="180" height="38" fill="#8a6a44"/><rect y="112" width="180" height="5" fill="#6a4a24"/>'
+    for tx in (30, 150):
+        b += ('<circle cx="%d" cy="40" r="22" fill="#ffcf6a" opacity="0.35"/><rect x="%d" y="44" width="6" height="22" '
+              'fill="#5a3a1e"/><path d="M%d,44 Q%d,30 %d,24 Q%d,34 %d,44 Z" fill="#ff9a2a"/>' % (tx, tx - 3, tx - 6, tx - 5, tx, tx + 6, tx + 6))
+    # the door and its seal
+    b += ('<rect x="58" y="16" width="64" height="98" rx="3" fill="#a8703a" stroke="#22180f" stroke-width="2"/>'
+          '<line x1="90" y1="16" x2="90" y2="114" stroke="#22180f" stroke-width="2"/>'
+          '<rect x="52" y="10" width="76" height="10" rx="2" fill="#e0c08a" stroke="#22180f" stroke-width="2"/>'
+          '<circle cx="90" cy="50" r="13" fill="#e9c43f" stroke="#22180f" stroke-width="2"/>')
+    for i in range(8):
+        a = math.radians(i * 45)
+        b += '<line x1="%.1f" y1="%.1f" x2="%.1f" y2="%.1f" stroke="#8a6a26" stroke-width="2"/>' % (
+            90 + 6 * math.cos(a), 50 + 6 * math.sin(a), 90 + 11 * math.cos(a), 50 + 11 * math.sin(a))
+    # the sarcophagus lying in front
+    b += ('<ellipse cx="92" cy="138" rx="54" ry="6" fill="#000" opacity="0.3"/>'
+          '<rect x="40" y="112" width="104" height="24" rx="4" fill="#9a8a70" stroke="#22180f" stroke-width="2"/>'
+          '<rect x="36" y="102" width="112" height="14" rx="7" fill="#e0c8a0" stroke="#22180f" stroke-width="2"/>'
+          '<path d="M38,109 Q38,100 48,100 L56,100 L56,116 L48,116 Q38,116 38,109 Z" fill="#2f5fa8" stroke="#22180f" stroke-width="1.5"/>'
+          '<ellipse cx="48" cy="108" rx="5" ry="6" fill="#e9c43f" stroke="#22180f" stroke-width="1.2"/>')
+    return b + '</g>'
+
+
 def make_art():
     # The room every screen stands in: a back wall with wainscot, a floor, two faint frames.
     body = '<rect width="800" height="480" fill="%s"/>' % NIGHT
@@ -121,16 +153,17 @@ def make_art():
     art("pic_lock", 152, 116, body)
 
     # 5. the examination window: a found note opened in it, a pencil working on it.
-    body = ('<rect x="20" y="8" width="112" height="100" rx="10" fill="%s" stroke="%s" stroke-width="3"/>'
-            '<rect x="28" y="28" width="96" height="72" rx="6" fill="%s"/>'
-            '<rect x="40" y="36" width="52" height="56" fill="%s"/>'
+    # drawn right of the card's numeral in the top left corner, clear of it
+    body = ('<rect x="36" y="8" width="104" height="100" rx="10" fill="%s" stroke="%s" stroke-width="3"/>'
+            '<rect x="44" y="28" width="88" height="72" rx="6" fill="%s"/>'
+            '<rect x="52" y="36" width="52" height="56" fill="%s"/>'
             % (SLATE_DARK, MIST, CREAM, "#d8cfb8"))
     body += ''.join('<rect x="%d" y="%d" width="14" height="14" rx="3" fill="%s"/>'
-                    % (46 + (i % 2) * 22, 42 + (i // 2) * 24, INK) for i in range(4))
-    body += ('<g transform="translate(104 58) rotate(35)"><rect x="-5" y="-30" width="10" height="40" '
+                    % (58 + (i % 2) * 22, 42 + (i // 2) * 24, INK) for i in range(4))
+    body += ('<g transform="translate(114 58) rotate(35)"><rect x="-5" y="-30" width="10" height="40" '
              'fill="%s"/><path d="M-5,10 L0,22 L5,10 Z" fill="%s"/><rect x="-5" y="-36" width="10" height="7" '
              'fill="%s"/></g>' % (AMBER, CREAM_DARK, CORAL))
-    body += '<circle cx="36" cy="18" r="5" fill="none" stroke="%s" stroke-width="2"/>' % MIST
+    body += '<circle cx="52" cy="18" r="5" fill="none" stroke="%s" stroke-width="2"/>' % MIST
     art("pic_window", 152, 116, body)
 
     art("arrows_lr", 84, 40,
@@ -147,6 +180,9 @@ def make_art():
         '<rect x="0" y="0" width="204" height="260" rx="20" fill="%s"/>' % CREAM)
     rooms = [(TEAL, "#6fd3c7"), (CORAL, "#f29b90"), (AMBER, "#f8d98a")]
     for n, (col, light) in enumerate(rooms, 1):
+        if n == 3:
+            art("room3", 180, 150, tomb_card())
+            continue
         body = '<rect width="180" height="150" rx="12" fill="%s"/>' % SLATE
         body += '<rect y="112" width="180" height="38" rx="0" fill="%s"/>' % SLATE_DARK
         body += '<rect y="138" width="180" height="12" rx="6" fill="%s"/>' % SLATE_DARK
