@@ -54,10 +54,12 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", assets, "asset folder (the demo's beside it with --demo)")
         ->default_str(gameAssets.empty() ? "none found" : gameAssets);
     cli.add_option("--ads", ads, "simulated ad platform: unsupported, nofill or fill (headless)")
-        ->check(CLI::IsMember({"unsupported", "nofill", "fill"}));
+        ->check(CLI::IsMember({"unsupported", "nofill", "fill"}))
+        ->default_str("fill");
     cli.add_option("--network", network,
                    "whether a network interface is active at start (headless)")
-        ->check(CLI::IsMember({"up", "down"}));
+        ->check(CLI::IsMember({"up", "down"}))
+        ->capture_default_str();
     cli.add_flag("--strict", strict, "end the run at the first error (headless)");
     cli.add_flag("--verbose", verbose, "write the trace lines to standard error (window)");
     cli.add_option("--record", record,
