@@ -1,5 +1,8 @@
 #include "platform/headless/headless.h"
 
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 #include <istream>
 #include <ostream>
 
@@ -8,6 +11,41 @@
 #include "platform/render/cairo_renderer.h"
 
 namespace qv {
+
+namespace {
+
+// The protocol's output, watched for a failed write: the error is taken when it happens,
+// before anything else can overwrite errno.
+class Output {
+  public:
+    explicit Output(std::ostream& out) : out_(out) {}
+    void line(const std::string& text) {
+        out_ << text << '\n';
+        check();
+    }
+    // False once a write has failed.
+    bool flush() {
+        out_.flush();
+        return check();
+    }
+    // A reader that went away (a closed pipe) ends the run quietly, as other tools do;
+    // any other failure is said once on stderr. Either way the run ends with status 2.
+    int failed() const {
+        if (error_ != EPIPE)
+            std::cerr << "quorvel: cannot write the output: " << std::strerror(error_) << "\n";
+        return 2;
+    }
+
+  private:
+    bool check() {
+        if (!out_ && error_ == 0) error_ = errno != 0 ? errno : EIO;
+        return !out_.fail();
+    }
+    std::ostream& out_;
+    int error_ = 0;
+};
+
+}  // namespace
 
 int runHeadless(std::shared_ptr<const Library> library, const HeadlessOptions& options,
                 const GameFactory& factory, std::istream& in, std::ostream& out) {
@@ -23,7 +61,8 @@ int runHeadless(std::shared_ptr<const Library> library, const HeadlessOptions& o
     // Made after the driver (they trace through it) and gone after it (its game uses them).
     std::unique_ptr<FileStores> files;
     std::unique_ptr<CairoRenderer> renderer;
-    Driver driver([&out](const std::string& line) { out << line << '\n'; });
+    Output output(out);
+    Driver driver([&output](const std::string& line) { output.line(line); });
     DriverHooks hooks;
     if (!options.dataDir.empty()) {
         files = std::make_unique<FileStores>(options.dataDir, &driver.trace());
@@ -38,14 +77,14 @@ int runHeadless(std::shared_ptr<const Library> library, const HeadlessOptions& o
     };
     hooks.beforePlay = options.beforePlay;
     driver.start(std::move(library), d, factory, std::move(hooks));
-    out.flush();
+    if (!output.flush()) return output.failed();
     if (driver.ended()) return 0;
     std::string line;
     while (std::getline(in, line)) {
         Driver::Outcome r = driver.command(line);
         if (driver.stopped()) return 2;
         if (!r.ran) continue;
-        out.flush();
+        if (!output.flush()) return output.failed();
         if (!r.ok && options.strict) return 2;
         if (driver.ended()) return 0;
     }
