@@ -47,6 +47,25 @@ class Control : public PlatformControl {
     bool quit_ = false;
 };
 
+// SDL falls back to a video driver that shows nothing when it finds no display; a window
+// game would then run unseen and never end. Those drivers are used only when asked for.
+std::string invisibleDriver() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (!current) return "";
+    std::string name = current;
+    if (name != "offscreen" && name != "dummy") return "";
+    // SDL_VIDEODRIVER may name several drivers, tried in turn.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string list = asked ? asked : "";
+    size_t from = 0;
+    while (from <= list.size()) {
+        size_t to = std::min(list.find(',', from), list.size());
+        if (SDL_strcasecmp(list.substr(from, to - from).c_str(), current) == 0) return "";
+        from = to + 1;
+    }
+    return name;
+}
+
 struct SdlVideo {
     bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     ~SdlVideo() {
@@ -205,6 +224,12 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
     SdlVideo video;
     if (!video.ok) {
         std::cerr << "quorvel: cannot open a window: " << SDL_GetError() << "\n";
+        return 2;
+    }
+    if (std::string driver = invisibleDriver(); !driver.empty()) {
+        std::cerr << "quorvel: cannot open a window: no display found (only SDL's " << driver
+                  << " video driver; set SDL_VIDEODRIVER=" << driver
+                  << " to run unseen on purpose, or use --headless)\n";
         return 2;
     }
     const int stageW = library->width, stageH = library->height;
