@@ -252,7 +252,8 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
             SDL_PushEvent(&e);
         };
     };
-    MixerSound sound(*library, &trace, waker(soundEvent));
+    // Without --verbose the audio libraries keep quiet too; a failure is one trace line.
+    MixerSound sound(*library, &trace, waker(soundEvent), !options.verbose);
     FileStores stores(options.dataDir, &trace);
     SystemNetwork network(waker(networkEvent));
     ExternalBrowser browser(&trace);

@@ -1,10 +1,12 @@
 #include "platform/desktop/mixer_sound.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
-#include <iostream>
+#include <cstdio>
 
 namespace qv::desktop {
 
@@ -23,6 +25,34 @@ void SDLCALL channelFinished(int) {
 void SDLCALL musicFinished() {
     wakeLoop();
 }
+
+// Standard error sent to /dev/null for as long as it lives (when `on`), then put back.
+class HeldStderr {
+  public:
+    explicit HeldStderr(bool on) {
+        if (!on) return;
+        std::fflush(stderr);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved_ >= 0 && ::dup2(null, STDERR_FILENO) < 0) {
+            ::close(saved_);
+            saved_ = -1;
+        }
+        ::close(null);
+    }
+    ~HeldStderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    HeldStderr(const HeldStderr&) = delete;
+    HeldStderr& operator=(const HeldStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
 
 }  // namespace
 
@@ -45,8 +75,9 @@ bool streamed(const std::string& path) {
     return ext == ".ogg";
 }
 
-MixerSound::MixerSound(const Library& library, TraceSink* trace, std::function<void()> wake)
-    : library_(library), trace_(trace), wake_(std::move(wake)) {}
+MixerSound::MixerSound(const Library& library, TraceSink* trace, std::function<void()> wake,
+                       bool quiet)
+    : library_(library), trace_(trace), wake_(std::move(wake)), quiet_(quiet) {}
 
 MixerSound::~MixerSound() {
     closeDevice();
@@ -57,16 +88,20 @@ MixerSound::~MixerSound() {
 bool MixerSound::openDevice() {
     if (open_) return true;
     if (failed_) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::cerr << "quorvel: no audio (" << SDL_GetError() << "); running silently\n";
+    auto off = [this](const std::string& why) {
+        if (trace_) trace_->line("sound is off: " + why);
         failed_ = true;
         return false;
-    }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::cerr << "quorvel: no audio device (" << Mix_GetError() << "); running silently\n";
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        failed_ = true;
-        return false;
+    };
+    {
+        HeldStderr held(quiet_);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return off(std::string("no audio (") + SDL_GetError() + ")");
+        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            std::string why = std::string("no audio device (") + Mix_GetError() + ")";
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return off(why);
+        }
     }
     // Decoded effects are in the device's format: a device that opens differently this
     // time needs them decoded again.

@@ -35,14 +35,17 @@ class MixerSound : public SoundService {
     static constexpr Uint64 kLinger = 3000;
 
     // `wake` is called, from the audio thread too, when a sound or the music ends, so that
-    // the main loop comes round to update().
-    MixerSound(const Library& library, TraceSink* trace, std::function<void()> wake = {});
+    // the main loop comes round to update(). With `quiet` the audio libraries' own messages
+    // (ALSA writes several lines to stderr on a machine without a sound card) are held back
+    // while the device opens.
+    MixerSound(const Library& library, TraceSink* trace, std::function<void()> wake = {},
+               bool quiet = false);
     ~MixerSound() override;
     MixerSound(const MixerSound&) = delete;
     MixerSound& operator=(const MixerSound&) = delete;
 
-    // Opens the device if it is closed; if that fails, writes one line to stderr and
-    // stays silent from then on.
+    // Opens the device if it is closed; if that fails, says so once in the trace and stays
+    // silent from then on.
     void play(const std::string& name, int loops) override;
     void stopAll() override;
 
@@ -72,6 +75,7 @@ class MixerSound : public SoundService {
     const Library& library_;
     TraceSink* trace_;
     std::function<void()> wake_;
+    bool quiet_;
     bool open_ = false, failed_ = false;
     int frequency_ = 0, channels_ = 0;
     Uint16 format_ = 0;

@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "../platform/test_support.h"
 
@@ -150,13 +152,38 @@ TEST_F(Mixer, WithoutAnAudioDeviceEverythingIsSilentlyIgnored) {
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(s.open());
     EXPECT_TRUE(s.unavailable());
-    // Said once, at the first sound.
-    EXPECT_EQ(said.find("running silently"), said.rfind("running silently")) << said;
-    EXPECT_NE(said.find("running silently"), std::string::npos) << said;
+    // Said once, at the first sound, in the trace (a window shows it with --verbose).
+    EXPECT_EQ(said, "");
+    ASSERT_EQ(traces.lines.size(), 1u);
+    EXPECT_EQ(traces.lines[0].rfind("sound is off: ", 0), 0u) << traces.lines[0];
     s.stopAll();
     s.update(100'000);
     EXPECT_EQ(s.loadedCount(), 0);
-    EXPECT_TRUE(traces.lines.empty());
+    EXPECT_EQ(traces.lines.size(), 1u);
+}
+
+// ALSA with no usable configuration fails as on a machine without a sound card, and says
+// so in its own lines on stderr: held back unless asked for (a window's --verbose).
+TEST_F(Mixer, TheAudioLibrariesOwnLinesAreHeldBackWhenQuiet) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", (dir / "no-such-alsa.conf").c_str(), 1);
+    for (bool quiet : {true, false}) {
+        SCOPED_TRACE(quiet ? "quiet" : "verbose");
+        traces.lines.clear();
+        MixerSound s(library, &traces, {}, quiet);
+        testing::internal::CaptureStderr();
+        s.play("Click", 0);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(s.unavailable());
+        EXPECT_EQ(said.empty(), quiet) << said;
+        ASSERT_EQ(traces.lines.size(), 1u);
+        EXPECT_EQ(traces.lines[0].rfind("sound is off: ", 0), 0u) << traces.lines[0];
+        // Standard error is back where it was.
+        testing::internal::CaptureStderr();
+        std::fputs("after\n", stderr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "after\n");
+    }
+    unsetenv("ALSA_CONFIG_PATH");
 }
 
 // The game's own sounds load through the mixer: the click as a chunk, the music (Ogg
