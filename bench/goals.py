@@ -120,6 +120,11 @@ def context_rows(m):
     if still:
         rows.append(("a still frame, 500 / 5,000 / 50,000 clips",
                      " / ".join(fmt(v) for v in still)))
+    paint = get(m, "BM_FullPaint/500", "BM_FullPaint/5000", "BM_SolidPaint/800/480")
+    if paint:
+        rows.append(("full redraw painted afresh (no kept frame), 500 / 5,000 clips",
+                     f"{fmt(paint[0])} = {paint[0] / paint[2]:.1f}× paint / "
+                     f"{fmt(paint[1])} = {paint[1] / paint[2]:.1f}× paint"))
     sizes = {1: "800/480", 2: "1600/960", 3: "2400/1440"}
     for level in (1, 2, 3):
         parts = []

@@ -62,10 +62,9 @@ struct Tree {
     Tree(int clips, int w, int h) : library(treeLibrary(clips)), rt(library, {}), renderer(w, h) {
         rt.start();
         // Captions on every tenth clip only.
-        for (int i = 0; i < clips; ++i)
-            if (i % 10)
-                rt.find(std::string("c").append(std::to_string(i)).append(".cap"))
-                    ->setVisible(false);
+        const auto& kids = rt.mainClip()->children();
+        for (size_t i = 0; i < kids.size(); ++i)
+            if (i % 10) kids[i]->asClip()->child("cap")->setVisible(false);
         renderer.render(rt);
     }
 };
@@ -155,6 +154,23 @@ BENCHMARK(BM_FullRedraw)
     ->Args({50000, 800, 480})
     ->Args({500, 1600, 960})
     ->Unit(benchmark::kMillisecond);
+
+// The same redraw painted afresh, the kept frame refused (the damage taken away first):
+// what the paint walk itself costs.
+void BM_FullPaint(benchmark::State& state) {
+    Tree& t = tree(int(state.range(0)));
+    double total = 0;
+    for (auto _ : state) {
+        bool all = false;
+        t.rt.takeDamage(all);
+        auto t0 = Clock::now();
+        t.renderer.renderAll(t.rt);
+        total += seconds(Clock::now() - t0);
+    }
+    state.counters["painted"] = t.renderer.lastPaintCount();
+    bench::reportVsPaint(state, total, 800, 480);
+}
+BENCHMARK(BM_FullPaint)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // A clip of N children straight from its definition (rounded plates in rows): the cost of
 // building must follow N.

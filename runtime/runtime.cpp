@@ -433,6 +433,7 @@ void Runtime::flushChanged() {
 }
 
 std::vector<Rect> Runtime::takeDamage(bool& all) {
+    ++damageTakes_;
     flushChanged();
     all = damageAll_;
     damageAll_ = false;

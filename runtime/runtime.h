@@ -161,6 +161,9 @@ class Runtime {
     // Takes the damaged stage rectangles since the last call; `all` is set when the whole
     // stage must be drawn.
     std::vector<Rect> takeDamage(bool& all);
+    // How many times the damage has been taken: a renderer that keeps the last frame knows
+    // from it whether another took damage it never saw.
+    std::uint64_t damageTakes() const { return damageTakes_; }
     void damageAll() { damageAll_ = true; }
     // Called when something changed whose new area is known only at render time.
     void markChanged(DisplayObject* o);
@@ -211,6 +214,7 @@ class Runtime {
     std::map<std::string, std::unique_ptr<LocalStore>> stores_;
     std::vector<Rect> damage_;
     bool damageAll_ = true;
+    std::uint64_t damageTakes_ = 0;
     std::vector<std::weak_ptr<DisplayObject>> changed_;
     // The frame walk's snapshots of children, one stretch per clip being walked, reused
     // from frame to frame.

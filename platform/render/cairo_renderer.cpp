@@ -127,9 +127,18 @@ struct CairoRenderer::Impl {
     // Paint-order entries before this one lie under an opaque object covering all that is
     // redrawn: they are not painted.
     size_t hiddenBefore = 0;
+    // The last frame as drawn, before a front end writes over it: a full redraw is this
+    // copied back, with what changed since drawn over it. Made at the second full redraw
+    // (a window that redraws only damage never needs it); valid while every damage taken
+    // from the runtime since it was drawn was this renderer's own.
+    cairo_surface_t* composed = nullptr;
+    bool composedValid = false;
+    std::uint64_t takesSeen = 0;
+    int fullRedraws = 0;
 
     Impl(int pw, int ph) { allocate(pw, ph); }
     ~Impl() {
+        dropComposed();
         dropCaches();
         if (textContext) g_object_unref(textContext);
         cairo_surface_destroy(surface);
@@ -140,8 +149,31 @@ struct CairoRenderer::Impl {
         h = std::max(1, ph);
         if (surface) cairo_surface_destroy(surface);
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        dropComposed();
         damage.resize(w, h);
     }
+
+    void dropComposed() {
+        if (composed) cairo_surface_destroy(composed);
+        composed = nullptr;
+        composedValid = false;
+    }
+
+    // Copies box `b` of one ARGB32 image of this size into the other.
+    void copyBox(cairo_surface_t* from, cairo_surface_t* to, const Box& b) const {
+        cairo_surface_flush(from);
+        const int stride = cairo_image_surface_get_stride(from);
+        const unsigned char* src = cairo_image_surface_get_data(from);
+        unsigned char* dst = cairo_image_surface_get_data(to);
+        Box c = b.intersected({0, 0, w, h});
+        if (c.empty()) return;
+        for (int y = c.y0; y < c.y1; ++y)
+            std::memcpy(dst + std::ptrdiff_t(y) * stride + c.x0 * 4,
+                        src + std::ptrdiff_t(y) * stride + c.x0 * 4, size_t(c.x1 - c.x0) * 4);
+        cairo_surface_mark_dirty(to);
+    }
+
+    void renderAll(Runtime& r);
 
     void dropCaches() {
         for (auto& [def, e] : arts) {
@@ -162,11 +194,13 @@ struct CairoRenderer::Impl {
 
     // Caches hold pointers into the library: a different one starts them afresh.
     void attach(Runtime& r) {
+        if (rt != &r || r.damageTakes() != takesSeen) composedValid = false;
         rt = &r;
         if (library != &r.library()) {
             dropCaches();
             library = &r.library();
             damage.invalidate();
+            composedValid = false;
         }
         sx = damage.scaleX(r);
         sy = damage.scaleY(r);
@@ -222,7 +256,32 @@ std::vector<PixelRect> CairoRenderer::Impl::draw(std::vector<Box> clip) {
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     evictArt();
+    takesSeen = rt->damageTakes();
+    if (composed) {
+        bool whole = clip.size() == 1 && clip[0].x0 <= 0 && clip[0].y0 <= 0 && clip[0].x1 >= w &&
+                     clip[0].y1 >= h;
+        if (composedValid || whole) {
+            for (const Box& b : clip) copyBox(surface, composed, b);
+            composedValid = true;
+        }
+    }
     return pixelRects(clip);
+}
+
+void CairoRenderer::Impl::renderAll(Runtime& r) {
+    attach(r);
+    if (composedValid) {
+        // The same pixels as drawing everything: the last frame, then what changed since.
+        std::vector<Box> boxes = damage.take(r);
+        copyBox(composed, surface, {0, 0, w, h});
+        paintCount = 0;
+        takesSeen = r.damageTakes();
+        if (!boxes.empty()) draw(std::move(boxes));
+        return;
+    }
+    if (++fullRedraws >= 2 && !composed)
+        composed = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    draw({damage.takeAll(r)});
 }
 
 // Alpha alone composites a group; glows need the pixels of their own image.
@@ -587,7 +646,7 @@ std::vector<PixelRect> CairoRenderer::render(Runtime& rt) {
 }
 
 void CairoRenderer::renderAll(Runtime& rt) {
-    renderEverything(*impl_, rt);
+    impl_->renderAll(rt);
 }
 
 const unsigned char* CairoRenderer::pixels() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -463,6 +464,68 @@ TEST(RenderDamage, WhatAnOpaqueArtCoversIsNotPainted) {
         for (int y = 40; y < 110; ++y)
             for (int x = 90; x < 350; ++x) differ += partial[i++] != s.raw(x, y);
         EXPECT_EQ(differ, 0);
+    }
+}
+
+// A full redraw from the kept frame gives the picture a fresh renderer draws, whatever
+// happened since the last one: changes, an overlay the front end wrote, damage another
+// renderer took, a resize.
+TEST(RenderDamage, AFullRedrawFromTheKeptFrameIsAFreshDraw) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> between;  // after the kept frame is made
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Scene&) {}},
+        {"a move, a text and a hidden glow",
+         [](Scene& s) {
+             s.obj("box").setPosition(260, 190);
+             static_cast<TextField&>(s.obj("txt")).setText("Changed");
+             s.obj("glowing").setVisible(false);
+         }},
+        {"an overlay written into the pixels",
+         [](Scene& s) {
+             for (int x = 0; x < 300; ++x) s.mark(x, 100, 0xff00ff00u);
+         }},
+        {"a move whose damage another renderer took",
+         [](Scene& s) {
+             s.obj("box").setPosition(20, 300);
+             CairoRenderer other(400, 240);
+             other.render(*s.rt);
+         }},
+        {"a move drawn as damage, then an overlay",
+         [](Scene& s) {
+             s.obj("box").setPosition(500, 40);
+             s.render();
+             for (int x = 0; x < 300; ++x) s.mark(x, 60, 0xff00ff00u);
+         }},
+        {"a resize and a move",
+         [](Scene& s) {
+             s.renderer.resize(800, 480);
+             s.obj("box").setPosition(100, 100);
+         }},
+    };
+    const std::string kids = R"([{"art": "disc", "x": 10, "y": 10, "alpha": 0.7},
+        {"rect": [120, 60], "name": "box", "x": 300, "y": 120, "fill": "#20a0ff",
+         "fillAlpha": 0.6, "radius": 8},
+        {"rect": [50, 50], "name": "glowing", "x": 600, "y": 300, "fill": "#ffffff",
+         "glow": [{"color": "#ff00ff", "blur": 6, "strength": 2}]},
+        {"text": "Kept", "name": "txt", "x": 60, "y": 400, "w": 200, "h": 30, "size": 20,
+         "color": "#ffffff"}])";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s(kids);
+        // Three full redraws: the second keeps the frame, the third starts from it.
+        for (int i = 0; i < 3; ++i) s.renderer.renderAll(*s.rt);
+        c.between(s);
+        s.renderer.renderAll(*s.rt);
+        CairoRenderer fresh(800, 480);
+        fresh.renderAll(*s.rt);
+        int differ = 0;
+        for (int y = 0; y < 480; ++y)
+            differ += std::memcmp(s.renderer.pixels() + y * s.renderer.stride(),
+                                  fresh.pixels() + y * fresh.stride(), 800 * 4) != 0;
+        EXPECT_EQ(differ, 0) << "rows that differ";
     }
 }
 
