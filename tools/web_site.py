@@ -13,6 +13,7 @@ import gzip
 import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -57,7 +58,10 @@ def stage_assets(stage):
                 if not rel.endswith(".wav") or os.path.getsize(path) <= COMPRESS_OVER:
                     continue
                 ogg = path[:-4] + ".ogg"
-                run("oggenc", "--quiet", "-q", "2", "-o", ogg, path)
+                # A serial number of its own from the name (oggenc picks a random one), so
+                # that the same sound gives the same file.
+                serial = int(hashlib.sha256(rel.encode()).hexdigest()[:7], 16)
+                run("oggenc", "--quiet", "-q", "2", "-s", str(serial), "-o", ogg, path)
                 os.remove(path)
                 sounds[name] = rel[:-4] + ".ogg"
                 changed = True
@@ -98,6 +102,23 @@ def make_icons(site):
             os.path.join(out, f"icon-{size}.png"), os.path.join(PAGE, "icon.svg"))
 
 
+def steady_package_id(site):
+    """The packager names its package by a random id; the hash of the package's content
+    names it instead, so that identical sources give an identical site (and the service
+    worker's cache, named by the site's content, survives a rebuild)."""
+    loader = os.path.join(site, "quorvel-data.js")
+    with open(os.path.join(site, "quorvel.data"), "rb") as f:
+        h = hashlib.sha256(f.read()).hexdigest()
+    steady = f"{h[:8]}-{h[8:12]}-{h[12:16]}-{h[16:20]}-{h[20:32]}"
+    with open(loader, encoding="utf-8") as f:
+        text = f.read()
+    text, n = re.subn(r'("package_uuid":\s*")[0-9a-fA-F-]+(")', lambda m: m.group(1) + steady + m.group(2), text)
+    if n != 1:
+        sys.exit("web_site: the packager's loader has no package id where one was expected")
+    with open(loader, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit("usage: tools/web_site.py BUILD_DIR SITE_DIR")
@@ -109,11 +130,14 @@ def main():
     os.makedirs(site)
     stage = os.path.join(build, "stage")
     outside = stage_assets(stage)
-    run(sys.executable, PACKAGER, os.path.join(site, "quorvel.data"),
-        "--preload", os.path.join(stage, "game") + "@/assets/game",
-        os.path.join(stage, "demo") + "@/assets/demo",
-        *[f"{source}@{target}" for source, target in outside],
-        "--js-output=" + os.path.join(site, "quorvel-data.js"))
+    # Run in the site folder: the loader names its package by the path it is given.
+    stage = os.path.abspath(stage)
+    subprocess.run([sys.executable, PACKAGER, "quorvel.data",
+                    "--preload", os.path.join(stage, "game") + "@/assets/game",
+                    os.path.join(stage, "demo") + "@/assets/demo",
+                    *[f"{os.path.abspath(source)}@{target}" for source, target in outside],
+                    "--js-output=quorvel-data.js"], check=True, cwd=site)
+    steady_package_id(site)
     for f in ("quorvel.js", "quorvel.wasm"):
         shutil.copy(os.path.join(build, "app", f), site)
     for f in ("index.html", "style.css", "gfx.js", "app.js", "bench.js", "manifest.webmanifest"):

@@ -2,6 +2,7 @@
 // accepts it (as a real host would serve it). Used by `tools/dev serve`, tools/web-headless
 // and the browser tests.
 'use strict';
+const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
@@ -35,13 +36,24 @@ function serve(root, port = 0, host = '127.0.0.1') {
       res.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (err, body) => {
-      if (err) {
+    fs.stat(file, (serr, st) => fs.readFile(file, (err, body) => {
+      if (err || serr) {
         res.writeHead(404, {'Content-Type': 'text/plain'}).end('not found');
         return;
       }
       const ext = path.extname(file);
-      const headers = {'Content-Type': TYPES[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache'};
+      // no-cache with validators: the browser asks every time and a file it has is answered
+      // 304, so the service worker's install reuses what the page fetched.
+      const tag = '"' + crypto.createHash('sha1').update(body).digest('base64url') + '"';
+      const headers = {'Content-Type': TYPES[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache',
+                       'ETag': tag, 'Last-Modified': st.mtime.toUTCString(), 'Vary': 'Accept-Encoding'};
+      const match = req.headers['if-none-match'];
+      const since = Date.parse(req.headers['if-modified-since'] || '');
+      if (match ? match.split(',').map(t => t.trim().replace(/^W\//, '')).includes(tag)
+                : since >= Math.floor(st.mtime.getTime() / 1000) * 1000) {
+        res.writeHead(304, headers).end();
+        return;
+      }
       if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
         const key = file + ':' + body.length;
         if (!cache.has(key)) cache.set(key, zlib.gzipSync(body, {level: 9}));
@@ -51,7 +63,7 @@ function serve(root, port = 0, host = '127.0.0.1') {
       headers['Content-Length'] = body.length;
       res.writeHead(200, headers);
       res.end(req.method === 'HEAD' ? undefined : body);
-    });
+    }));
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -31,12 +31,29 @@ const audio = {
   buffers: new Map(),  // file -> AudioBuffer
   playing: new Set(),
   waiting: new Map(),  // file -> loops: asked for while decoding
+  held: false,  // the page is hidden or covered: the context stays suspended
   init() {
     const AC = window.AudioContext || window.webkitAudioContext;
-    if (AC && !driverMode) this.ctx = new AC();
+    if (!AC || driverMode) return;
+    this.ctx = new AC();
+    // WebKit suspends a context by itself ("interrupted": a call, the lock screen) and does
+    // not resume it: it is resumed as soon as the page may sound again.
+    this.ctx.addEventListener('statechange', () => {
+      if (this.ctx.state === 'interrupted' && !this.held) this.resume();
+    });
+  },
+  resume() {
+    if (this.ctx && this.ctx.state !== 'running' && this.ctx.state !== 'closed')
+      this.ctx.resume().catch(() => {});
   },
   unlock() {
-    if (this.ctx && this.ctx.state === 'suspended') this.ctx.resume().catch(() => {});
+    if (!this.held) this.resume();
+  },
+  hold(on) {
+    this.held = on;
+    if (!this.ctx) return;
+    if (on) this.ctx.suspend().catch(() => {});
+    else this.resume();
   },
   async decode(files) {
     if (!this.ctx) return;
@@ -289,7 +306,16 @@ const loop = {
     }
     this.manual = end;
   },
+  // The game is held while the page is hidden or covered by "Turn your phone".
+  holds: new Set(),
+  hold(reason, on) {
+    if (on) this.holds.add(reason);
+    else this.holds.delete(reason);
+    if (this.holds.size) this.hide();
+    else this.show();
+  },
   hide() {
+    audio.hold(true);
     if (this.pausedAt !== null) return;
     Module._qv_step(this.now());
     Module._qv_active(0);  // the level is saved and its countdown held
@@ -297,6 +323,8 @@ const loop = {
     this.pausedAt = performance.now();
   },
   show() {
+    if (this.holds.size) return;
+    audio.hold(false);
     if (this.pausedAt === null) return;
     this.base += performance.now() - this.pausedAt;
     this.pausedAt = null;
@@ -306,17 +334,36 @@ const loop = {
   },
 };
 
+// Fullscreen is asked for on a tap until the browser grants it once; a refusal (no gesture
+// it counts, a prompt dismissed) is asked again on the next tap, up to FULLSCREEN_ASKS times.
+// An iPhone has no Fullscreen API at all: the game fills the screen from the home screen.
+const FULLSCREEN_ASKS = 3;
+const fullscreen = {asked: 0, granted: false, pending: false};
+
+function askFullscreen() {
+  const el = document.documentElement;
+  if (fullscreen.granted || fullscreen.pending || fullscreen.asked >= FULLSCREEN_ASKS) return;
+  if (!el.requestFullscreen || document.fullscreenElement) return;
+  ++fullscreen.asked;
+  fullscreen.pending = true;
+  // Asked inside the gesture's own handler: WebKit counts no gesture after it.
+  let asked;
+  try {
+    asked = el.requestFullscreen({navigationUI: 'hide'});
+  } catch (e) {
+    asked = Promise.reject(e);
+  }
+  Promise.resolve(asked).then(() => {
+    fullscreen.granted = true;
+    if (screen.orientation && screen.orientation.lock)
+      return screen.orientation.lock('landscape').catch(() => {});
+  }).catch(() => { /* refused this time */ }).finally(() => { fullscreen.pending = false; });
+}
+
 function firstGesture() {
   audio.unlock();
   requestWake();
-  if (firstGesture.done) return;
-  firstGesture.done = true;
-  const el = document.documentElement;
-  if (el.requestFullscreen && !document.fullscreenElement) {
-    el.requestFullscreen({navigationUI: 'hide'}).then(() => {
-      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
-    }).catch(() => { /* the browser did not allow it */ });
-  }
+  askFullscreen();
 }
 
 function wireInput() {
@@ -364,9 +411,15 @@ function wireInput() {
     if (!loop.stopped) history.pushState({quorvel: true}, '');
     loop.kick();
   });
-  document.addEventListener('visibilitychange', () => (document.hidden ? loop.hide() : loop.show()));
-  window.addEventListener('pagehide', () => loop.hide());
-  window.addEventListener('pageshow', e => { if (e.persisted || !document.hidden) loop.show(); });
+  document.addEventListener('visibilitychange', () => loop.hold('hidden', document.hidden));
+  window.addEventListener('pagehide', () => loop.hold('hidden', true));
+  window.addEventListener('pageshow', e => { if (e.persisted || !document.hidden) loop.hold('hidden', false); });
+  // Behind the portrait cover the game stands still, as in the background.
+  const portrait = window.matchMedia('(orientation: portrait)');
+  const cover = () => loop.hold('portrait', portrait.matches);
+  if (portrait.addEventListener) portrait.addEventListener('change', cover);
+  else portrait.addListener(cover);
+  cover();
   const net = () => { Module._qv_network_changed(); loop.kick(); };
   window.addEventListener('online', net);
   window.addEventListener('offline', net);
@@ -436,6 +489,9 @@ async function startGame() {
       Module._qv_step(loop.now());
     },
     decoded: () => ({images: gfx.decoded.size, bytes: gfx.decodedBytes, rasters: gfx.rasters.size}),
+    audio: () => (audio.ctx ? audio.ctx.state : null),
+    audioContext: () => audio.ctx,
+    fullscreen: () => ({...fullscreen}),
   };
   // The first frame counts once the art it asks for is decoded and drawn; the splash stays
   // until then.
