@@ -31,8 +31,10 @@ std::string findAssets(const std::string& explicitDir, const std::string& kind,
     tried.clear();
     if (!explicitDir.empty()) return explicitDir;
     for (const std::string& r : roots) {
-        fs::path dir = fs::path(r) / kind;
+        // The pack built of a library comes before a folder beside it.
+        fs::path pack = fs::path(r) / (kind + ".pack"), dir = fs::path(r) / kind;
         std::error_code ec;
+        if (fs::is_regular_file(pack, ec)) return pack.string();
         if (fs::is_regular_file(dir / "library.json", ec)) return dir.string();
         tried.push_back(dir.string());
     }

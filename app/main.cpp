@@ -2,6 +2,7 @@
 // game (or the runtime demo) in a window or headless.
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--data-dir", dataDir, "folder of the save stores")->capture_default_str();
     cli.add_option("--config", configFile, "settings file (TOML)")->check(CLI::ExistingFile);
-    cli.add_option("--assets", assets, "asset folder (the demo's beside it with --demo)")
+    cli.add_option("--assets", assets, "asset folder or pack (the demo's beside it with --demo)")
         ->default_str(gameAssets.empty() ? "none found" : gameAssets);
     cli.add_option("--ads", ads, "simulated ad platform: unsupported, nofill or fill (headless)")
         ->check(CLI::IsMember({"unsupported", "nofill", "fill"}))
@@ -95,12 +96,18 @@ int main(int argc, char** argv) {
             return refuse("no asset folder found (looked in " + where + "); use --assets DIR");
         }
     }
-    auto loaded = qv::loadLibrary(assets);
+    // A pack's pictures were checked by this renderer when it was built; a folder's are
+    // checked now, the first screen's at once and the others on worker threads while it
+    // shows, all before play begins.
+    std::error_code ec;
+    const bool packed = std::filesystem::is_regular_file(assets, ec);
+    auto loaded = packed ? qv::loadLibraryPack(assets) : qv::loadLibrary(assets);
     if (!loaded.library) return refuse(loaded.error);
-    // The pictures are checked by the renderer that will draw them: the first screen's
-    // now, the others on worker threads while it shows, all before play begins.
-    qv::ArtChecks art(loaded.library);
-    if (std::string why = art.start(); !why.empty()) return refuse(why);
+    std::optional<qv::ArtChecks> art;
+    if (!packed) {
+        art.emplace(loaded.library);
+        if (std::string why = art->start(); !why.empty()) return refuse(why);
+    }
     qv::GameFactory factory;
     // The level files the library names are read and checked on a thread of their own while
     // the first screen shows: no level can be entered before play begins.
@@ -118,7 +125,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> late;
     auto beforePlay = [&]() -> const std::string& {
         if (late) return *late;
-        late = art.finish();
+        late = art ? art->finish() : "";
         if (late->empty() && levelsRead.valid()) {
             qv::LevelsResult r = levelsRead.get();
             if (r.levels)

@@ -21,7 +21,11 @@ LevelsResult loadLevels(const Library& lib) {
     auto levels = std::make_shared<Levels>();
     for (const auto& [n, path] : lib.levelFiles) {
         const LevelCode* code = levelCode(n);
-        LevelFileResult r = loadLevelFile(path, lib, (code ? *code : none).scripts);
+        const LevelScripts& scripts = (code ? *code : none).scripts;
+        auto packed = lib.levelTexts.find(n);
+        LevelFileResult r = packed != lib.levelTexts.end()
+                                ? parseLevelFile(path, std::string(packed->second), lib, scripts)
+                                : loadLevelFile(path, lib, scripts);
         if (!r.file) return {nullptr, r.error};
         const LevelFile& f = *r.file;
         if (f.level != n)

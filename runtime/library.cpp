@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "runtime/pack.h"
 #include "runtime/safe_input.h"
 
 namespace qv {
@@ -138,6 +139,66 @@ bool readFile(const fs::path& p, std::string& out, std::string& why) {
     return true;
 }
 
+// Where the files an asset document names come from: the folder's files, or a pack's
+// entries (which were checked as files when the pack was written). Paths are built from
+// the document's folder, as the document names them.
+class Files {
+  public:
+    explicit Files(std::shared_ptr<const Pack> pack = nullptr) : pack_(std::move(pack)) {}
+
+    bool packed() const { return pack_ != nullptr; }
+
+    // A picture's text, kept alive by `keep`.
+    bool read(const fs::path& p, std::string_view& text, std::shared_ptr<const void>& keep,
+              std::string& why) const {
+        if (pack_) {
+            const PackEntry* e = entry(p);
+            if (!e) {
+                why = "not in " + pack_->path();
+                return false;
+            }
+            text = e->data;
+            keep = pack_;
+            return true;
+        }
+        auto owned = std::make_shared<std::string>();
+        if (!readFile(p, *owned, why)) return false;
+        text = *owned;
+        keep = std::move(owned);
+        return true;
+    }
+
+    // What keeps `p` from being played as a sound; "" when nothing does.
+    std::string soundFault(const fs::path& p) const {
+        if (pack_) return entry(p) ? "" : "missing file " + p.string();
+        std::error_code ec;
+        auto st = fs::status(p, ec);
+        if (!fs::exists(st)) return "missing file " + p.string();
+        // The mixer opens it later: a FIFO or device there would hang the game.
+        if (!fs::is_regular_file(st)) return p.string() + " is not a regular file";
+        if (fs::file_size(p, ec) > kAssetFileLimit)
+            return p.string() + " is larger than " + sizeText(kAssetFileLimit);
+        return "";
+    }
+
+    bool isFile(const fs::path& p) const {
+        std::error_code ec;
+        return pack_ ? entry(p) != nullptr : fs::is_regular_file(p, ec);
+    }
+
+    // The bytes of a packed file (sounds, level files); empty outside a pack.
+    std::string_view packed(const fs::path& p) const {
+        const PackEntry* e = pack_ ? entry(p) : nullptr;
+        return e ? e->data : std::string_view();
+    }
+
+  private:
+    const PackEntry* entry(const fs::path& p) const {
+        return pack_->find(p.lexically_normal().generic_string());
+    }
+    std::shared_ptr<const Pack> pack_;
+};
+
 // The attributes of the SVG root element, read by hand (a regular expression over a long
 // root tag can exhaust the stack).
 bool svgAttribute(const std::string& tag, const std::string& name, std::string& out) {
@@ -170,12 +231,12 @@ bool svgAttribute(const std::string& tag, const std::string& name, std::string& 
 }
 
 // Reads the intrinsic size of an SVG document from its root element.
-bool svgSize(const std::string& svg, double& w, double& h) {
+bool svgSize(std::string_view svg, double& w, double& h) {
     size_t start = svg.find("<svg");
     if (start == std::string::npos) return false;
     size_t end = svg.find('>', start);
     if (end == std::string::npos) return false;
-    std::string tag = svg.substr(start + 4, end - start - 4);
+    std::string tag(svg.substr(start + 4, end - start - 4));
     auto length = [](const std::string& s, double& v) {
         std::istringstream in(s);
         std::string rest;
@@ -382,11 +443,11 @@ struct Header {
     std::string file;  // the document with the library section
 };
 
-void parseDocument(const std::string& file, const std::string& text, const fs::path& folder,
-                   Library& lib, Header& header) {
+void parseDocument(const std::string& file, std::string_view text, const fs::path& folder,
+                   const Files& files, Library& lib, Header& header) {
     Where w{file, "", ""};
     std::string error;
-    std::optional<json> parsed = parseJson(text, kJsonDepthLimit, error);
+    std::optional<json> parsed = parseJson(std::string(text), kJsonDepthLimit, error);
     if (!parsed) w.fail(error);
     const json& doc = *parsed;
     if (!doc.is_object()) w.fail("the document must be a JSON object");
@@ -413,14 +474,9 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
             if (!it->is_string()) sw.fail("must name a file");
             if (lib.sounds.count(it.key())) sw.fail("is defined twice");
             fs::path p = folder / it->get<std::string>();
-            std::error_code ec;
-            auto st = fs::status(p, ec);
-            if (!fs::exists(st)) sw.fail("missing file " + p.string());
-            // The mixer opens it later: a FIFO or device there would hang the game.
-            if (!fs::is_regular_file(st)) sw.fail(p.string() + " is not a regular file");
-            if (fs::file_size(p, ec) > kAssetFileLimit)
-                sw.fail(p.string() + " is larger than " + sizeText(kAssetFileLimit));
+            if (std::string why = files.soundFault(p); !why.empty()) sw.fail(why);
             lib.sounds[it.key()] = p.string();
+            if (files.packed()) lib.soundData[it.key()] = files.packed(p);
         }
     }
     // The level files are read by the game, not here; the library only says where they are.
@@ -434,10 +490,9 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
             if (!it->is_string()) lw.fail("must name a file");
             if (lib.levelFiles.count(n)) lw.fail("is named twice");
             fs::path p = folder / it->get<std::string>();
-            std::error_code ec;
-            if (!fs::is_regular_file(p, ec))
-                lw.fail("missing file " + p.lexically_normal().string());
+            if (!files.isFile(p)) lw.fail("missing file " + p.lexically_normal().string());
             lib.levelFiles[n] = p.lexically_normal().string();
+            if (files.packed()) lib.levelTexts[n] = files.packed(p);
         }
     }
     if (auto as = doc.find("arts"); as != doc.end()) {
@@ -450,16 +505,18 @@ void parseDocument(const std::string& file, const std::string& text, const fs::p
             const json& v = *it;
             if (v.is_string()) {
                 a.file = (folder / v.get<std::string>()).string();
-                if (std::string why; !readFile(a.file, a.svg, why))
+                if (std::string why; !files.read(a.file, a.svg, a.keep, why))
                     aw.fail("cannot read " + a.file + ": " + why);
             } else if (v.is_object() && (v.contains("file") || v.contains("svg"))) {
                 if (v.contains("file")) {
                     a.file = (folder / string(v, "file", "", aw)).string();
-                    if (std::string why; !readFile(a.file, a.svg, why))
+                    if (std::string why; !files.read(a.file, a.svg, a.keep, why))
                         aw.fail("cannot read " + a.file + ": " + why);
                 } else {
                     a.file = file;
-                    a.svg = string(v, "svg", "", aw);
+                    auto owned = std::make_shared<std::string>(string(v, "svg", "", aw));
+                    a.svg = *owned;
+                    a.keep = std::move(owned);
                 }
                 if (auto o = v.find("origin"); o != v.end()) {
                     auto [ox, oy] = numberPair(*o, "origin", aw);
@@ -570,8 +627,8 @@ void validate(Library& lib, const Header& header) {
 }
 
 // `folderOf` gives the folder that a document's relative paths start from.
-LoadResult load(const std::map<std::string, std::string>& documents, const std::string& folder,
-                const std::function<fs::path(const std::string&)>& folderOf,
+LoadResult load(const std::map<std::string, std::string_view>& documents, const std::string& folder,
+                const std::function<fs::path(const std::string&)>& folderOf, const Files& files,
                 const ArtCheck& checkArt) {
     auto lib = std::make_shared<Library>();
     lib->folder = folder;
@@ -580,7 +637,7 @@ LoadResult load(const std::map<std::string, std::string>& documents, const std::
         Header header;
         for (const auto& [file, text] : documents) {
             current = file;
-            parseDocument(file, text, folderOf(file), *lib, header);
+            parseDocument(file, text, folderOf(file), files, *lib, header);
         }
         current = "(library)";
         validate(*lib, header);
@@ -631,36 +688,118 @@ std::vector<const ArtDef*> firstScreenArts(const Library& library) {
 
 LoadResult loadLibraryFromDocuments(const std::map<std::string, std::string>& documents,
                                     const std::string& folder, const ArtCheck& checkArt) {
+    std::map<std::string, std::string_view> views(documents.begin(), documents.end());
     return load(
-        documents, folder, [&](const std::string&) { return fs::path(folder); }, checkArt);
+        views, folder, [&](const std::string&) { return fs::path(folder); }, Files(), checkArt);
 }
 
-LoadResult loadLibrary(const std::string& folder, const ArtCheck& checkArt) {
+namespace {
+
+// The JSON documents of an asset folder, by path, in name order.
+bool readDocuments(const std::string& folder, std::map<std::string, std::string>& docs,
+                   std::string& error) {
     std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        return {nullptr, printable(folder) + ": not an asset folder"};
+    if (!fs::is_directory(folder, ec)) {
+        error = printable(folder) + ": not an asset folder";
+        return false;
+    }
     std::vector<fs::path> files;
     fs::recursive_directory_iterator it(folder, ec), end;
-    if (ec) return {nullptr, printable(folder) + ": cannot be listed: " + ec.message()};
+    if (ec) {
+        error = printable(folder) + ": cannot be listed: " + ec.message();
+        return false;
+    }
     for (; it != end; it.increment(ec)) {
-        if (ec) return {nullptr, printable(folder) + ": cannot be listed: " + ec.message()};
+        if (ec) {
+            error = printable(folder) + ": cannot be listed: " + ec.message();
+            return false;
+        }
         // A FIFO or device named *.json is refused when it is read, not skipped.
         if (it->path().extension() == ".json" && !it->is_directory(ec)) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
-    std::map<std::string, std::string> docs;
     for (const fs::path& p : files) {
         std::string text, why;
-        if (!readFile(p, text, why)) return {nullptr, printable(p.string()) + ": " + why};
+        if (!readFile(p, text, why)) {
+            error = printable(p.string()) + ": " + why;
+            return false;
+        }
         docs[p.string()] = std::move(text);
     }
-    if (docs.empty())
-        return {nullptr, printable(folder) + ": no .json files (the asset library starts at " +
-                             "library.json)"};
-    // Art and sound paths are relative to the document's own folder.
-    return load(
-        docs, folder, [](const std::string& file) { return fs::path(file).parent_path(); },
-        checkArt);
+    if (docs.empty()) {
+        error =
+            printable(folder) + ": no .json files (the asset library starts at " + "library.json)";
+        return false;
+    }
+    return true;
+}
+
+// Art and sound paths are relative to the document's own folder.
+fs::path documentFolder(const std::string& file) {
+    return fs::path(file).parent_path();
+}
+
+}  // namespace
+
+LoadResult loadLibrary(const std::string& folder, const ArtCheck& checkArt) {
+    std::map<std::string, std::string> docs;
+    std::string error;
+    if (!readDocuments(folder, docs, error)) return {nullptr, error};
+    std::map<std::string, std::string_view> views(docs.begin(), docs.end());
+    return load(views, folder, documentFolder, Files(), checkArt);
+}
+
+LoadResult loadLibraryPack(const std::string& path) {
+    std::string error;
+    std::shared_ptr<const Pack> pack = Pack::open(path, error);
+    if (!pack) return {nullptr, printable(error)};
+    std::map<std::string, std::string_view> docs;
+    for (const auto& [name, e] : pack->entries())
+        if (e.kind == PackEntry::Kind::Document) docs[name] = e.data;
+    if (docs.empty()) return {nullptr, printable(path) + ": the pack holds no asset documents"};
+    // The pictures were put through the renderer's check when the pack was written; the
+    // checksums say they are still the bytes that passed it.
+    LoadResult r = load(docs, path, documentFolder, Files(pack), {});
+    if (r.library) std::const_pointer_cast<Library>(r.library)->pack = pack;
+    return r;
+}
+
+std::string packLibrary(const std::string& folder, const ArtCheck& checkArt,
+                        const std::function<std::string(const Library&)>& checkMore,
+                        std::string& bytes) {
+    std::map<std::string, std::string> docs;
+    std::string error;
+    if (!readDocuments(folder, docs, error)) return error;
+    std::map<std::string, std::string_view> views(docs.begin(), docs.end());
+    LoadResult r = load(views, folder, documentFolder, Files(), checkArt);
+    if (!r.library) return r.error;
+    if (checkMore)
+        if (std::string why = checkMore(*r.library); !why.empty()) return why;
+    const Library& lib = *r.library;
+    const fs::path root = fs::path(folder).lexically_normal();
+    // Names are the paths relative to the folder, as the packed documents build them.
+    auto name = [&](const std::string& path) {
+        return fs::path(path).lexically_normal().lexically_relative(root).generic_string();
+    };
+    std::map<std::string, PackEntry> entries;
+    std::vector<std::string> held;  // the texts read here, alive until written
+    held.reserve(lib.sounds.size() + lib.levelFiles.size());
+    auto addFile = [&](const std::string& path) -> std::string {
+        std::string text, why;
+        if (!readFile(path, text, why)) return printable(path) + ": " + why;
+        held.push_back(std::move(text));
+        entries[name(path)] = {PackEntry::Kind::File, held.back()};
+        return "";
+    };
+    for (const auto& [file, text] : docs) entries[name(file)] = {PackEntry::Kind::Document, text};
+    for (const auto& [n, art] : lib.arts)
+        if (docs.count(art.file) == 0) entries[name(art.file)] = {PackEntry::Kind::File, art.svg};
+    for (const auto& [n, path] : lib.sounds)
+        if (std::string why = addFile(path); !why.empty()) return why;
+    for (const auto& [n, path] : lib.levelFiles)
+        if (std::string why = addFile(path); !why.empty()) return why;
+    bytes = writePack(entries);
+    return "";
 }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 // The asset library: clip timelines, vector art, text styles and sounds, as loaded from the
-// JSON files of an asset folder. The format is documented in docs/assets.md.
+// JSON files of an asset folder or from the pack built of one. The formats are documented in
+// docs/assets.md.
 #pragma once
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
@@ -71,8 +73,11 @@ struct ClipDef {
 
 struct ArtDef {
     std::string name;
-    std::string file;                 // path of the SVG file
-    std::string svg;                  // its text
+    std::string file;  // path of the SVG file
+    // Its text, followed in memory by a NUL byte; `keep` holds the bytes (a pack's mapping or
+    // the text read), so a copy of the ArtDef stays valid.
+    std::string_view svg;
+    std::shared_ptr<const void> keep;
     double width = 0, height = 0;     // intrinsic size in design units
     double originX = 0, originY = 0;  // where the art's (0,0) sits in the clip
 };
@@ -86,6 +91,10 @@ struct Library {
     std::map<std::string, ArtDef> arts;
     std::map<std::string, std::string> sounds;  // library name -> file path
     std::map<int, std::string> levelFiles;      // level number -> its level file's path
+    // Loaded from a pack: the bytes of the sounds and level files, inside `pack`.
+    std::map<std::string, std::string_view> soundData;
+    std::map<int, std::string_view> levelTexts;
+    std::shared_ptr<const void> pack;
 
     const ClipDef* clip(const std::string& name) const;
     const ArtDef* art(const std::string& name) const;
@@ -114,6 +123,18 @@ struct LoadResult {
 // `checkArt` (when set) checks every art once loaded; a refusal stops the load naming the
 // art's file.
 LoadResult loadLibrary(const std::string& folder, const ArtCheck& checkArt = {});
+
+// Loads the pack `path` (see packLibrary): the same library as its folder gave when it was
+// packed. Its pictures were checked then and are not checked again; a pack that is not the
+// file written (cut short, damaged) is refused, naming the pack. Never throws.
+LoadResult loadLibraryPack(const std::string& path);
+
+// Loads and checks the asset folder `folder` as loadLibrary does, then `checkMore` (when set:
+// "" or its message), and packs every document and every file they name (pictures, sounds,
+// level files) into `bytes`. "" or the message of the first fault.
+std::string packLibrary(const std::string& folder, const ArtCheck& checkArt,
+                        const std::function<std::string(const Library&)>& checkMore,
+                        std::string& bytes);
 
 // The same from in-memory documents (file name -> JSON text); SVG files are read from
 // `folder`. Used by tests to build small libraries.

@@ -157,7 +157,13 @@ T* MixerSound::cached(std::map<std::string, T*>& cache, const std::string& name,
     T* loaded = nullptr;
     auto path = library_.sounds.find(name);
     if (path != library_.sounds.end()) {
-        loaded = load(path->second.c_str());
+        // A pack's sound is read from its bytes, which live as long as the library.
+        auto packed = library_.soundData.find(name);
+        SDL_RWops* in =
+            packed != library_.soundData.end()
+                ? SDL_RWFromConstMem(packed->second.data(), static_cast<int>(packed->second.size()))
+                : SDL_RWFromFile(path->second.c_str(), "rb");
+        loaded = in ? load(in) : nullptr;
         if (!loaded && trace_)
             trace_->line("cannot load sound '" + name + "' from " + path->second + ": " +
                          Mix_GetError());
@@ -167,11 +173,11 @@ T* MixerSound::cached(std::map<std::string, T*>& cache, const std::string& name,
 }
 
 Mix_Chunk* MixerSound::chunk(const std::string& name) {
-    return cached(chunks_, name, [](const char* file) { return Mix_LoadWAV(file); });
+    return cached(chunks_, name, [](SDL_RWops* in) { return Mix_LoadWAV_RW(in, 1); });
 }
 
 Mix_Music* MixerSound::music(const std::string& name) {
-    return cached(music_, name, [](const char* file) { return Mix_LoadMUS(file); });
+    return cached(music_, name, [](SDL_RWops* in) { return Mix_LoadMUS_RW(in, 1); });
 }
 
 void MixerSound::play(const std::string& name, int loops) {

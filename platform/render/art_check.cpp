@@ -202,7 +202,7 @@ std::string checkArt(const ArtDef& art) {
         return why;
     }
     g_object_unref(h);
-    double size = largestSvgFontSize(art.svg);
+    double size = largestSvgFontSize(std::string(art.svg));
     if (size > kMaxSvgFontSize)
         return "a text is " + std::to_string(static_cast<long long>(std::min(size, 1e18))) +
                " units high (at most " + std::to_string(static_cast<long long>(kMaxSvgFontSize)) +

@@ -105,7 +105,7 @@ EMSCRIPTEN_KEEPALIVE const char* qv_art_name(int i) {
     return session().arts.at(size_t(i))->name.c_str();
 }
 EMSCRIPTEN_KEEPALIVE const char* qv_art_svg(int i) {
-    return session().arts.at(size_t(i))->svg.c_str();
+    return session().arts.at(size_t(i))->svg.data();  // NUL-terminated: see ArtDef
 }
 // The library folder art i comes from (see artGroup).
 EMSCRIPTEN_KEEPALIVE const char* qv_art_group(int i) {

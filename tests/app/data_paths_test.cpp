@@ -70,6 +70,23 @@ TEST_F(DataPathsTest, EachPlaceIsTakenInTurn) {
     }
 }
 
+// A library's pack comes before its folder in the same place; a place with neither is passed
+// over for the next.
+TEST_F(DataPathsTest, APackComesBeforeTheFolderBesideIt) {
+    auto roots = assetRoots(self(), source().string());
+    std::vector<std::string> tried;
+    library(source() / "assets" / "game");
+    std::ofstream(source() / "assets" / "game.pack") << "QVPACK01";
+    EXPECT_EQ(findAssets("", "game", roots, tried), (source() / "assets" / "game.pack").string());
+    EXPECT_EQ(tried, std::vector<std::string>{(installed() / "game").string()});
+    library(installed() / "game");
+    EXPECT_EQ(findAssets("", "game", roots, tried), (installed() / "game").string());
+    std::ofstream(installed() / "game.pack") << "QVPACK01";
+    EXPECT_EQ(findAssets("", "game", roots, tried), (installed() / "game.pack").string());
+    // The demo's library is looked for on its own.
+    EXPECT_EQ(findAssets("", "demo", roots, tried), "");
+}
+
 TEST(OwnPath, IsTheRunningBinary) {
     std::string self = ownPath(nullptr);
     ASSERT_FALSE(self.empty());

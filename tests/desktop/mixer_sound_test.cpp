@@ -187,24 +187,29 @@ TEST_F(Mixer, TheAudioLibrariesOwnLinesAreHeldBackWhenQuiet) {
 }
 
 // The game's own sounds load through the mixer: the click as a chunk, the music (Ogg
-// Vorbis) as streamed music.
+// Vorbis) as streamed music; from the files of the folder and from the bytes of the pack.
 TEST(GameSounds, EveryLibrarySoundLoads) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    LoadResult r = loadLibrary(std::string(QV_ASSET_DIR) + "/game");
-    ASSERT_TRUE(r.library) << r.error;
-    ASSERT_EQ(r.library->sounds.count("bgSound"), 1u);
-    test::Traces traces;
-    MixerSound s(*r.library, &traces);
-    for (const auto& [name, path] : r.library->sounds) s.play(name, MixerSound::kForever);
-    ASSERT_TRUE(s.open());
-    EXPECT_EQ(s.loadedCount(), int(r.library->sounds.size()));
-    EXPECT_TRUE(traces.lines.empty()) << traces.lines.front();
-    // The music streams on the mixer's music track; stopping all stops it too.
-    EXPECT_EQ(Mix_PlayingMusic(), 1);
-    EXPECT_EQ(Mix_Playing(-1), 1);
-    s.stopAll();
-    EXPECT_EQ(Mix_PlayingMusic(), 0);
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    for (bool packed : {false, true}) {
+        SCOPED_TRACE(packed ? "pack" : "folder");
+        LoadResult r = packed ? loadLibraryPack(std::string(QV_PACK_DIR) + "/game.pack")
+                              : loadLibrary(std::string(QV_ASSET_DIR) + "/game");
+        ASSERT_TRUE(r.library) << r.error;
+        EXPECT_EQ(r.library->soundData.size(), packed ? r.library->sounds.size() : 0u);
+        ASSERT_EQ(r.library->sounds.count("bgSound"), 1u);
+        test::Traces traces;
+        MixerSound s(*r.library, &traces);
+        for (const auto& [name, path] : r.library->sounds) s.play(name, MixerSound::kForever);
+        ASSERT_TRUE(s.open());
+        EXPECT_EQ(s.loadedCount(), int(r.library->sounds.size()));
+        EXPECT_TRUE(traces.lines.empty()) << traces.lines.front();
+        // The music streams on the mixer's music track; stopping all stops it too.
+        EXPECT_EQ(Mix_PlayingMusic(), 1);
+        EXPECT_EQ(Mix_Playing(-1), 1);
+        s.stopAll();
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        EXPECT_EQ(Mix_Playing(-1), 0);
+    }
 }
 
 // Music alone keeps the device open; closed, it is opened again with the device.

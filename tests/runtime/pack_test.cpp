@@ -1,0 +1,166 @@
+// The packed asset library: a folder packed and read back is the library the folder gives,
+// with the bytes of every file it names; a pack that is not the file written is refused
+// with one line naming it; a folder that fails a check is not packed.
+#include "runtime/pack.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "runtime/library.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PackTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("qv_pack_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        // A library whose documents name files in their own folders and a level file
+        // outside the asset folder, as the game's does.
+        write("assets/library.json", R"({"library": {"main": "Main"},
+            "sounds": {"click": "sounds/click.wav"}, "levels": {"1": "../levels/one.json"}})");
+        write("assets/room/clips.json", R"({"arts": {"door": "art/door.svg",
+            "dot": {"svg": "<svg width='2' height='3'/>", "origin": [1, 1]}},
+            "clips": {"Main": {"frames": 2, "children": [{"art": "door"}, {"art": "dot"}]}}})");
+        write("assets/room/art/door.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' width='40' "
+              "height='60'><rect width='40' height='60'/></svg>");
+        write("assets/sounds/click.wav", std::string("RIFF\0\0\0\0WAVE", 12));
+        write("levels/one.json", R"({"level": 1})");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    void write(const std::string& rel, const std::string& text) {
+        fs::create_directories((root_ / rel).parent_path());
+        std::ofstream(root_ / rel, std::ios::binary) << text;
+    }
+    std::string folder() const { return (root_ / "assets").string(); }
+    std::string packPath() const { return (root_ / "assets.pack").string(); }
+    // Packs the folder into packPath(); "" or the message.
+    std::string pack(const ArtCheck& check = {}) {
+        std::string bytes;
+        std::string why = packLibrary(folder(), check, {}, bytes);
+        if (why.empty()) std::ofstream(packPath(), std::ios::binary) << bytes;
+        return why;
+    }
+    std::string readPack() const {
+        std::ifstream in(packPath(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    fs::path root_;
+};
+
+TEST_F(PackTest, APackedFolderLoadsAsTheFolderDoes) {
+    ASSERT_EQ(pack(), "");
+    LoadResult packed = loadLibraryPack(packPath());
+    LoadResult plain = loadLibrary(folder());
+    ASSERT_TRUE(packed.library) << packed.error;
+    ASSERT_TRUE(plain.library) << plain.error;
+    const Library &a = *packed.library, &b = *plain.library;
+    EXPECT_EQ(a.main, b.main);
+    ASSERT_EQ(a.clips.size(), b.clips.size());
+    EXPECT_EQ(a.clip("Main")->children.size(), 2u);
+    ASSERT_EQ(a.arts.size(), 2u);
+    for (const auto& [name, art] : b.arts) {
+        const ArtDef* p = a.art(name);
+        ASSERT_TRUE(p) << name;
+        EXPECT_EQ(p->svg, art.svg) << name;
+        EXPECT_EQ(p->svg.data()[p->svg.size()], '\0') << name;  // read as a C string too
+        EXPECT_EQ(p->width, art.width);
+        EXPECT_EQ(p->originX, art.originX);
+    }
+    // The sounds and level files travel inside the pack.
+    EXPECT_EQ(a.soundData.at("click"), std::string_view("RIFF\0\0\0\0WAVE", 12));
+    EXPECT_EQ(a.levelTexts.at(1), R"({"level": 1})");
+    EXPECT_EQ(a.levelFiles.count(1), 1u);
+    EXPECT_TRUE(b.soundData.empty());
+    EXPECT_TRUE(b.levelTexts.empty());
+    // A copy of an art outlives the library it came from.
+    ArtDef door = *a.art("door");
+    packed = {};
+    EXPECT_EQ(door.svg, b.art("door")->svg);
+}
+
+TEST_F(PackTest, APackThatIsNotTheFileWrittenIsRefusedNamingIt) {
+    ASSERT_EQ(pack(), "");
+    const std::string good = readPack();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    auto flipped = [&](std::size_t at) {
+        std::string b = good;
+        b[at] = static_cast<char>(b[at] ^ 0x20);
+        return b;
+    };
+    const Case cases[] = {
+        {"empty", "", "not an asset pack"},
+        {"another file", "{\"library\": {}}", "not an asset pack"},
+        {"cut short", good.substr(0, good.size() - 7), "damaged pack"},
+        {"one more byte", good + "x", "damaged pack"},
+        {"a byte of the index", flipped(kPackHeaderSize + 4), "damaged pack"},
+        {"a byte of a name", flipped(kPackHeaderSize + 5 * kPackEntrySize + 2), "damaged pack"},
+        {"a byte of the last file", flipped(good.size() - 3), "does not match its checksum"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(packPath(), std::ios::binary | std::ios::trunc) << c.bytes;
+        LoadResult r = loadLibraryPack(packPath());
+        EXPECT_FALSE(r.library);
+        EXPECT_EQ(r.error.rfind(packPath() + ": ", 0), 0u) << r.error;
+        EXPECT_NE(r.error.find(c.why), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}
+
+TEST_F(PackTest, WhatIsNoPackFileIsRefused) {
+    for (const std::string& path : {(root_ / "nothing.pack").string(), folder()}) {
+        LoadResult r = loadLibraryPack(path);
+        EXPECT_FALSE(r.library);
+        EXPECT_EQ(r.error.rfind(path + ": ", 0), 0u) << r.error;
+    }
+}
+
+// The checks are the folder's: a refused picture, a missing file or a failed extra check
+// give the loader's message and no pack.
+TEST_F(PackTest, AFolderThatFailsACheckIsNotPacked) {
+    std::string bytes = "stale";
+    EXPECT_EQ(
+        packLibrary(
+            folder(),
+            [](const ArtDef& a) { return a.name == "door" ? "not drawable" : std::string(); }, {},
+            bytes),
+        (root_ / "assets" / "room" / "art" / "door.svg").string() + ": art 'door': not drawable");
+    EXPECT_EQ(
+        packLibrary(
+            folder(), {}, [](const Library&) { return std::string("level: no good"); }, bytes),
+        "level: no good");
+    fs::remove(root_ / "assets" / "sounds" / "click.wav");
+    EXPECT_NE(packLibrary(folder(), {}, {}, bytes).find("sound 'click': missing file"),
+              std::string::npos);
+    EXPECT_EQ(bytes, "stale");
+}
+
+TEST(PackHash, TellsApartWhatDiffersAnywhere) {
+    std::string text(100, 'a');
+    std::uint64_t h = packHash(text);
+    for (std::size_t at : {0u, 31u, 32u, 63u, 64u, 97u, 99u}) {
+        std::string other = text;
+        other[at] = 'b';
+        EXPECT_NE(packHash(other), h) << at;
+    }
+    EXPECT_NE(packHash(text.substr(0, 99)), h);
+    EXPECT_NE(packHash(""), packHash(std::string(1, '\0')));
+    EXPECT_EQ(packHash(text), h);
+}
+
+}  // namespace
+}  // namespace qv::test
