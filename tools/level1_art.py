@@ -25,7 +25,7 @@ from artkit.checks import check_layout  # noqa: E402
 from artkit.layout import PAGE_H as PH, PAGE_W as PW  # noqa: E402
 from artkit.levelfile import check_art, load, write_level  # noqa: E402
 from artkit.library import ROOT, SCENES, SIZES, art, begin, clip, doc  # noqa: E402
-from artkit.light import Light, ao_floor, glass, light_pool, lit, room_shell, set_light, symbolic, texture, wall_shadow  # noqa: E402
+from artkit.light import Light, ao_floor, glass, light_pool, room_shell, set_light, symbolic, texture, wall_shadow  # noqa: E402
 from artkit.palette import (BLUE, BRASS, BRASS_D, BRASS_L, CYAN, GLASS, GREEN, INK, IRON, IRON_D,  # noqa: E402
                             IRON_L, LINE, ORANGE, PAPER, PAPER_D, PINK, PURPLE, RED, WOOD, WOOD_D,
                             WOOD_L, YELLOW)
@@ -381,7 +381,7 @@ def room(decor="", shadows=()):
                    lambda x, y, w, h: planks(y, w, y + h, x0=x),
                    floor_y=FLOOR_Y, ceiling=WOOD_D, skirting=WOOD_D)
     b += rect(0, 0, 800, 20, WOOD_D, None) + texture(0, 0, 800, 20, "wood") + line(0, 20, 800, 20, LINE, 2)
-    b += lit(decor, 800, 480, "d", strength=0.6) if decor else ""
+    b += decor
     # A soft shadow into the corners keeps the eye on the middle.
     return b + vignette("vig", 0.4, cx=0.5)
 

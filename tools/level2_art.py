@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artkit.checks import check_layout  # noqa: E402
 from artkit.layout import CU_DY  # noqa: E402
 from artkit.levelfile import check_art, load, write_level  # noqa: E402
-from artkit.light import Light, ao_floor, light_pool, lit, room_shell, set_light, symbolic, texture, wall_shadow  # noqa: E402
+from artkit.light import Light, ao_floor, light_pool, room_shell, set_light, symbolic, texture, wall_shadow  # noqa: E402
 from artkit.library import CLIPS_ALL, CLOSES, ROOT, SCENES, SIZES, VIEWS, art, art_name, begin, clip, clip_name, doc  # noqa: E402
 from artkit import pieces  # noqa: E402
 from artkit.pieces import LOOK_R, Looks, Obj, dial_clip, door_obj, drawer_obj, make_look_badge  # noqa: E402
@@ -218,7 +218,7 @@ def room(decor=""):
     b = room_shell(wall_face, lambda x, y, w, h: g(slate_floor(y, w, y + h) + texture(0, y, w, h, "stone"), x, 0),
                    floor_y=FLOOR_Y, ceiling=SLATE_D)
     b += rect(0, 0, 800, 22, SLATE_D, None) + line(0, 22, 800, 22, LINE, 2)
-    b += lit(decor, 800, 480, "d", strength=0.6) if decor else ""
+    b += decor
     return b + vignette("vig", 0.4)
 
 

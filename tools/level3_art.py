@@ -504,7 +504,7 @@ def room(decor="", torches=((230, 120), (660, 120)), seed=0):
     b += rect(0, 0, 800, 24, SAND_D, None) + texture(0, 0, 800, 24, "stone") + line(0, 24, 800, 24, JOINT, 3)
     for i, (tx, ty) in enumerate(torches):
         b += torch(tx, ty, "tg%d" % i)
-    b += lit(decor, 800, 480, "d", strength=0.6) if decor else ""
+    b += decor
     return b + kit_vignette("vig", 0.42, cx=0.5)
 
 

@@ -412,20 +412,27 @@ _WHITE = ('<filter id="qk_white" x="0" y="0" width="1" height="1" color-interpol
 DEFS.append(("qk_white", _fixed(_WHITE)))
 
 
-def lit(body, w, h, uid, rim=3.0, strength=1.0):
-    """`body` (drawn in 0..w x 0..h) with the light's gradient over its silhouette and a
-    darker rim on the side away from the light; uid makes its ids unique in the art."""
-    dx, dy = light().towards(rim)
+def lit(body, w, h, uid, rim=0.0, strength=1.0):
+    """`body` (drawn in 0..w x 0..h) with the light's gradient over its silhouette, dark
+    towards the side away from the light; uid makes its ids unique in the art. With `rim`
+    (units), the far rim is darkened as well (a second mask: it costs a second pass when
+    the art is rasterised, so only where a drawing needs it)."""
     b = '<g id="qk_b%s">%s</g>' % (uid, body)
     use = '<use href="#qk_b%s" filter="url(#qk_white)"/>' % uid
     m = ('<mask id="qk_m%s" maskUnits="userSpaceOnUse" x="0" y="0" width="%s" height="%s">%s</mask>'
          % (uid, f(w), f(h), use))
-    r = ('<mask id="qk_r%s" maskUnits="userSpaceOnUse" x="0" y="0" width="%s" height="%s">%s'
-         '<use href="#qk_b%s" filter="url(#qk_black)" transform="translate(%s %s)"/></mask>'
-         % (uid, f(w), f(h), use, uid, f(dx), f(dy)))
     op = ' opacity="%s"' % f(strength) if strength != 1 else ""
-    return (b + m + r + '<rect width="%s" height="%s" fill="url(#qk_shade)" mask="url(#qk_m%s)"%s/>' % (f(w), f(h), uid, op) +
-            '<rect width="%s" height="%s" fill="#000" fill-opacity="0.28" mask="url(#qk_r%s)"/>' % (f(w), f(h), uid))
+    # the gradient and, along the box's sides away from the light, a darker band: both
+    # through the one mask, so the object's own outline bounds them
+    band = far_edge(0, 0, w, h, width=max(3.0, min(w, h) * 0.035), alpha=0.22)
+    b += m + '<g mask="url(#qk_m%s)"%s><rect width="%s" height="%s" fill="url(#qk_shade)"/>%s</g>' % (uid, op, f(w), f(h), band)
+    if rim:
+        dx, dy = light().towards(rim)
+        b += ('<mask id="qk_r%s" maskUnits="userSpaceOnUse" x="0" y="0" width="%s" height="%s">%s'
+              '<use href="#qk_b%s" filter="url(#qk_black)" transform="translate(%s %s)"/></mask>'
+              % (uid, f(w), f(h), use, uid, f(dx), f(dy)))
+        b += '<rect width="%s" height="%s" fill="#000" fill-opacity="0.28" mask="url(#qk_r%s)"/>' % (f(w), f(h), uid)
+    return b
 
 
 def spot_shadow(x, y, w, h, floor_y=None, rx=6):
