@@ -25,7 +25,7 @@ from artkit.library import CLIPS_ALL, CLOSES, PROPS, ROOT, SIZES, art, begin, cl
 from artkit.light import Light, ao_floor, light_pool, lit, room_shell, set_light, symbolic, texture  # noqa: E402
 from artkit.pieces import dial_clip, make_look_badge  # noqa: E402
 from artkit.preview import HUD_MOCK, SCENE_MOCK, finish, preview, preview_pages, preview_scene  # noqa: E402
-from artkit.svg import circ, ell, f, g, glow, lingrad, line, path, poly, rect, reg_pts, star_pts, text  # noqa: E402
+from artkit.svg import circ, ell, f, g, glow, lingrad, line, path, poly, rect, reg_pts, star_path, star_pts, text  # noqa: E402
 from artkit.svg import vignette as kit_vignette  # noqa: E402
 from artkit.timeline import A, C, K, R, T  # noqa: E402
 from artkit.zoom import St, hit, make_item_clips, obj, scene, substates, zoom  # noqa: E402
@@ -209,22 +209,87 @@ def plate(x, y, w, h, fill=STONE, dark=STONE_D, rx=10, sw=3):
     return rect(x, y, w, h, fill, LINE, sw, rx=rx) + rect(x + 6, y + 6, w - 12, h - 12, None, dark, 2, rx=max(2, rx - 4))
 
 
-def chest(w, h, col=STONE, dark=STONE_D, lid_h=None, trim=GOLD):
-    """A stone chest, closed: body and lid, a band of gold."""
-    lid_h = lid_h or h * 0.3
-    return (rect(0, lid_h, w, h - lid_h, col, LINE, 3, rx=6) + rect(8, lid_h + 8, w - 16, h - lid_h - 16, None, dark, 2, rx=4) +
-            rect(-4, 0, w + 8, lid_h, STONE_L if col == STONE else col, LINE, 3, rx=8) + rect(-4, lid_h - 10, w + 8, 10, trim, LINE, 2))
+# Each lock of the tomb is its own object: a kind of chest gives it its build and its
+# ornament, in the material it is made of.
+WOODEN = ("cedar", "casket", "painted")
 
 
-def chest_open(w, h, col=STONE, dark=STONE_D, lid_h=None, trim=GOLD):
-    """The same chest with its lid lifted off and leaning behind."""
+def chest_body(w, h, lid_h, col, dark, trim, kind):
+    """The body of a chest of `kind` below its lid line: material, build and ornament."""
+    mat = "wood" if kind in WOODEN else "stone"
+    b = rect(0, lid_h, w, h - lid_h, col, LINE, 3, rx=6) + texture(0, lid_h, w, h - lid_h, mat, rx=6)
+    if kind == "cedar":  # planks held by bronze straps and studs
+        b += "".join(line(x, lid_h + 4, x, h - 4, dark, 2) for x in range(int(w / 6), int(w), int(w / 6)))
+        for x in (10, w - 34):
+            b += rect(x, lid_h, 24, h - lid_h, BRONZE, LINE, 2) + "".join(circ(x + 12, yy, 3.5, BRONZE_L, LINE, 1)
+                                                                           for yy in (lid_h + 14, h - 14))
+    elif kind == "casket":  # gold corner fittings on a small wooden box
+        for x, y, sx, sy in ((0, lid_h, 1, 1), (w, lid_h, -1, 1), (0, h, 1, -1), (w, h, -1, -1)):
+            b += poly([(x, y), (x + sx * 28, y), (x, y + sy * 28)], GOLD, LINE, 2)
+    elif kind == "painted":  # bands of lapis and carnelian, a frieze of petals
+        b += rect(0, h - 26, w, 12, LAPIS, LINE, 1.5) + rect(0, h - 14, w, 8, CARNELIAN, LINE, 1.5)
+        b += "".join(path("M%s %s q8 -16 16 0 z" % (f(x), f(lid_h + 20)), LAPIS_D, LINE, 1.2) for x in range(8, int(w) - 16, 22))
+    elif kind == "shrine":  # inlaid carnelian squares along the foot
+        b += "".join(rect(x, h - 22, 14, 14, CARNELIAN, LINE, 1.5, rx=2) for x in range(12, int(w) - 20, 28))
+    elif kind == "starry":  # the night sky in gold
+        b += "".join(path(star_path_d(x, y, 7), GOLD, None) for x, y in ((26, lid_h + 26), (w - 30, lid_h + 40), (44, h - 30),
+                                                                        (w - 52, h - 22), (w / 2, h - 16)))
+    elif kind == "great":  # carved pillars at its corners
+        for x in (8, w - 34):
+            b += rect(x, lid_h + 4, 26, h - lid_h - 8, STONE_L, LINE, 2, rx=3) + \
+                "".join(line(x + 6 + i * 7, lid_h + 10, x + 6 + i * 7, h - 10, STONE_D, 1.5) for i in range(3))
+    else:  # "slab": a plain stone chest with a band of carved marks
+        b += "".join(rect(x, lid_h + 12, 10, 6, dark, None, rx=2) for x in range(20, int(w) - 20, 26))
+    return b + rect(8, lid_h + 8, w - 16, h - lid_h - 16, None, dark, 2, rx=4)
+
+
+def chest_lid(w, lid_h, col, dark, trim, kind):
+    """A chest's lid of `kind`, closed, from y 0 to lid_h."""
+    top = STONE_L if col == STONE else col
+    mat = "wood" if kind in WOODEN else "stone"
+    if kind == "casket":  # a rounded lid
+        d = "M-4 %s L-4 %s Q%s %s %s %s L%s %s Z" % (f(lid_h), f(lid_h * 0.4), f(w / 2), f(-lid_h * 0.9), f(w + 4), f(lid_h * 0.4),
+                                                  f(w + 4), f(lid_h))
+        b = path(d, top, LINE, 3) + path(d, mat_fill(mat), None)
+    elif kind == "shrine":  # a gabled roof
+        d = "M-8 %s L%s %s L%s %s Z" % (f(lid_h), f(w / 2), f(-lid_h * 0.8), f(w + 8), f(lid_h))
+        b = path(d, top, LINE, 3) + path(d, mat_fill(mat), None) + circ(w / 2, lid_h * 0.15, 9, CARNELIAN, LINE, 2)
+    elif kind == "cedar":  # a flat lid under a flared cornice
+        b = rect(-4, 8, w + 8, lid_h - 8, top, LINE, 3, rx=3) + texture(-4, 8, w + 8, lid_h - 8, mat) + \
+            rect(-10, 0, w + 20, 12, dark, LINE, 2.5, rx=4)
+    else:
+        b = rect(-4, 0, w + 8, lid_h, top, LINE, 3, rx=8) + texture(-4, 0, w + 8, lid_h, mat, rx=8)
+        if kind == "starry":
+            b += "".join(path(star_path_d(x, lid_h * 0.45, 6), GOLD, None) for x in range(24, int(w), 46))
+        elif kind == "great":  # a winged sun on the lid
+            b += circ(w / 2, lid_h * 0.42, 12, GOLD, LINE, 2) + path("M%s %s q-40 -14 -80 0 M%s %s q40 -14 80 0" % (
+                f(w / 2 - 14), f(lid_h * 0.42), f(w / 2 + 14), f(lid_h * 0.42)), None, LAPIS, 6)
+        elif kind == "painted":
+            b += "".join(circ(x, lid_h * 0.45, 5, CARNELIAN, LINE, 1) for x in range(20, int(w), 30))
+    return b + rect(-4, lid_h - 10, w + 8, 10, trim, LINE, 2)
+
+
+def mat_fill(name):
+    return "url(#qk_%s)" % name
+
+
+def star_path_d(cx, cy, r):
+    return star_path(cx, cy, r, r * 0.42)
+
+
+def chest(w, h, col=STONE, dark=STONE_D, lid_h=None, trim=GOLD, kind="slab"):
+    """A chest of `kind`, closed: its body and its lid."""
     lid_h = lid_h or h * 0.3
-    lid = STONE_L if col == STONE else col
-    # the lid stands open, leaning back from the chest's back edge
-    return (poly([(-4, lid_h + 2), (w + 4, lid_h + 2), (w - 10, -lid_h * 0.5), (10, -lid_h * 0.5)], lid, LINE, 3) +
-            poly([(8, lid_h - 4), (w - 8, lid_h - 4), (w - 18, -lid_h * 0.3), (18, -lid_h * 0.3)], None, dark, 2) +
-            rect(0, lid_h, w, h - lid_h, col, LINE, 3, rx=6) + rect(10, lid_h - 6, w - 20, 20, "#2a1a0c", LINE, 2, rx=4) +
-            rect(8, lid_h + 18, w - 16, h - lid_h - 26, None, dark, 2, rx=4) + rect(-4, lid_h + 12, w + 8, 8, trim, LINE, 2))
+    return chest_body(w, h, lid_h, col, dark, trim, kind) + chest_lid(w, lid_h, col, dark, trim, kind)
+
+
+def chest_open(w, h, col=STONE, dark=STONE_D, lid_h=None, trim=GOLD, kind="slab"):
+    """The same chest with its lid lifted and leaning back, its inside dark."""
+    lid_h = lid_h or h * 0.3
+    # the lid stands open, leaning back from the chest's back edge, seen from inside
+    leaning = g(chest_lid(w, lid_h, col, dark, trim, kind), 0, lid_h * 0.38 - 4, s=(1, 0.62))
+    return (leaning + chest_body(w, h, lid_h, col, dark, trim, kind) + rect(10, lid_h - 6, w - 20, 20, "#2a1a0c", LINE, 2, rx=4) +
+            rect(-4, lid_h + 12, w + 8, 8, trim, LINE, 2))
 
 
 # ----------------------------------------------------------------------------- items
@@ -572,7 +637,7 @@ def make_scene1():
     # 1.1: a stone chest whose lock plate has four glyph wheels; it holds the sun disc.
     w, h = 360, 220
     front = glyph_windows(4, 135, 150, 30, 12)
-    o = Thing("s1z1", w, h + 60, {"closed": g(chest(w, h) + plate(110, 120, 140, 60, STONE_L, STONE_D) + front, 0, 60),
+    o = Thing("s1z1", w, h + 60, {"closed": g(chest(w, h, kind="slab") + plate(110, 120, 140, 60, STONE_L, STONE_D) + front, 0, 60),
                                    "open": g(chest_open(w, h) + plate(110, 120, 140, 60, STONE_L, STONE_D) + front, 0, 60)}, 0.42)
     xs, y = lock_plate_art("l3_s1z1_lock", lambda i, cx, cy: circ(cx, cy, 10, GOLD, LINE, 2), LEVEL.dials("1.1"))
     lock_zoom(1, 1, o, (220, 90), (115, 286), "l3_s1z1_lock", dials_at("L3_DialGlyph", xs, y), LEVEL.offered("1.1"), (180, 100),
@@ -709,8 +774,8 @@ def make_scene1():
     icons = lambda i, cx, cy: g(animal(1 if i == 0 else 2, 22), cx, cy)
     front = rect(70, 96, 160, 70, STONE_L, LINE, 2, rx=8) + g(animal(1, 14), 112, 116) + g(animal(2, 14), 188, 116) + \
         glyph_windows(2, 112, 146, 76, 12)
-    o = Thing("s1z7", w, h + 60, {"closed": g(chest(w, h, SAND_L, SAND_D, trim=LAPIS) + front, 0, 60),
-                                   "open": g(chest_open(w, h, SAND_L, SAND_D, trim=LAPIS) + front, 0, 60)}, 0.36)
+    o = Thing("s1z7", w, h + 60, {"closed": g(chest(w, h, SAND_L, SAND_D, trim=LAPIS, kind="painted") + front, 0, 60),
+                                   "open": g(chest_open(w, h, SAND_L, SAND_D, trim=LAPIS, kind="painted") + front, 0, 60)}, 0.36)
     xs, y = lock_plate_art("l3_s1z7_lock", icons, LEVEL.dials("1.7"))
     lock_zoom(1, 7, o, (250, 80), (612, 96), "l3_s1z7_lock", dials_at("L3_DialDigit10", xs, y), LEVEL.offered("1.7"), (150, 96),
               (70, 156, 160, 70))
@@ -718,8 +783,8 @@ def make_scene1():
     # 1.8: a small box with three gem sockets; it holds the casket.
     w, h = 260, 170
     front = glyph_windows(3, 80, 112, 50, 15, None, "#3a2a1c")
-    o = Thing("s1z8", w, h + 50, {"closed": g(chest(w, h, "#8e6a44", "#5a4028", trim=GOLD) + front, 0, 50),
-                                   "open": g(chest_open(w, h, "#8e6a44", "#5a4028", trim=GOLD) + front, 0, 50)}, 0.34)
+    o = Thing("s1z8", w, h + 50, {"closed": g(chest(w, h, "#8e6a44", "#5a4028", trim=GOLD, kind="casket") + front, 0, 50),
+                                   "open": g(chest_open(w, h, "#8e6a44", "#5a4028", trim=GOLD, kind="casket") + front, 0, 50)}, 0.34)
     xs, y = lock_plate_art("l3_s1z8_lock", None, LEVEL.dials("1.8"))
     lock_zoom(1, 8, o, (270, 130), (268, 325), "l3_s1z8_lock", dials_at("L3_DialGem", xs, y), LEVEL.offered("1.8"), (130, 80),
               (50, 140, 160, 50), backdrop="l3_cu_floor")
@@ -818,16 +883,16 @@ def make_scene2():
     w, h = 340, 200
     # the marks on the chest and above the dials point nowhere: only the dials show arrows
     front = glyph_windows(3, 120, 140, 50, 15, [mark(7, LAPIS_D)] * 3)
-    o = Thing("s2z3", w, h + 60, {"closed": g(chest(w, h, "#9a7a56", "#6a5038", trim=LAPIS) + front, 0, 60),
-                                   "open": g(chest_open(w, h, "#9a7a56", "#6a5038", trim=LAPIS) + front, 0, 60)}, 0.4)
+    o = Thing("s2z3", w, h + 60, {"closed": g(chest(w, h, "#9a7a56", "#6a5038", trim=LAPIS, kind="cedar") + front, 0, 60),
+                                   "open": g(chest_open(w, h, "#9a7a56", "#6a5038", trim=LAPIS, kind="cedar") + front, 0, 60)}, 0.4)
     xs, y = lock_plate_art("l3_s2z3_lock", lambda i, cx, cy: g(mark(9, STONE_D), cx, cy), LEVEL.dials("2.3"))
     lock_zoom(2, 3, o, (230, 110), (266, 296), "l3_s2z3_lock", dials_at("L3_DialArrow", xs, y), LEVEL.offered("2.3"), (170, 90),
               (90, 170, 160, 60), backdrop="l3_cu_floor")
 
     # 2.4: a chest with three number wheels; it holds the bronze key.
     front = glyph_windows(3, 120, 140, 50, 15)
-    o = Thing("s2z4", w, h + 60, {"closed": g(chest(w, h, STONE, STONE_D, trim=CARNELIAN) + front, 0, 60),
-                                   "open": g(chest_open(w, h, STONE, STONE_D, trim=CARNELIAN) + front, 0, 60)}, 0.4)
+    o = Thing("s2z4", w, h + 60, {"closed": g(chest(w, h, STONE, STONE_D, trim=CARNELIAN, kind="shrine") + front, 0, 60),
+                                   "open": g(chest_open(w, h, STONE, STONE_D, trim=CARNELIAN, kind="shrine") + front, 0, 60)}, 0.4)
     xs, y = lock_plate_art("l3_s2z4_lock", lambda i, cx, cy: circ(cx, cy, 8, CARNELIAN, LINE, 2), LEVEL.dials("2.4"))
     lock_zoom(2, 4, o, (230, 110), (446, 296), "l3_s2z4_lock", dials_at("L3_DialDigit9", xs, y), LEVEL.offered("2.4"), (170, 90),
               (90, 170, 160, 60), backdrop="l3_cu_floor")
@@ -911,8 +976,8 @@ def make_scene3():
     w, h = 420, 240
     recess = g(animal(5, 30, "#1a0e04"), w / 2, 150)
     beetle = g(animal(5, 30, LAPIS), w / 2, 150)
-    o = Thing("s3z1", w, h + 80, {"closed": g(chest(w, h, STONE, STONE_D, 80, GOLD) + plate(w / 2 - 60, 100, 120, 100, STONE_L, STONE_D) + recess, 0, 80),
-                                   "open": g(chest_open(w, h, STONE, STONE_D, 80, GOLD) + plate(w / 2 - 60, 100, 120, 100, STONE_L, STONE_D) + beetle, 0, 80)},
+    o = Thing("s3z1", w, h + 80, {"closed": g(chest(w, h, STONE, STONE_D, 80, GOLD, kind="great") + plate(w / 2 - 60, 100, 120, 100, STONE_L, STONE_D) + recess, 0, 80),
+                                   "open": g(chest_open(w, h, STONE, STONE_D, 80, GOLD, kind="great") + plate(w / 2 - 60, 100, 120, 100, STONE_L, STONE_D) + beetle, 0, 80)},
               0.38)
     x, y = 200, 70
     states = [
@@ -1015,8 +1080,8 @@ def make_scene3():
     # 3.6: a night-blue box with three sky knobs; it holds the brush.
     w, h = 320, 200
     front = glyph_windows(3, 110, 140, 50, 15, None, "#26305a")
-    o = Thing("s3z6", w, h + 60, {"closed": g(chest(w, h, LAPIS_D, "#101a40", trim=GOLD) + front, 0, 60),
-                                   "open": g(chest_open(w, h, LAPIS_D, "#101a40", trim=GOLD) + front, 0, 60)}, 0.44)
+    o = Thing("s3z6", w, h + 60, {"closed": g(chest(w, h, LAPIS_D, "#101a40", trim=GOLD, kind="starry") + front, 0, 60),
+                                   "open": g(chest_open(w, h, LAPIS_D, "#101a40", trim=GOLD, kind="starry") + front, 0, 60)}, 0.44)
     xs, y = lock_plate_art("l3_s3z6_lock", lambda i, cx, cy: circ(cx, cy, 9, GOLD, LINE, 2), LEVEL.dials("3.6"))
     lock_zoom(3, 6, o, (240, 110), (570, 286), "l3_s3z6_lock", dials_at("L3_DialSky", xs, y), LEVEL.offered("3.6"), (160, 90),
               (80, 170, 160, 60), backdrop="l3_cu_floor")
