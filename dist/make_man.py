@@ -13,12 +13,12 @@ import subprocess
 import sys
 
 # What the value of an option is, where --help says only TEXT.
-ARGUMENTS = {"--data-dir": "DIR", "--assets": "DIR", "--record": "FILE", "--ads": "MODE",
+ARGUMENTS = {"--data-dir": "DIR", "--assets": "PATH", "--record": "FILE", "--ads": "MODE",
              "--network": "STATE"}
 # The defaults as they are found at run time, in place of what this machine gave.
 DEFAULTS = {
     "--data-dir": "$XDG_DATA_HOME/quorvel (~/.local/share/quorvel)",
-    "--assets": "../share/quorvel/assets/game from the binary's folder",
+    "--assets": "../share/quorvel/assets/game.pack from the binary's folder",
 }
 
 
