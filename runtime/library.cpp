@@ -181,9 +181,14 @@ class Files {
         return "";
     }
 
-    bool isFile(const fs::path& p) const {
+    // What keeps `p` from being read as a level file; "" when nothing does.
+    std::string levelFault(const fs::path& p) const {
+        if (pack_) return entry(p) ? "" : "missing file " + p.string();
         std::error_code ec;
-        return pack_ ? entry(p) != nullptr : fs::is_regular_file(p, ec);
+        auto st = fs::status(p, ec);
+        if (!fs::exists(st)) return "missing file " + p.string();
+        if (!fs::is_regular_file(st)) return p.string() + " is not a regular file";
+        return "";
     }
 
     // The bytes of a packed file (sounds, level files); empty outside a pack.
@@ -198,6 +203,25 @@ class Files {
     }
     std::shared_ptr<const Pack> pack_;
 };
+
+// A file a document names: `name` taken from the document's folder. Refused, without being
+// opened, when it is absolute or its `..` lead out of `root` (the asset folder; for level
+// files the data folder that holds the asset libraries and the levels beside them), so that
+// a library can neither read nor quote what lies elsewhere on the disk. Compared by name
+// (made absolute, so `--assets .` works), and the path returned has its `..` resolved, so
+// that a symbolic link inside cannot send a later `..` elsewhere.
+fs::path inside(const fs::path& docFolder, const std::string& name, const fs::path& root,
+                const char* rootName, const Where& w) {
+    fs::path given(name);
+    if (given.empty()) w.fail("names no file");
+    if (given.has_root_name() || given.has_root_directory())
+        w.fail("names the absolute path " + name + " (name files relative to the document)");
+    fs::path p = (docFolder / given).lexically_normal();
+    fs::path rel = fs::absolute(p).lexically_normal().lexically_relative(
+        fs::absolute(root).lexically_normal());
+    if (rel.empty() || *rel.begin() == "..") w.fail(name + " leads out of the " + rootName);
+    return p;
+}
 
 // The attributes of the SVG root element, read by hand (a regular expression over a long
 // root tag can exhaust the stack).
@@ -444,7 +468,11 @@ struct Header {
 };
 
 void parseDocument(const std::string& file, std::string_view text, const fs::path& folder,
-                   const Files& files, Library& lib, Header& header) {
+                   const Files& files, const fs::path& assets, Library& lib, Header& header) {
+    // Level files sit beside the asset libraries: <data>/assets/<kind> and <data>/levels.
+    fs::path data = fs::absolute(assets).lexically_normal();
+    if (!data.has_filename()) data = data.parent_path();  // "assets/game/"
+    data = data.parent_path().parent_path();
     Where w{file, "", ""};
     std::string error;
     std::optional<json> parsed = parseJson(std::string(text), kJsonDepthLimit, error);
@@ -473,7 +501,7 @@ void parseDocument(const std::string& file, std::string_view text, const fs::pat
             Where sw = w.with("sound '" + it.key() + "'");
             if (!it->is_string()) sw.fail("must name a file");
             if (lib.sounds.count(it.key())) sw.fail("is defined twice");
-            fs::path p = folder / it->get<std::string>();
+            fs::path p = inside(folder, it->get<std::string>(), assets, "asset folder", sw);
             if (std::string why = files.soundFault(p); !why.empty()) sw.fail(why);
             lib.sounds[it.key()] = p.string();
             if (files.packed()) lib.soundData[it.key()] = files.packed(p);
@@ -489,9 +517,9 @@ void parseDocument(const std::string& file, std::string_view text, const fs::pat
             if (!(in >> n) || !in.eof() || n < 1 || n > 99) lw.fail("is no level number (1..99)");
             if (!it->is_string()) lw.fail("must name a file");
             if (lib.levelFiles.count(n)) lw.fail("is named twice");
-            fs::path p = folder / it->get<std::string>();
-            if (!files.isFile(p)) lw.fail("missing file " + p.lexically_normal().string());
-            lib.levelFiles[n] = p.lexically_normal().string();
+            fs::path p = inside(folder, it->get<std::string>(), data, "data folder", lw);
+            if (std::string why = files.levelFault(p); !why.empty()) lw.fail(why);
+            lib.levelFiles[n] = p.string();
             if (files.packed()) lib.levelTexts[n] = files.packed(p);
         }
     }
@@ -504,12 +532,14 @@ void parseDocument(const std::string& file, std::string_view text, const fs::pat
             if (lib.arts.count(a.name)) aw.fail("is defined twice");
             const json& v = *it;
             if (v.is_string()) {
-                a.file = (folder / v.get<std::string>()).string();
+                a.file = inside(folder, v.get<std::string>(), assets, "asset folder", aw).string();
                 if (std::string why; !files.read(a.file, a.svg, a.keep, why))
                     aw.fail("cannot read " + a.file + ": " + why);
             } else if (v.is_object() && (v.contains("file") || v.contains("svg"))) {
                 if (v.contains("file")) {
-                    a.file = (folder / string(v, "file", "", aw)).string();
+                    a.file =
+                        inside(folder, string(v, "file", "", aw), assets, "asset folder", aw)
+                            .string();
                     if (std::string why; !files.read(a.file, a.svg, a.keep, why))
                         aw.fail("cannot read " + a.file + ": " + why);
                 } else {
@@ -627,9 +657,10 @@ void validate(Library& lib, const Header& header) {
 }
 
 // `folderOf` gives the folder that a document's relative paths start from.
+// `root` is the asset folder that no art or sound path may leave.
 LoadResult load(const std::map<std::string, std::string_view>& documents, const std::string& folder,
                 const std::function<fs::path(const std::string&)>& folderOf, const Files& files,
-                const ArtCheck& checkArt) {
+                const ArtCheck& checkArt, const std::string& root) {
     auto lib = std::make_shared<Library>();
     lib->folder = folder;
     std::string current;
@@ -637,7 +668,7 @@ LoadResult load(const std::map<std::string, std::string_view>& documents, const 
         Header header;
         for (const auto& [file, text] : documents) {
             current = file;
-            parseDocument(file, text, folderOf(file), files, *lib, header);
+            parseDocument(file, text, folderOf(file), files, root, *lib, header);
         }
         current = "(library)";
         validate(*lib, header);
@@ -687,10 +718,12 @@ std::vector<const ArtDef*> firstScreenArts(const Library& library) {
 }
 
 LoadResult loadLibraryFromDocuments(const std::map<std::string, std::string>& documents,
-                                    const std::string& folder, const ArtCheck& checkArt) {
+                                    const std::string& folder, const ArtCheck& checkArt,
+                                    const std::string& root) {
     std::map<std::string, std::string_view> views(documents.begin(), documents.end());
     return load(
-        views, folder, [&](const std::string&) { return fs::path(folder); }, Files(), checkArt);
+        views, folder, [&](const std::string&) { return fs::path(folder); }, Files(), checkArt,
+        root.empty() ? folder : root);
 }
 
 namespace {
@@ -746,7 +779,7 @@ LoadResult loadLibrary(const std::string& folder, const ArtCheck& checkArt) {
     std::string error;
     if (!readDocuments(folder, docs, error)) return {nullptr, error};
     std::map<std::string, std::string_view> views(docs.begin(), docs.end());
-    return load(views, folder, documentFolder, Files(), checkArt);
+    return load(views, folder, documentFolder, Files(), checkArt, folder);
 }
 
 LoadResult loadLibraryPack(const std::string& path) {
@@ -759,7 +792,8 @@ LoadResult loadLibraryPack(const std::string& path) {
     if (docs.empty()) return {nullptr, printable(path) + ": the pack holds no asset documents"};
     // The pictures were put through the renderer's check when the pack was written; the
     // checksums say they are still the bytes that passed it.
-    LoadResult r = load(docs, path, documentFolder, Files(pack), {});
+    // Entries are named from the pack's own root, as the folder it was written from.
+    LoadResult r = load(docs, path, documentFolder, Files(pack), {}, ".");
     if (r.library) std::const_pointer_cast<Library>(r.library)->pack = pack;
     return r;
 }
@@ -771,7 +805,7 @@ std::string packLibrary(const std::string& folder, const ArtCheck& checkArt,
     std::string error;
     if (!readDocuments(folder, docs, error)) return error;
     std::map<std::string, std::string_view> views(docs.begin(), docs.end());
-    LoadResult r = load(views, folder, documentFolder, Files(), checkArt);
+    LoadResult r = load(views, folder, documentFolder, Files(), checkArt, folder);
     if (!r.library) return r.error;
     if (checkMore)
         if (std::string why = checkMore(*r.library); !why.empty()) return why;

@@ -137,9 +137,11 @@ std::string packLibrary(const std::string& folder, const ArtCheck& checkArt,
                         std::string& bytes);
 
 // The same from in-memory documents (file name -> JSON text); SVG files are read from
-// `folder`. Used by tests to build small libraries.
+// `folder`. Used by tests to build small libraries. `root` (default `folder`) is the asset
+// folder that the files named must lie in.
 LoadResult loadLibraryFromDocuments(const std::map<std::string, std::string>& documents,
-                                    const std::string& folder, const ArtCheck& checkArt = {});
+                                    const std::string& folder, const ArtCheck& checkArt = {},
+                                    const std::string& root = "");
 
 // The loader's message for an art that `ArtCheck` refused: "file: art 'X': why".
 std::string artFault(const ArtDef& art, const std::string& why);

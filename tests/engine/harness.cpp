@@ -30,7 +30,8 @@ std::shared_ptr<const Library> library() {
                     docs[e.path().string()] = readAll(e.path());
         // Art paths are relative to the kit's folder; the test level's art is inline and
         // its sounds are the game's.
-        LoadResult r = loadLibraryFromDocuments(docs, kit.string());
+        LoadResult r = loadLibraryFromDocuments(docs, kit.string(), {},
+                                                (fs::path(QV_ASSET_DIR) / "game").string());
         if (!r.library) throw std::runtime_error("test library: " + r.error);
         return r.library;
     }();

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +17,8 @@
 
 namespace qv::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct BadCase {
     const char* name;
@@ -275,6 +282,77 @@ TEST(LoadLibrary, MalformedDocumentsNameTheFileTheClipAndTheFault) {
         EXPECT_FALSE(r.library) << c.name;
         EXPECT_NE(r.error.find(c.expected), std::string::npos)
             << c.name << "\n  got:  " << r.error << "\n  want: " << c.expected;
+    }
+}
+
+// A data folder as installed (data/assets/game, data/levels) with files inside and outside
+// it: a library names files in its own tree and nowhere else.
+class LibraryPaths : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "qv-paths-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(t.data()));
+        top_ = t;
+        fs::create_directories(top_ / "data/assets/game/art");
+        fs::create_directories(top_ / "data/levels");
+        const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
+        for (const char* f : {"data/assets/game/art/a.svg", "data/assets/b.svg", "outside.svg"})
+            std::ofstream(top_ / f) << svg;
+        for (const char* f : {"data/assets/game/s.wav", "data/assets/s.wav", "outside.wav"})
+            std::ofstream(top_ / f) << "RIFF";
+        for (const char* f : {"data/levels/level.json", "outside.json"})
+            std::ofstream(top_ / f) << "{}";
+        ASSERT_EQ(mkfifo((top_ / "data/levels/fifo.json").c_str(), 0600), 0);
+    }
+    void TearDown() override { fs::remove_all(top_); }
+    std::string game() const { return (top_ / "data/assets/game").string(); }
+    LoadResult load(const std::string& section) const {
+        return loadLibraryFromDocuments(
+            {{"lib.json", R"({"library": {"main": "M"}, "clips": {"M": {}}, )" + section + "}"}},
+            game());
+    }
+    fs::path top_;
+};
+
+TEST_F(LibraryPaths, FilesInsideTheirFolderLoad) {
+    LoadResult r = load(R"("arts": {"a": "art/a.svg", "b": {"file": "art/../art/./a.svg"}},
+        "sounds": {"s": "art/../s.wav"}, "levels": {"1": "../../levels/level.json"})");
+    ASSERT_TRUE(r.library) << r.error;
+    EXPECT_EQ(r.library->art("b")->file, (top_ / "data/assets/game/art/a.svg").string());
+    EXPECT_EQ(r.library->sounds.at("s"), (top_ / "data/assets/game/s.wav").string());
+    EXPECT_EQ(r.library->levelFiles.at(1), (top_ / "data/levels/level.json").string());
+}
+
+// Each names a file that exists, so only the path itself can be refused; the refusal is one
+// line and quotes no byte of the file.
+TEST_F(LibraryPaths, AbsolutePathsAndPathsLeadingOutAreRefused) {
+    const std::string abs = (top_ / "data/assets/game/art/a.svg").string();
+    const struct {
+        std::string section, expected;
+    } cases[] = {
+        {R"("arts": {"a": "../b.svg"})", "lib.json: art 'a': ../b.svg leads out of the asset folder"},
+        {R"("arts": {"a": "art/../../../../outside.svg"})",
+         "art 'a': art/../../../../outside.svg leads out of the asset folder"},
+        {R"("arts": {"a": {"file": "../../../outside.svg"}})",
+         "art 'a': ../../../outside.svg leads out of the asset folder"},
+        {R"("arts": {"a": ")" + abs + "\"}", "art 'a': names the absolute path " + abs},
+        {R"("arts": {"a": {"file": ""}})", "art 'a': names no file"},
+        {R"("sounds": {"s": "../s.wav"})", "sound 's': ../s.wav leads out of the asset folder"},
+        {R"("sounds": {"s": "/dev/zero"})", "sound 's': names the absolute path /dev/zero"},
+        {R"("levels": {"1": "../../../outside.json"})",
+         "level '1': ../../../outside.json leads out of the data folder"},
+        {R"("levels": {"1": "/etc/passwd"})", "level '1': names the absolute path /etc/passwd"},
+        // Inside, but no level file: said as what it is.
+        {R"("levels": {"1": "../../levels/fifo.json"})", "levels/fifo.json is not a regular file"},
+        {R"("levels": {"1": "../../levels"})", "data/levels is not a regular file"},
+        {R"("levels": {"1": "../../levels/none.json"})", "level '1': missing file"},
+    };
+    for (const auto& c : cases) {
+        LoadResult r = load(c.section);
+        EXPECT_FALSE(r.library) << c.section;
+        EXPECT_NE(r.error.find(c.expected), std::string::npos)
+            << c.section << "\n  got:  " << r.error << "\n  want: " << c.expected;
+        EXPECT_EQ(r.error.find('<'), std::string::npos) << r.error;  // nothing of the SVG
     }
 }
 

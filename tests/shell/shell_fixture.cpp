@@ -27,7 +27,7 @@ std::shared_ptr<const Library> shellLibrary(const Json& shellClips, const Json& 
     auto r = loadLibraryFromDocuments({{"library.json", header.dump()},
                                        {"shell.json", clips.dump()},
                                        {"levels.json", levels.dump()}},
-                                      game + "/shell");
+                                      game + "/shell", {}, game);
     if (!r.library) ADD_FAILURE() << r.error;
     return r.library;
 }
