@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -81,6 +82,9 @@ ReadResult readStore(const std::string& path) {
     return r;
 }
 
+// How many temporary names a save tries past folders that hold something.
+constexpr int kTempNames = 8;
+
 bool exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
@@ -132,7 +136,12 @@ std::optional<std::string> storeText(const Json& data, std::string& why) {
 }
 
 FileStores::FileStores(std::string folder, TraceSink* trace)
-    : folder_(std::move(folder)), trace_(trace) {}
+    : folder_(std::move(folder)), trace_(trace) {
+    // A write past a file size limit (ulimit -f) would otherwise kill the game with SIGXFSZ;
+    // ignored, it fails with EFBIG and takes the failed-save path like a full disk.
+    static const bool ignored = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
+    (void)ignored;
+}
 
 bool FileStores::validName(const std::string& name) {
     if (name.empty() || name[0] == '.') return false;
@@ -232,6 +241,9 @@ bool FileStores::saveFailed(const std::string& name, const std::string& why, int
         case EIO:
             saveProblem_ = "the disk reported an error";
             break;
+        case EFBIG:
+            saveProblem_ = "the system's limit on file size was reached";
+            break;
         default:
             saveProblem_ = err ? errorText(err) : why;
     }
@@ -252,10 +264,17 @@ bool FileStores::save(const std::string& name, const Json& data) {
     if (ec) return saveFailed(name, jsonQuoted(folder_) + ": " + ec.message(), ec.value());
 
     // A stray temporary file from an interrupted save (or anything else at its path) goes
-    // first, so the new one is always a fresh regular file.
+    // first, so the new one is always a fresh regular file. The name is ours: an empty folder
+    // there goes too, and past one with something in it the save takes the next name.
     std::string tmp = tempPathOf(name);
-    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
-        int e = errno;
+    for (int n = 2;; ++n) {
+        int e = ::unlink(tmp.c_str()) == 0 ? 0 : errno;
+        if (e == EISDIR) e = ::rmdir(tmp.c_str()) == 0 ? 0 : errno;
+        if (e == 0 || e == ENOENT) break;
+        if ((e == ENOTEMPTY || e == EEXIST) && n <= kTempNames) {
+            tmp = tempPathOf(name) + "." + std::to_string(n);
+            continue;
+        }
         return saveFailed(name, errorText(e), e);
     }
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
@@ -288,6 +307,8 @@ bool FileStores::save(const std::string& name, const Json& data) {
 void FileStores::remove(const std::string& name) {
     if (refuse(name)) return;
     ::unlink(tempPathOf(name).c_str());
+    for (int n = 2; n <= kTempNames; ++n)
+        ::unlink((tempPathOf(name) + "." + std::to_string(n)).c_str());
     if (::unlink(pathOf(name).c_str()) != 0) {
         if (errno != ENOENT) trace("store " + name + " could not be removed: " + errorText(errno));
         return;

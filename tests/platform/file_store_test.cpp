@@ -1,7 +1,10 @@
 #include "platform/common/file_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -103,15 +106,25 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {{kFile, "{\"c\":3}\n"}},
                   {}},
-        StoreCase{"save that cannot write keeps the old store",
+        // The temporary name is the store's own: a folder there must not block every save.
+        StoreCase{"an empty folder at the temp path is cleared",
                   {{kFile, kOld}},
                   {kTemp},
                   Op::Save,
                   Json{{"c", 3}},
                   std::nullopt,
-                  false,
+                  true,
+                  {{kFile, "{\"c\":3}\n"}},
+                  {}},
+        StoreCase{"a folder holding something at the temp path is stepped around",
                   {{kFile, kOld}},
-                  {"store Quorvel_01 could not be saved: Is a directory"}},
+                  {kTemp, kTemp + "/held"},
+                  Op::Save,
+                  Json{{"c", 3}},
+                  std::nullopt,
+                  true,
+                  {{kFile, "{\"c\":3}\n"}},
+                  {}},
         StoreCase{
             "not JSON is moved aside",
             {{kFile, R"({"a":)"}},
@@ -304,6 +317,35 @@ TEST(FileStores, RefusesNamesThatCouldLeaveTheFolder) {
     }
     FileStores stores(folder, nullptr);
     EXPECT_TRUE(stores.save("ok_name-2.v1", Json::object()));
+}
+
+// Under a file size limit (ulimit -f) a save fails like one on a full disk: the game is not
+// killed by SIGXFSZ, the player is told, the old store stays and no temporary file is left.
+// In a child process, which the limit and a kill stay inside.
+TEST(FileStores, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
+    TempDir dir;
+    FileStores first(dir.path(), nullptr);
+    ASSERT_TRUE(first.save(kStore, Json{{"a", 1}}));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit small {};
+        small.rlim_cur = small.rlim_max = 16;
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(10);
+        Traces traces;
+        FileStores stores(dir.path(), &traces);
+        if (stores.save(kStore, Json{{"long", std::string(100, 'x')}})) ::_exit(11);
+        if (stores.saveProblem() != "the system's limit on file size was reached") ::_exit(12);
+        if (traces.lines != std::vector<std::string>{"store Quorvel_01 could not be saved: File "
+                                                     "too large"})
+            ::_exit(13);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(filesIn(dir.path()), (Files{{kFile, "{\"a\":1}\n"}}));
 }
 
 TEST(FileStores, FirstSaveCreatesTheFolderWithItsParents) {
