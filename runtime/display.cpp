@@ -301,8 +301,16 @@ void DisplayObject::invalidate() {
         rt_.addDamage(paintBounds());
         rt_.markChanged(this);
     }
+    bump();
+}
+
+void DisplayObject::bump() {
     std::uint64_t r = nextRevision();
-    for (DisplayObject* o = this; o; o = o->parent_) o->revision_ = r;
+    revision_ = r;
+    for (DisplayObject* o = this; o->parent_; o = o->parent_) {
+        o->parent_->revision_ = r;
+        o->parent_->noteChange(r, o);
+    }
 }
 
 // ---------------------------------------------------------------- leaves
@@ -359,6 +367,29 @@ Clip::Clip(Runtime& rt, std::string name, const ClipDef* def)
 // Its parent, if any, is going too: only the children's own links need clearing.
 Clip::~Clip() {
     for (auto& c : children_) c->parent_ = nullptr;
+}
+
+// The log stays within the number of children: past that, looking at them all costs no
+// more than reading it.
+void Clip::noteChange(std::uint64_t revision, const DisplayObject* child) {
+    if (changeLog_.size() >= children_.size() + 64) {
+        changeLog_.clear();
+        logFloor_ = revision - 1;
+    }
+    changeLog_.emplace_back(revision, child);
+}
+
+void Clip::restructured() {
+    bump();
+    structure_ = revision_;
+}
+
+bool Clip::changedSince(std::uint64_t since, std::vector<const DisplayObject*>& out) const {
+    // Entries after a change of who the children are name children that are there now.
+    if (structure_ > since || logFloor_ > since) return false;
+    for (auto it = changeLog_.rbegin(); it != changeLog_.rend() && it->first > since; ++it)
+        out.push_back(it->second);
+    return true;
 }
 
 void Clip::setPlaying(bool on) {
@@ -505,6 +536,7 @@ void Clip::setChildIndex(DisplayObject* c, int index) {
     auto keep = children_[from];
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, keep);
+    restructured();
 }
 
 void Clip::addChild(std::shared_ptr<DisplayObject> c) {
@@ -521,6 +553,7 @@ void Clip::addChild(std::shared_ptr<DisplayObject> c) {
     c->setParent(this);
     children_.push_back(std::move(c));
     children_.back()->invalidate();
+    restructured();
 }
 
 void Clip::removeChild(DisplayObject* c) {
@@ -532,6 +565,7 @@ void Clip::removeChild(DisplayObject* c) {
     if (keep->placement_ >= 0) dropped_.insert(keep->placement_);
     keep->placement_ = -1;
     keep->setParent(nullptr);
+    restructured();
 }
 
 void Clip::step() {
@@ -579,7 +613,10 @@ void Clip::updateChildren(int frame) {
             if (keep != i) children_[keep] = std::move(c);
             ++keep;
         }
-        children_.resize(keep);
+        if (keep != children_.size()) {
+            children_.resize(keep);
+            restructured();
+        }
     }
     for (auto it = dropped_.begin(); it != dropped_.end();) {
         const Placement& p = places[static_cast<size_t>(*it)];
@@ -627,6 +664,7 @@ void Clip::updateChildren(int frame) {
         if (i < children_.size()) merged.push_back(std::move(children_[i]));
     }
     children_ = std::move(merged);
+    restructured();
 }
 
 void Clip::applyTimeline(DisplayObject& c, const Placement& p, int frame) {

@@ -149,6 +149,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     // walk enters only subtrees where this is above zero.
     int playingBelow_ = 0;
     std::uint64_t revision_;
+    // Moves the revisions of the object and its ancestors on, each ancestor noting which
+    // child the change came through.
+    void bump();
     // Sets the parent link, moving this subtree's playing count from the old chain of
     // ancestors to the new one.
     void setParent(Clip* p);
@@ -256,8 +259,15 @@ class Clip : public DisplayObject {
     // the clip has not moved since it was bound.
     std::uint64_t arrivals() const { return arrivals_; }
 
+    // For a renderer that measured this clip at revision `since`: appends the children
+    // changed after it (some more than once), and answers true, when the children are the
+    // same ones in the same order as then; false when that is not known, and then every
+    // child is to be looked at.
+    bool changedSince(std::uint64_t since, std::vector<const DisplayObject*>& out) const;
+
   private:
     friend class Runtime;
+    friend class DisplayObject;
     DisplayObject* walk(const std::string& path, bool need) const;
     bool advances() const { return playing_ && totalFrames() > 1; }
     void setPlaying(bool on);
@@ -268,6 +278,9 @@ class Clip : public DisplayObject {
     std::shared_ptr<DisplayObject> build(int placementIndex);
     void applyTimeline(DisplayObject& c, const Placement& p, int frame);
     void arrive(int frame);
+    void noteChange(std::uint64_t revision, const DisplayObject* child);
+    // Children added, removed or moved in the stacking order.
+    void restructured();
 
     const ClipDef* def_;
     int frame_ = 1;
@@ -280,6 +293,12 @@ class Clip : public DisplayObject {
     std::vector<std::shared_ptr<DisplayObject>> children_;
     // Placements whose instance code removed: not rebuilt until their span is left.
     std::set<int> dropped_;
+    // Which child each change since the log was last emptied came through, oldest first;
+    // changes at or before logFloor_ may be missing. structure_ is the revision of the last
+    // change of who the children are.
+    std::vector<std::pair<std::uint64_t, const DisplayObject*>> changeLog_;
+    std::uint64_t logFloor_ = 0;
+    std::uint64_t structure_ = 0;
 };
 
 }  // namespace qv

@@ -124,6 +124,7 @@ struct CairoRenderer::Impl {
     std::unordered_map<std::string, Layout> layouts;
     PangoContext* textContext = nullptr;
     std::vector<NodeInfo> nodes;
+    MeasureIndex index;
     // Paint-order entries before this one lie under an opaque object covering all that is
     // redrawn: they are not painted.
     size_t hiddenBefore = 0;
@@ -236,7 +237,7 @@ std::vector<PixelRect> CairoRenderer::Impl::draw(std::vector<Box> clip) {
     cairo_clip(cr);
 
     const Clip& root = rt->root();
-    measureTree(root, scaling(sx, sy), sx, sy, nodes);
+    measureTree(root, scaling(sx, sy), sx, sy, nodes, &index);
     Target t{cr, 0, 0, &clip};
     Box need;
     for (const Box& b : clip) need = need.united(b);
@@ -399,7 +400,17 @@ bool CairoRenderer::Impl::covers(const Target& t, const DisplayObject& o, size_t
         return true;
     }
     if (o.type() != DisplayObject::Type::Clip) return false;
-    // The topmost child first.
+    // The topmost child first. A child that covers `need` holds its top left pixel: with a
+    // grid, only those that may are looked at.
+    if (const ChildGrid* g = index.find(n)) {
+        std::vector<std::uint32_t> kids;
+        g->at(need.x0, need.y0, kids);
+        std::sort(kids.begin(), kids.end());
+        kids.erase(std::unique(kids.begin(), kids.end()), kids.end());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (covers(t, *g->kids[*it], at + g->offset[*it], need, cover)) return true;
+        return false;
+    }
     std::vector<std::pair<const DisplayObject*, size_t>> kids;
     size_t idx = at + 1;
     for (const auto& c : static_cast<const Clip&>(o).children()) {

@@ -22,6 +22,7 @@ Matrix local(const DisplayObject& o) {
 struct Measure {
     double sx, sy;
     std::vector<NodeInfo>& nodes;
+    MeasureIndex* index = nullptr;
 
     // The object's own pixels, a pixel of slack for anti-aliased edges and art snapped to
     // whole pixels.
@@ -53,13 +54,99 @@ struct Measure {
         }
         nodes[at].bounds = withGlow(o, b);
         nodes[at].size = size;
+        if (o.type() == DisplayObject::Type::Clip) regrid(static_cast<const Clip&>(o), at);
         return size;
+    }
+
+    // A grid for the clip measured at `at` when it has many drawn children, else none.
+    void regrid(const Clip& o, size_t at) {
+        if (!index) return;
+        if (size_t(nodes[at].size) <= MeasureIndex::kMinChildren) {
+            index->grids.erase(&o);
+            return;
+        }
+        ChildGrid g;
+        g.clip = &o;
+        g.revision = nodes[at].revision;
+        g.m = nodes[at].m;
+        size_t idx = at + 1;
+        for (const auto& c : o.children()) {
+            if (!drawn(*c)) continue;
+            g.kids.push_back(c.get());
+            g.offset.push_back(std::uint32_t(idx - at));
+            g.boxes.push_back(nodes[idx].bounds);
+            idx += size_t(nodes[idx].size);
+        }
+        if (g.kids.size() < MeasureIndex::kMinChildren) {
+            index->grids.erase(&o);
+            return;
+        }
+        g.ordinal.reserve(g.kids.size());
+        for (std::uint32_t k = 0; k < g.kids.size(); ++k) {
+            g.ordinal.emplace(g.kids[k], k);
+            g.enter(k);
+            g.content = g.content.united(g.boxes[k]);
+        }
+        index->grids[&o] = std::move(g);
+    }
+
+    // The clip at `at` moved nowhere and the same children stand in it: only those changed
+    // since the last measure are brought up to date, found through its grid. False (and
+    // nothing done) when the grid cannot tell: the caller looks at every child.
+    bool updateChanged(const Clip& o, size_t at, const Matrix& m) {
+        if (!index) return false;
+        auto found = index->grids.find(&o);
+        if (found == index->grids.end()) return false;
+        ChildGrid& g = found->second;
+        if (g.revision != nodes[at].revision || !(g.m == m)) return false;
+        std::vector<const DisplayObject*> changed;
+        if (!o.changedSince(nodes[at].revision, changed)) return false;
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        // A child shown or hidden changes which entries there are: looked at in full.
+        std::vector<std::uint32_t> which;
+        for (const DisplayObject* c : changed) {
+            auto k = g.ordinal.find(c);
+            if ((k != g.ordinal.end()) != drawn(*c)) return false;
+            if (k != g.ordinal.end()) which.push_back(k->second);
+        }
+        bool shrunk = false;
+        for (std::uint32_t k : which) {
+            size_t idx = at + g.offset[k];
+            int before = nodes[idx].size;
+            int now = update(*g.kids[k], m, idx, false);
+            if (now != before) {
+                for (size_t j = k + 1; j < g.offset.size(); ++j)
+                    g.offset[j] = std::uint32_t(std::int64_t(g.offset[j]) + now - before);
+                nodes[at].size += now - before;
+            }
+            const Box old = g.boxes[k], now_ = nodes[idx].bounds;
+            if (old == now_) continue;
+            // An edge of the union may have been this child's alone.
+            if (!old.empty() && (old.x0 <= g.content.x0 || old.y0 <= g.content.y0 ||
+                                 old.x1 >= g.content.x1 || old.y1 >= g.content.y1))
+                shrunk = true;
+            g.leave(k);
+            g.boxes[k] = now_;
+            g.enter(k);
+            g.content = g.content.united(now_);
+        }
+        if (shrunk) {
+            g.content = {};
+            for (const Box& b : g.boxes) g.content = g.content.united(b);
+        }
+        NodeInfo& n = nodes[at];
+        n.bounds = withGlow(o, ownBox(o, m).united(g.content));
+        n.revision = o.revision();
+        g.revision = n.revision;
+        return true;
     }
 
     // Measures `o` afresh into entries inserted at `at`; returns their number.
     int insert(const DisplayObject& o, const Matrix& parent, size_t at) {
         std::vector<NodeInfo> fresh;
-        Measure{sx, sy, fresh}.run(o, parent);
+        // Grids count entries from their clip's, so they hold where the entries go.
+        Measure{sx, sy, fresh, index}.run(o, parent);
         nodes.insert(nodes.begin() + long(at), fresh.begin(), fresh.end());
         return int(fresh.size());
     }
@@ -76,6 +163,9 @@ struct Measure {
         Matrix m = parent * local(o);
         if (unchanged && nodes[at].m == m) return nodes[at].size;
         moved = !(nodes[at].m == m);
+        if (!moved && o.type() == DisplayObject::Type::Clip &&
+            updateChanged(static_cast<const Clip&>(o), at, m))
+            return nodes[at].size;
         size_t end = at + size_t(nodes[at].size);
         Box b = ownBox(o, m);
         size_t idx = at + 1;
@@ -124,7 +214,8 @@ struct Measure {
         n.size = int(end - at);
         n.m = m;
         n.revision = o.revision();
-        return n.size;
+        if (o.type() == DisplayObject::Type::Clip) regrid(static_cast<const Clip&>(o), at);
+        return nodes[at].size;
     }
 };
 
@@ -226,14 +317,110 @@ int glowReach(const DisplayObject& o, bool outerOnly, bool vertical, double sx, 
 }
 
 void measureTree(const DisplayObject& root, const Matrix& m, double sx, double sy,
-                 std::vector<NodeInfo>& nodes) {
-    Measure measure{sx, sy, nodes};
+                 std::vector<NodeInfo>& nodes, MeasureIndex* index) {
+    Measure measure{sx, sy, nodes, index};
     if (!nodes.empty() && nodes[0].object == &root) {
         measure.update(root, m, 0, true);
+    } else {
+        nodes.clear();
+        if (index) index->grids.clear();
+        measure.run(root, m);
+    }
+    // Grids of clips gone (or no longer wide) are dropped once there are a few.
+    if (index && index->grids.size() > 16) {
+        std::unordered_map<const DisplayObject*, ChildGrid> keep;
+        for (const NodeInfo& n : nodes)
+            if (index->find(n)) keep.emplace(n.object, std::move(index->grids[n.object]));
+        index->grids = std::move(keep);
+    }
+}
+
+const ChildGrid* MeasureIndex::find(const NodeInfo& n) const {
+    if (size_t(n.size) <= kMinChildren) return nullptr;
+    auto it = grids.find(n.object);
+    return it != grids.end() && it->second.revision == n.revision && it->second.m == n.m
+               ? &it->second
+               : nullptr;
+}
+
+namespace {
+
+std::int64_t cellKey(int cx, int cy) {
+    return std::int64_t(cy) * (std::int64_t(1) << 32) + std::uint32_t(cx);
+}
+
+// Cells of a box, floor-divided so negative pixels fall in their own cells.
+struct CellSpan {
+    int cx0, cy0, cx1, cy1;  // inclusive
+    explicit CellSpan(const Box& b)
+        : cx0(floorDiv(b.x0)),
+          cy0(floorDiv(b.y0)),
+          cx1(floorDiv(b.x1 - 1)),
+          cy1(floorDiv(b.y1 - 1)) {}
+    static int floorDiv(int v) {
+        return v >= 0 ? v / ChildGrid::kCell : -((-v + ChildGrid::kCell - 1) / ChildGrid::kCell);
+    }
+    long long count() const { return (long long)(cx1 - cx0 + 1) * (cy1 - cy0 + 1); }
+};
+
+// A box over more cells than this is kept aside, and a query over more looks at everything.
+constexpr long long kMaxCells = 256;
+
+}  // namespace
+
+void ChildGrid::enter(std::uint32_t k) {
+    const Box& b = boxes[k];
+    if (b.empty()) return;
+    CellSpan s(b);
+    if (s.count() > kMaxCells) {
+        big.push_back(k);
         return;
     }
-    nodes.clear();
-    measure.run(root, m);
+    for (int cy = s.cy0; cy <= s.cy1; ++cy)
+        for (int cx = s.cx0; cx <= s.cx1; ++cx) cells[cellKey(cx, cy)].push_back(k);
+}
+
+void ChildGrid::leave(std::uint32_t k) {
+    const Box& b = boxes[k];
+    if (b.empty()) return;
+    auto drop = [k](std::vector<std::uint32_t>& v) {
+        auto it = std::find(v.begin(), v.end(), k);
+        if (it == v.end()) return;
+        *it = v.back();
+        v.pop_back();
+    };
+    CellSpan s(b);
+    if (s.count() > kMaxCells) {
+        drop(big);
+        return;
+    }
+    for (int cy = s.cy0; cy <= s.cy1; ++cy)
+        for (int cx = s.cx0; cx <= s.cx1; ++cx) {
+            auto it = cells.find(cellKey(cx, cy));
+            if (it == cells.end()) continue;
+            drop(it->second);
+            if (it->second.empty()) cells.erase(it);
+        }
+}
+
+void ChildGrid::candidates(const Box& b, std::vector<std::uint32_t>& out) const {
+    Box in = b.intersected(content);
+    if (in.empty()) return;
+    CellSpan s(in);
+    if (s.count() > kMaxCells) {
+        for (std::uint32_t k = 0; k < kids.size(); ++k) out.push_back(k);
+        return;
+    }
+    out.insert(out.end(), big.begin(), big.end());
+    for (int cy = s.cy0; cy <= s.cy1; ++cy)
+        for (int cx = s.cx0; cx <= s.cx1; ++cx) {
+            auto it = cells.find(cellKey(cx, cy));
+            if (it != cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+        }
+}
+
+void ChildGrid::at(int x, int y, std::vector<std::uint32_t>& out) const {
+    candidates({x, y, x + 1, y + 1}, out);
 }
 
 bool wanted(const std::vector<Box>& clip, const Box& b) {

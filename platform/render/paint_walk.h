@@ -11,6 +11,8 @@
 //   void paintArt / paintRect / paintText(const T&, const <leaf>&, const Matrix& m)
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,23 @@ void paintObject(P& p, const T& t, const DisplayObject& o, size_t& idx, const Ma
             p.paintText(t, static_cast<const TextField&>(o), m);
             break;
         case DisplayObject::Type::Clip:
+            // A painter with grids looks only at the children its boxes may want; every other
+            // child would be skipped as unwanted, so the picture is the same.
+            if constexpr (requires { p.index.find(p.nodes[0]); }) {
+                const size_t at = idx - 1;
+                if (const ChildGrid* g = p.index.find(p.nodes[at])) {
+                    std::vector<std::uint32_t> kids;
+                    for (const Box& b : *t.clip) g->candidates(b, kids);
+                    std::sort(kids.begin(), kids.end());
+                    kids.erase(std::unique(kids.begin(), kids.end()), kids.end());
+                    for (std::uint32_t k : kids) {
+                        size_t i = at + g->offset[k];
+                        paintSubtree(p, t, *g->kids[k], i);
+                    }
+                    idx = at + size_t(p.nodes[at].size);
+                    break;
+                }
+            }
             for (const auto& c : static_cast<const Clip&>(o).children())
                 if (drawn(*c)) paintSubtree(p, t, *c, idx);
             break;

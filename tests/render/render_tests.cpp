@@ -467,6 +467,68 @@ TEST(RenderDamage, WhatAnOpaqueArtCoversIsNotPainted) {
     }
 }
 
+// A clip with many children finds the few a frame changes through its grid: each change,
+// drawn as damage, leaves the picture a full draw gives, and a move among 200 children
+// paints a handful.
+TEST(RenderDamage, ChangesAmongManyChildrenDrawAsAFullDrawDoes) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> change;
+    };
+    auto rect = [](Scene& s, int i) -> DisplayObject& { return s.obj(name(i)); };
+    const Case cases[] = {
+        {"a move", [&](Scene& s) { rect(s, 37).setPosition(401, 203); }},
+        {"a move to the far edge and back",
+         [&](Scene& s) {
+             rect(s, 199).setPosition(790, 470);
+             s.render();
+             rect(s, 199).setPosition(-5, -5);
+         }},
+        {"the child at the union's edge moved inwards",
+         [&](Scene& s) { rect(s, 0).setPosition(300, 300); }},
+        {"hidden, then another shown",
+         [&](Scene& s) {
+             rect(s, 12).setVisible(false);
+             s.render();
+             rect(s, 12).setVisible(true);
+             rect(s, 13).setAlpha(0.5);
+         }},
+        {"restacked and removed",
+         [&](Scene& s) {
+             s.rt->mainClip()->setChildIndex(&rect(s, 5), 150);
+             s.rt->mainClip()->removeChild(&rect(s, 80));
+         }},
+        {"a nested wide clip moved, then one of its children",
+         [&](Scene& s) {
+             s.obj("inner").setPosition(40, 30);
+             s.render();
+             s.obj("inner.r3").setPosition(10, 200);
+         }},
+        {"scaled", [&](Scene& s) { s.rt->mainClip()->setScale(0.9, 0.8); }},
+    };
+    auto pos = [](int i) { return std::pair{(i % 20) * 40, (i / 20) * 40}; };
+    const std::string inner = R"({"clip": "Inner", "name": "inner", "x": 20, "y": 420})";
+    std::string innerKids = rectList(70, 6, [](int i) { return std::pair{i * 10, i % 3 * 10}; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s(rectList(200, 30, pos, inner), 800, 480,
+                R"(, "Inner": {"children": )" + innerKids + "}");
+        s.render();
+        rect(s, 100).setPosition(421, 201);
+        s.render();
+        EXPECT_LT(s.renderer.lastPaintCount(), 8);  // the stage, the main clip, the rects there
+        c.change(s);
+        s.render();
+        CairoRenderer fresh(800, 480);
+        fresh.renderAll(*s.rt);
+        int differ = 0;
+        for (int y = 0; y < 480; ++y)
+            differ += std::memcmp(s.renderer.pixels() + y * s.renderer.stride(),
+                                  fresh.pixels() + y * fresh.stride(), 800 * 4) != 0;
+        EXPECT_EQ(differ, 0) << "rows that differ";
+    }
+}
+
 // A full redraw from the kept frame gives the picture a fresh renderer draws, whatever
 // happened since the last one: changes, an overlay the front end wrote, damage another
 // renderer took, a resize.
