@@ -479,7 +479,7 @@ def make_scene1():
     # 1.5: a red toolbox shut with a four-wheel padlock.
     w, h = 320, 200
     art("l1_padlock4", 70, 77, padlock(70, 4), (35, 0))
-    o = box_obj("s1z5", w, h, "#a8332a", "#6e1f19", 60, vs=0.36, closed_extra=g(padlock(70, 4), 125, 56))
+    o = box_obj("s1z5", w, h, "#a8332a", "#6e1f19", 60, kind="toolbox", vs=0.36, closed_extra=g(padlock(70, 4), 125, 56))
     art("l1_s1z5_lock", 800, 480, g(padlock(320, 4, False), 290, 54))
     wheels = [C("L1_DialDigit", "c%d" % (i + 1), 321 + i * 66, 244) for i in range(LEVEL.dials("1.5"))]
     dial_zoom(1, 5, o, (290, 170), (178, 338), "l1_s1z5_lock", wheels, LEVEL.offered("1.5"), (160, 48), click_area=(110, 40, 100, 120),
@@ -713,7 +713,7 @@ def make_scene2():
 
     # 2.9: a grey lockbox with three number wheels.
     w, h = 260, 180
-    o = box_obj("s2z9", w, h, "#5d6f86", "#3b4a5e", 60, vs=0.34,
+    o = box_obj("s2z9", w, h, "#5d6f86", "#3b4a5e", 60, kind="strongbox", vs=0.34,
                 closed_extra=rect(70, 90, 120, 60, BRASS, LINE, 2, rx=6) + "".join(g(digit_face(1), 80 + i * 34, 96, s=0.55) for i in range(3)))
     art("l1_s2z9_lock", 800, 480, rect(285, 150, 330, 180, BRASS, LINE, 4, rx=12) + rect(300, 165, 300, 150, "#2a2118", LINE, 2, rx=8))
     wheels = [C("L1_DialDigit", "c%d" % (i + 1), 330 + i * 90, 198) for i in range(LEVEL.dials("2.9"))]
@@ -722,7 +722,7 @@ def make_scene2():
 
     # 2.10: a navy box with a moon on it and two moon dials.
     w, h = 240, 180
-    o = box_obj("s2z10", w, h, "#2c3a66", "#1c2444", 60, vs=0.34,
+    o = box_obj("s2z10", w, h, "#2c3a66", "#1c2444", 60, kind="casket", vs=0.34,
                 closed_extra=g(moon_knob(24), 86, 120) + g(moon_knob(24), 154, 120))
     art("l1_s2z10_lock", 800, 480, rect(300, 150, 300, 180, "#2c3a66", LINE, 4, rx=12) + rect(316, 166, 268, 148, "#1c2444", LINE, 2, rx=8))
     moons = [C("L1_DialMoon", "c%d" % (i + 1), 350 + i * 120, 200) for i in range(LEVEL.dials("2.10"))]
@@ -756,7 +756,7 @@ def make_scene3():
     doc("scene3")
     # 3.1: a box with four die windows, on a shelf.
     w, h = 260, 180
-    o = box_obj("s3z1", w, h, "#7a5230", "#4d321c", 60, vs=0.34,
+    o = box_obj("s3z1", w, h, "#7a5230", "#4d321c", 60, kind="crate", vs=0.34,
                 closed_extra=rect(54, 88, 152, 52, "#2a2118", LINE, 2, rx=6) + "".join(die_face(76 + i * 36, 114, 30, 1) for i in range(4)))
     art("l1_s3z1_lock", 800, 480, rect(250, 150, 400, 160, WOOD, LINE, 4, rx=12) + rect(266, 166, 368, 128, "#2a2118", LINE, 2, rx=8))
     dice = [C("L1_DialDie", "c%d" % (i + 1), 284 + i * 86, 192) for i in range(LEVEL.dials("3.1"))]
@@ -1004,6 +1004,24 @@ def make_board():
                                [A("l1_s4z6_niche_v"), obj(LEVEL.offered("4.6"), 185 * vs, 175 * vs, 0.5)]], states, "l1_cu_wall")
 
 
+def potted_plant(cx, floor_y):
+    """A fern in a clay pot standing on the floor at cx."""
+    b = poly([(cx - 22, floor_y - 44), (cx + 22, floor_y - 44), (cx + 16, floor_y), (cx - 16, floor_y)], "#b8643a", LINE, 2)
+    b += rect(cx - 25, floor_y - 50, 50, 9, "#9a4e2c", LINE, 2, rx=3)
+    for i, (dx, dy, rot) in enumerate(((-26, -96, -30), (0, -112, 0), (24, -98, 28), (-34, -70, -60), (34, -72, 60))):
+        b += g(path("M0 0 Q8 -30 0 -60 Q-8 -30 0 0 Z", "#4f8a45" if i % 2 else "#3d7338", LINE, 1.5), cx, floor_y - 48, rot=rot * 0.9)
+    return b
+
+
+def book_stack(x, floor_y):
+    """Three old books lying one on another by the wall."""
+    b = ""
+    for i, (w, col, off) in enumerate(((70, "#6e2f2a", 0), (62, "#2f4f6e", 4), (66, "#5a6e2f", -3))):
+        y = floor_y - 12 * (i + 1)
+        b += rect(x + off, y, w, 12, col, LINE, 2, rx=2) + rect(x + off + w - 8, y + 2, 6, 8, PAPER, None)
+    return b
+
+
 def make_scene4():
     doc("scene4")
     # 4.1: a panel of four bar gauges, dark until a fuse sits in its clips.
@@ -1125,7 +1143,8 @@ def make_scene4():
                 [A(icon(LEVEL.target("4.8")), keys=[K(1, x + 110, y + 330, scale=1.7), K(6, x + 110, y + 184, scale=1.7), K(12, x + 110, y + 184, False, scale=1.7, rotation=240)]),
                  A("l1_s4z8_digits", keys=[K(6, x, y, alpha=0), K(12, x, y, False)], frames=(6, 12))], n_anim=12)
 
-    scene(4, room(""))
+    # something to look at that is no puzzle: a plant in its pot, books stacked on the floor
+    scene(4, room(potted_plant(468, FLOOR_Y) + book_stack(548, FLOOR_Y)), shadows=[(440, 330, 56, 80), (530, 370, 70, 40)])
 
 
 # ----------------------------------------------------------------------------- window pages

@@ -26,7 +26,7 @@ from artkit.levelfile import check_art, load, write_level  # noqa: E402
 from artkit.light import Light, ao_floor, light_pool, room_shell, set_light, symbolic, texture, wall_shadow  # noqa: E402
 from artkit.library import CLIPS_ALL, CLOSES, ROOT, SCENES, SIZES, VIEWS, art, art_name, begin, clip, clip_name, doc  # noqa: E402
 from artkit import pieces  # noqa: E402
-from artkit.pieces import LOOK_R, Looks, Obj, dial_clip, door_obj, drawer_obj, make_look_badge  # noqa: E402
+from artkit.pieces import LOOK_R, Looks, box_dress, Obj, dial_clip, door_obj, drawer_obj, make_look_badge  # noqa: E402
 from artkit.preview import finish  # noqa: E402
 from artkit.svg import circ, ell, f, g, glow, line, path, poly, rect, reg_pts, star_pts, text, vignette  # noqa: E402
 from artkit.timeline import A, C, K, R  # noqa: E402
@@ -984,7 +984,7 @@ def make_scene3():
     # 3.1: the sea chest; four sign buttons on its lid plate.
     w, h = 360, 230
     plate = rect(90, 76, 180, 60, COPPER, LINE, 2.5, rx=8) + "".join(g(sea_symbol(k, 10), 112 + (k - 1) * 45, 106) for k in range(1, 5))
-    o = box_obj_l2("s3z1", w, h, "#35577f", "#213a5a", 80, front_extra=plate, vs=0.38)
+    o = box_obj_l2("s3z1", w, h, "#35577f", "#213a5a", 80, front_extra=plate, kind="sea_chest", vs=0.38)
     lock = rect(130, 70, 540, 300, "#35577f", LINE, 4, rx=16) + rect(150, 90, 500, 260, COPPER_D, LINE, 2, rx=12)
     pads = [C(clip_name("Pad%d" % k), "c%d" % k, 170 + (k - 1) * 120, 170) for k in range(1, 5)]
     lock_zoom(3, 1, o, (220, 110), (176, 312), (90, 76, 180, 60), lock, pads, (4, 180, 62, 1.4),
@@ -994,7 +994,7 @@ def make_scene3():
     w, h = 320, 200
     front = rect(60, 80, 200, 70, "#2a2a2e", LINE, 2, rx=6) + "".join(
         rect(72 + i * 64, 88, 52, 54, "#f2ead8", LINE, 1.5, rx=4) + text(98 + i * 64, 173, ROMAN[i + 1], 17, CREAMY) for i in range(3))
-    o = box_obj_l2("s3z2", w, h, "#6a4a7a", "#46304f", 60, front_extra=front, vs=0.32)
+    o = box_obj_l2("s3z2", w, h, "#6a4a7a", "#46304f", 60, front_extra=front, kind="jewel_box", vs=0.32)
     lock = rect(180, 80, 440, 280, "#6a4a7a", LINE, 4, rx=14) + rect(200, 100, 400, 240, "#2a2a2e", LINE, 2, rx=10) + \
         "".join(text(276 + i * 124, 320, ROMAN[i + 1], 26, CREAMY) for i in range(3))
     dials = [C(clip_name("DialCreature"), "c%d" % (i + 1), 236 + i * 124, 170) for i in range(3)]
@@ -1174,14 +1174,16 @@ def lights_body(counts, done=False):
     return b
 
 
-def box_obj_l2(prefix, w, h, col, dark, lid_h, front_extra="", vs=0.35):
-    """A chest in this room's copper fittings: the lid stands up when open."""
+def box_obj_l2(prefix, w, h, col, dark, lid_h, front_extra="", vs=0.35, kind="chest"):
+    """A box of `kind` (see the kit's BOX_KINDS) in this room's copper fittings: the lid
+    stands up when open."""
     top = lid_h
+    dress_front, dress_lid = box_dress(kind, w, h, lid_h, col, dark, COPPER)
     front = (rect(4, top, w - 8, h - top - 4, col, LINE, 3, rx=6) + rect(4, h - 22, w - 8, 18, dark, LINE, 2, rx=4) +
-             rect(4, top, 16, h - top - 4, COPPER, LINE, 2) + rect(w - 20, top, 16, h - top - 4, COPPER, LINE, 2)) + front_extra
+             rect(4, top, 16, h - top - 4, COPPER, LINE, 2) + rect(w - 20, top, 16, h - top - 4, COPPER, LINE, 2)) + dress_front + front_extra
     interior = rect(12, top - 8, w - 24, 16, "#1a120b", LINE, 2, rx=3)
     lid = rect(0, 0, w, lid_h, col, LINE, 3, rx=6) + rect(10, 8, w - 20, lid_h - 16, dark, None, 0, rx=4) + \
-        rect(0, lid_h - 12, w, 12, COPPER, LINE, 2)
+        rect(0, lid_h - 12, w, 12, COPPER, LINE, 2) + dress_lid
     return Obj(prefix, w, h, front, (w, lid_h, lid), (w / 2, lid_h), (w / 2, top + 6, 1, 18.0 / lid_h), (w / 2, top - 6, 0.96, 1),
                vs, base_extra=interior)
 
@@ -1221,7 +1223,7 @@ def make_scene4():
     w, h = 300, 220
     front = rect(50, 60, 200, 110, "#23252a", LINE, 2, rx=6) + "".join(
         g(lamp_column(0, LAMP_ROWS[i + 1]), 70 + i * 60, 70, s=(0.8, 0.75)) for i in range(3))
-    o = box_obj_l2("s4z4", w, h, "#4a5560", "#2f363e", 50, front_extra=front, vs=0.3)
+    o = box_obj_l2("s4z4", w, h, "#4a5560", "#2f363e", 50, front_extra=front, kind="signal_box", vs=0.3)
     lock = rect(200, 60, 400, 320, "#4a5560", LINE, 4, rx=14) + rect(220, 80, 360, 280, "#23252a", LINE, 2, rx=10)
     dials = [C(clip_name("DialLamps%d" % (i + 1)), "c%d" % (i + 1), 270 + i * 100, 150) for i in range(3)]
     lock_zoom(4, 4, o, (250, 110), (180, 196), (50, 60, 200, 110), lock, dials, (11, 150, 40, 1.4),
@@ -1241,7 +1243,7 @@ def make_scene4():
     w, h = 340, 220
     front = rect(70, 90, 200, 70, "#2a2a2e", LINE, 2, rx=6) + "".join(
         rect(82 + i * 64, 98, 52, 54, "#f2ead8", LINE, 1.5, rx=4) + text(108 + i * 64, 183, ROMAN[i + 1], 17, CREAMY) for i in range(3))
-    o = box_obj_l2("s4z6", w, h, OIL_GREEN, OIL_GREEN_D, 70, front_extra=front, vs=0.36)
+    o = box_obj_l2("s4z6", w, h, OIL_GREEN, OIL_GREEN_D, 70, front_extra=front, kind="ammo_box", vs=0.36)
     lock = rect(180, 80, 440, 280, OIL_GREEN, LINE, 4, rx=14) + rect(200, 100, 400, 240, "#2a2a2e", LINE, 2, rx=10) + \
         "".join(text(276 + i * 124, 320, ROMAN[i + 1], 26, CREAMY) for i in range(3))
     dials = [C(clip_name("DialShape"), "c%d" % (i + 1), 236 + i * 124, 170) for i in range(3)]

@@ -6,7 +6,7 @@ Containers are objects with a closed and an open look, in close-up size and (sca
 (e.g. "l1_s1z5_closed", "l1_s1z5_open_v").
 """
 from .library import SIZES, art, art_name, clip
-from .palette import BRASS, BRASS_D, BRASS_L, GREEN, INK, IRON, IRON_L, LINE, PAPER, PAPER_D, RED, WOOD, WOOD_D, WOOD_L, YELLOW
+from .palette import BRASS, BRASS_D, BRASS_L, GREEN, INK, IRON, IRON_D, IRON_L, LINE, PAPER, PAPER_D, RED, WOOD, WOOD_D, WOOD_L, YELLOW
 from .light import ROOM, lit, symbolic
 
 # Symbols for words too small to read in the room, by word (see light.symbolic); a level
@@ -218,17 +218,67 @@ class Looks(Placed):
         return [A(self.look("base"), x, y)]
 
 
-def box_obj(prefix, w, h, col, dark, lid_h=70, front_extra="", vs=0.35, inside="", closed_extra="", open_extra=""):
-    """A chest: the lid stands up when open."""
+# The kinds of box a lock can be, so that no two locks of a room are the same box with
+# another stripe: each has its own build and fittings over the common body and lid.
+BOX_KINDS = ("chest", "toolbox", "strongbox", "casket", "crate", "sea_chest", "jewel_box", "signal_box", "ammo_box")
+
+
+def box_dress(kind, w, h, lid_h, col, dark, trim=BRASS):
+    """What a box of `kind` adds to the common body (front) and lid: (front, lid)."""
     top = lid_h
+    front = lid = ""
+    if kind == "toolbox":  # pressed steel: ribs along the front, latches, a carrying handle
+        front += "".join(line(24, y, w - 24, y, dark, 2.5) for y in (top + 18, h - 34))
+        for x in (w * 0.22, w * 0.78):
+            front += rect(x - 10, top - 4, 20, 22, IRON_L, LINE, 2, rx=3) + circ(x, top + 10, 3, IRON, None)
+        # the handle folded down on the lid
+        d = "M%s %s L%s 8 L%s 8 L%s %s" % (f(w * 0.33), f(lid_h - 16), f(w * 0.37), f(w * 0.63), f(w * 0.67), f(lid_h - 16))
+        lid += path(d, None, LINE, 9) + path(d, None, IRON_L, 5)
+    elif kind == "strongbox":  # riveted steel with corner plates and a heavy skid
+        for x, y in ((4, top), (w - 34, top), (4, h - 34), (w - 34, h - 34)):
+            front += rect(x, y, 30, 30, IRON, LINE, 2, rx=3) + rivet(x + 8, y + 8, 2.5) + rivet(x + 22, y + 22, 2.5)
+        front += "".join(rivet(x, top + 6, 2.2) for x in range(44, int(w) - 40, 22))
+        lid += "".join(rivet(x, lid_h - 20, 2.2) for x in range(20, int(w) - 16, 24))
+    elif kind == "casket":  # a rounded lid on a small box with little feet
+        lid += path("M2 %s Q%s %s %s %s Z" % (f(lid_h - 12), f(w / 2), f(-lid_h * 0.5), f(w - 2), f(lid_h - 12)), col, LINE, 3) + \
+            path("M%s %s Q%s %s %s %s" % (f(w * 0.2), f(lid_h - 16), f(w / 2), f(lid_h * 0.1), f(w * 0.8), f(lid_h - 16)), None, trim, 3)
+        front += "".join(rect(x, h - 10, 22, 10, trim, LINE, 2, rx=3) for x in (14, w - 36))
+    elif kind == "crate":  # planks nailed to a frame, a diagonal brace
+        front += "".join(line(24, y, w - 24, y, dark, 2) for y in range(int(top + 22), int(h - 24), 22))
+        front += line(26, h - 26, w - 26, top + 8, dark, 10) + line(26, h - 26, w - 26, top + 8, col, 6)
+        lid += "".join(circ(x, lid_h / 2, 2.5, IRON_D, None) for x in (14, w - 14))
+    elif kind == "sea_chest":  # rope handles at its ends, a painted band
+        for x in (-6, w - 10):
+            front += path("M%s %s q8 -14 16 0" % (f(x), f(top + 40)), None, "#c9a86a", 6)
+        front += rect(24, top + 8, w - 48, 10, PAPER, None, extra=' opacity="0.5"')
+    elif kind == "jewel_box":  # bosses along the lid, a scalloped apron
+        lid += "".join(circ(x, lid_h * 0.45, 5, trim, LINE, 1.5) for x in range(26, int(w) - 20, 34))
+        front += "".join(path("M%s %s q10 12 20 0" % (f(x), f(h - 24)), None, trim, 3) for x in range(22, int(w) - 40, 20))
+    elif kind == "signal_box":  # a hooded steel box with a vent and a pipe at its side
+        front += "".join(line(w - 60, y, w - 28, y, dark, 3) for y in range(int(top + 16), int(top + 52), 9))
+        lid += rect(2, 2, w - 4, 10, dark, LINE, 2, rx=4)
+    elif kind == "ammo_box":  # a clasp on its front and a wire handle on its lid
+        front += rect(w / 2 - 16, top - 4, 32, 18, IRON_L, LINE, 2, rx=3)
+        lid += path("M%s %s Q%s 6 %s %s" % (f(w * 0.38), f(lid_h - 16), f(w / 2), f(w * 0.62), f(lid_h - 16)), None, LINE, 7) + \
+            path("M%s %s Q%s 6 %s %s" % (f(w * 0.38), f(lid_h - 16), f(w / 2), f(w * 0.62), f(lid_h - 16)), None, IRON_L, 4)
+    return front, lid
+
+
+def box_obj(prefix, w, h, col, dark, lid_h=70, front_extra="", vs=0.35, inside="", closed_extra="", open_extra="",
+            kind="chest"):
+    """A chest (or another kind of box, see BOX_KINDS): the lid stands up when open."""
+    assert kind in BOX_KINDS, kind
+    top = lid_h
+    dress_front, dress_lid = box_dress(kind, w, h, lid_h, col, dark)
     front = (rect(4, top, w - 8, h - top - 4, col, LINE, 3, rx=6) + rect(4, h - 22, w - 8, 18, dark, LINE, 2, rx=4) +
              rect(4, top, 16, h - top - 4, BRASS, LINE, 2) + rect(w - 20, top, 16, h - top - 4, BRASS, LINE, 2))
     for yy in (top + 10, h - 14):
         front += rivet(12, yy) + rivet(w - 12, yy)
-    front += front_extra
+    front += dress_front + front_extra
     interior = rect(12, top - 8, w - 24, 16, "#1a120b", LINE, 2, rx=3) + inside
     lid = rect(0, 0, w, lid_h, col, LINE, 3, rx=6) + rect(10, 8, w - 20, lid_h - 16, dark, None, 0, rx=4) + \
         rect(0, lid_h - 12, w, 12, BRASS, LINE, 2)
+    lid += dress_lid
     ratio = 18.0 / lid_h
     return Obj(prefix, w, h, front, (w, lid_h, lid), (w / 2, lid_h), (w / 2, top + 6, 1, ratio), (w / 2, top - 6, 0.96, 1),
                vs, base_extra=interior, closed_extra=closed_extra, open_extra=open_extra)
