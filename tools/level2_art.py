@@ -865,7 +865,8 @@ def make_scene2():
 
     # 2.6: the drawer of the chart desk, locked; the brass key opens it: the fuse inside.
     w, h = 340, 200
-    furniture = rect(0, -16, w, 156, OAK, None) + texture(0, -16, w, 156, "wood") + line(0, 140, w, 140, OAK_D, 2)
+    # the desk's front is the backdrop's: the drawer only has its opening in it
+    furniture = rect(56, 36, 228, 88, None, OAK_D, 3, rx=3)
 
     def dfront(dw, dh):
         return rect(0, 0, dw, dh, OAK_L, LINE, 3, rx=4) + circ(dw / 2, dh / 2, 9, COPPER, LINE, 2) + rect(dw / 2 - 2, dh / 2, 4, 10, LINE, None)
@@ -917,7 +918,9 @@ def make_scene2():
            A(L("s2z8_v_lit"), keys=[K(2, 0, 0, alpha=0), K(vname_frames, 0, 0, False, alpha=1)], frames=[2, vname_frames])]
     anim_view(2, 8, (440, 222), (w * rv, h * rv), vch, vname_frames, states, L("cu_desk"))
 
-    decor = desk(420, 300, 220) + lectern + lighthouse_picture(250, 200, 44, 56)
+    # the chart desk's front, into which its drawer (2.6) is set
+    apron = rect(426, 314, 208, 56, OAK, LINE, 2) + texture(426, 314, 208, 56, "wood")
+    decor = desk(420, 300, 220) + apron + lectern + lighthouse_picture(250, 200, 44, 56)
     scene(2, room(decor))
 
 
