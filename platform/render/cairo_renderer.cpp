@@ -98,6 +98,23 @@ struct Layout {
     double height = 0;  // logical height in design units
 };
 
+// A glowing object's image, glows applied, for the area it was made for: drawn again as it
+// is while the object's revision, its matrix and the area stay.
+struct FilterLayer {
+    std::uint64_t revision = 0;
+    Matrix m;
+    Box region;
+    cairo_surface_t* surface = nullptr;
+    size_t bytes = 0;
+    std::uint64_t used = 0;
+};
+
+// A text's cache keys, built once for each of its looks.
+struct TextKeys {
+    std::uint64_t revision = 0;
+    std::string layout, shape;
+};
+
 // Where the painting goes: the target and the device pixel its (0, 0) stands for.
 struct Target {
     cairo_t* cr;
@@ -122,6 +139,9 @@ struct CairoRenderer::Impl {
     size_t artBytes = 0;
     std::unordered_map<std::string, Shape> shapes;
     std::unordered_map<std::string, Layout> layouts;
+    std::unordered_map<const DisplayObject*, FilterLayer> filterLayers;
+    size_t filterBytes = 0;
+    std::unordered_map<const DisplayObject*, TextKeys> textKeys;
     PangoContext* textContext = nullptr;
     std::vector<NodeInfo> nodes;
     MeasureIndex index;
@@ -184,8 +204,29 @@ struct CairoRenderer::Impl {
         arts.clear();
         for (auto& [key, sh] : shapes) cairo_surface_destroy(sh.surface);
         shapes.clear();
+        dropFilterLayers();
+        textKeys.clear();
         artBytes = 0;
         dropLayouts();
+    }
+
+    void dropFilterLayers() {
+        for (auto& [o, l] : filterLayers) cairo_surface_destroy(l.surface);
+        filterLayers.clear();
+        filterBytes = 0;
+    }
+
+    // Layers not drawn by this render go; they are made again when next wanted.
+    void evictFilterLayers() {
+        for (auto it = filterLayers.begin(); it != filterLayers.end();) {
+            if (it->second.used == serial) {
+                ++it;
+                continue;
+            }
+            filterBytes -= it->second.bytes;
+            cairo_surface_destroy(it->second.surface);
+            it = filterLayers.erase(it);
+        }
     }
 
     void dropLayouts() {
@@ -223,7 +264,8 @@ struct CairoRenderer::Impl {
                     const std::function<void(cairo_t*)>& draw);
     const Raster* raster(const ArtDef& def, double scaleX, double scaleY);
     void evictArt();
-    Layout& layout(const TextStyle& s);
+    static std::string layoutKey(const TextStyle& s);
+    Layout& layout(const TextStyle& s, const std::string& key);
 };
 
 // ---------------------------------------------------------------- painting
@@ -257,6 +299,8 @@ std::vector<PixelRect> CairoRenderer::Impl::draw(std::vector<Box> clip) {
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     evictArt();
+    evictFilterLayers();
+    if (textKeys.size() > 2 * kMaxLayouts) textKeys.clear();
     takesSeen = rt->damageTakes();
     if (composed) {
         bool whole = clip.size() == 1 && clip[0].x0 <= 0 && clip[0].y0 <= 0 && clip[0].x1 >= w &&
@@ -309,26 +353,38 @@ void CairoRenderer::Impl::paintFiltered(const Target& t, const DisplayObject& o,
     Box region = n.bounds.intersected(reach);
     if (region.empty()) return;
     int rw = region.x1 - region.x0, rh = region.y1 - region.y0;
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rw, rh);
-    cairo_t* cr = cairo_create(img);
-    std::vector<Box> all{region};
-    Target inner{cr, region.x0, region.y0, &all};
-    paintObject(*this, inner, o, idx, n.m);
-    cairo_destroy(cr);
-    cairo_surface_flush(img);
-    unsigned char* data = cairo_image_surface_get_data(img);
-    int stride = cairo_image_surface_get_stride(img);
-    for (const GlowFilter& g : o.filters())
-        glow::apply(data, rw, rh, stride, g, glow::radiusFor(g.blurX, sx),
-                    glow::radiusFor(g.blurY, sy));
-    cairo_surface_mark_dirty(img);
+    FilterLayer& layer = filterLayers[&o];
+    cairo_surface_t* img = layer.surface;
+    if (img && layer.revision == o.revision() && layer.m == n.m && layer.region == region) {
+        ++paintCount;  // the object, its layer standing for its subtree
+    } else {
+        if (img) {
+            filterBytes -= layer.bytes;
+            cairo_surface_destroy(img);
+        }
+        img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rw, rh);
+        cairo_t* cr = cairo_create(img);
+        std::vector<Box> all{region};
+        Target inner{cr, region.x0, region.y0, &all};
+        paintObject(*this, inner, o, idx, n.m);
+        cairo_destroy(cr);
+        cairo_surface_flush(img);
+        unsigned char* data = cairo_image_surface_get_data(img);
+        int stride = cairo_image_surface_get_stride(img);
+        for (const GlowFilter& g : o.filters())
+            glow::apply(data, rw, rh, stride, g, glow::radiusFor(g.blurX, sx),
+                        glow::radiusFor(g.blurY, sy));
+        cairo_surface_mark_dirty(img);
+        layer = {o.revision(), n.m, region, img, size_t(stride) * size_t(rh), 0};
+        filterBytes += layer.bytes;
+    }
+    layer.used = serial;
     cairo_identity_matrix(t.cr);
     cairo_set_source_surface(t.cr, img, region.x0 - t.offX, region.y0 - t.offY);
     if (o.alpha() < 1)
         cairo_paint_with_alpha(t.cr, o.alpha());
     else
         cairo_paint(t.cr);
-    cairo_surface_destroy(img);
 }
 
 // Where an art's raster lands: pixel for pixel at a whole-pixel place, or under a matrix.
@@ -503,7 +559,15 @@ void CairoRenderer::Impl::paintRect(const Target& t, const RectNode& n, const Ma
 void CairoRenderer::Impl::paintText(const Target& t, const TextField& f, const Matrix& m) {
     const TextStyle& s = f.style();
     if (s.text.empty() || s.width <= 0 || s.height <= 0) return;
-    Layout& l = layout(s);
+    TextKeys& keys = textKeys[&f];
+    if (keys.revision != f.revision() || keys.layout.empty()) {
+        keys.revision = f.revision();
+        keys.layout = layoutKey(s);
+        keys.shape = "t";
+        appendKey(keys.shape, s.size, s.width, s.height, double(s.color), double(s.bold));
+        keys.shape += s.font + '\x1f' + s.align + '\x1f' + s.text;
+    }
+    Layout& l = layout(s, keys.layout);
     auto show = [&](cairo_t* cr) {
         cairo_save(cr);
         cairo_rectangle(cr, 0, 0, s.width, s.height);
@@ -514,17 +578,17 @@ void CairoRenderer::Impl::paintText(const Target& t, const TextField& f, const M
         pango_cairo_show_layout(cr, l.layout);
         cairo_restore(cr);
     };
-    std::string key("t");
-    appendKey(key, s.size, s.width, s.height, double(s.color), double(s.bold));
-    key += s.font + '\x1f' + s.align + '\x1f' + s.text;
-    if (paintShape(t, m, std::move(key), s.width, s.height, show)) return;
+    if (paintShape(t, m, keys.shape, s.width, s.height, show)) return;
     setMatrix(t.cr, t.place(m));
     show(t.cr);
 }
 
-Layout& CairoRenderer::Impl::layout(const TextStyle& s) {
-    std::string key = s.font + '\x1f' + std::to_string(s.size) + '\x1f' + (s.bold ? "b" : "") +
-                      '\x1f' + s.align + '\x1f' + std::to_string(s.width) + '\x1f' + s.text;
+std::string CairoRenderer::Impl::layoutKey(const TextStyle& s) {
+    return s.font + '\x1f' + std::to_string(s.size) + '\x1f' + (s.bold ? "b" : "") + '\x1f' +
+           s.align + '\x1f' + std::to_string(s.width) + '\x1f' + s.text;
+}
+
+Layout& CairoRenderer::Impl::layout(const TextStyle& s, const std::string& key) {
     auto it = layouts.find(key);
     if (it != layouts.end()) return it->second;
     if (layouts.size() >= kMaxLayouts) dropLayouts();

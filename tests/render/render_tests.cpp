@@ -531,7 +531,7 @@ TEST(RenderDamage, ChangesAmongManyChildrenDrawAsAFullDrawDoes) {
 
 // A full redraw from the kept frame gives the picture a fresh renderer draws, whatever
 // happened since the last one: changes, an overlay the front end wrote, damage another
-// renderer took, a resize.
+// renderer took (then all is painted afresh, kept glow layers too), a resize.
 TEST(RenderDamage, AFullRedrawFromTheKeptFrameIsAFreshDraw) {
     struct Case {
         const char* what;
@@ -566,6 +566,12 @@ TEST(RenderDamage, AFullRedrawFromTheKeptFrameIsAFreshDraw) {
              s.renderer.resize(800, 480);
              s.obj("box").setPosition(100, 100);
          }},
+        {"the text in a glowing clip changed, its damage taken by another renderer",
+         [](Scene& s) {
+             static_cast<TextField&>(s.obj("lit.label")).setText("Other");
+             CairoRenderer other(400, 240);
+             other.render(*s.rt);
+         }},
     };
     const std::string kids = R"([{"art": "disc", "x": 10, "y": 10, "alpha": 0.7},
         {"rect": [120, 60], "name": "box", "x": 300, "y": 120, "fill": "#20a0ff",
@@ -573,10 +579,14 @@ TEST(RenderDamage, AFullRedrawFromTheKeptFrameIsAFreshDraw) {
         {"rect": [50, 50], "name": "glowing", "x": 600, "y": 300, "fill": "#ffffff",
          "glow": [{"color": "#ff00ff", "blur": 6, "strength": 2}]},
         {"text": "Kept", "name": "txt", "x": 60, "y": 400, "w": 200, "h": 30, "size": 20,
-         "color": "#ffffff"}])";
+         "color": "#ffffff"},
+        {"clip": "Lit", "name": "lit", "x": 420, "y": 380,
+         "glow": [{"color": "#ffff00", "blur": 4, "strength": 2}]}])";
+    const std::string clips = R"(, "Lit": {"children": [{"text": "Glow", "name": "label",
+        "w": 120, "h": 30, "size": 20, "color": "#ffffff"}]})";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Scene s(kids);
+        Scene s(kids, 800, 480, clips);
         // Three full redraws: the second keeps the frame, the third starts from it.
         for (int i = 0; i < 3; ++i) s.renderer.renderAll(*s.rt);
         c.between(s);
