@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace qv {
@@ -89,6 +90,9 @@ void chunk(Bytes& out, const char* type, Fill fill) {
 // images of one size, and fresh buffers of megabytes cost page faults every time.
 struct Scratch {
     Bytes rows, file;
+    // Left uninitialised: only the bytes deflate writes are ever touched.
+    std::unique_ptr<unsigned char[]> packed;
+    size_t packedSize = 0;
     libdeflate_compressor* compressor = nullptr;
     Scratch() = default;
     Scratch(const Scratch&) = delete;
@@ -119,7 +123,6 @@ bool writeFastPng(const std::string& path, const unsigned char* pixels, int w, i
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     Bytes& file = scratch.file;
     file.assign(kSignature, kSignature + 8);
-    file.reserve(8 + 25 + 12 + bound + 12);
     chunk(file, "IHDR", [&](Bytes& out) {
         put32(out, std::uint32_t(w));
         put32(out, std::uint32_t(h));
@@ -127,17 +130,20 @@ bool writeFastPng(const std::string& path, const unsigned char* pixels, int w, i
         const unsigned char rest[5] = {8, static_cast<unsigned char>(im.rgb ? 2 : 6), 0, 0, 0};
         out.insert(out.end(), rest, rest + 5);
     });
-    bool packed = true;
+    // Compressed into a buffer that only grows and is never cleared: sizing the file for the
+    // bound would clear a megabyte each time.
+    if (scratch.packedSize < bound) {
+        scratch.packed.reset(new unsigned char[bound]);
+        scratch.packedSize = bound;
+    }
+    const size_t n = libdeflate_zlib_compress(scratch.compressor, scratch.rows.data(), length,
+                                              scratch.packed.get(), bound);
+    if (n == 0) return false;
+    file.reserve(8 + 25 + 12 + n + 12);
     chunk(file, "IDAT", [&](Bytes& out) {
         // A zlib stream: header, deflate data, checksum.
-        size_t at = out.size();
-        out.resize(at + bound);
-        size_t n = libdeflate_zlib_compress(scratch.compressor, scratch.rows.data(), length,
-                                            out.data() + at, bound);
-        packed = n > 0;
-        out.resize(at + n);
+        out.insert(out.end(), scratch.packed.get(), scratch.packed.get() + n);
     });
-    if (!packed) return false;
     chunk(file, "IEND", [](Bytes&) {});
 
     // One write of the whole file.
