@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artkit.checks import check_layout  # noqa: E402
 from artkit.layout import CU_DY  # noqa: E402
 from artkit.levelfile import check_art, load, write_level  # noqa: E402
-from artkit.light import Light, ao_floor, light_pool, room_shell, set_light, symbolic, texture, wall_shadow  # noqa: E402
+from artkit.light import Light, ao_floor, contact_shadow, light_pool, room_shell, set_light, symbolic, texture, wall_shadow  # noqa: E402
 from artkit.library import CLIPS_ALL, CLOSES, ROOT, SCENES, SIZES, VIEWS, art, art_name, begin, clip, clip_name, doc  # noqa: E402
 from artkit import pieces  # noqa: E402
 from artkit.pieces import LOOK_R, Looks, box_dress, Obj, dial_clip, door_obj, drawer_obj, make_look_badge  # noqa: E402
@@ -266,6 +266,41 @@ def lifebuoy(cx, cy, r):
             f(cx + ri * math.cos(a1)), f(cy + ri * math.sin(a1)), f(ri), f(ri), f(cx + ri * math.cos(a0)), f(cy + ri * math.sin(a0))),
             RED, None)
     return b + circ(cx, cy, r, None, LINE, 2.5) + circ(cx, cy, r * 0.55, None, LINE, 2.5)
+
+
+def rope_coil(cx, cy):
+    """A coil of mooring rope lying on the floor near the viewer: decor, lower and larger
+    than what stands against the wall."""
+    b = contact_shadow(cx - 40, cy + 12, 80)
+    for i, (rx, ry) in enumerate(((38, 13), (30, 10), (22, 7), (13, 4))):
+        b += ell(cx, cy - i * 5, rx, ry, None, LINE, 9) + ell(cx, cy - i * 5, rx, ry, None, "#c9a86a", 6) + \
+            ell(cx, cy - i * 5, rx, ry, None, "#8a6a3a", 6, ' stroke-dasharray="2 5"')
+    return b + path("M%s %s q18 4 30 14" % (f(cx + 30), f(cy + 4)), None, LINE, 9) + \
+        path("M%s %s q18 4 30 14" % (f(cx + 30), f(cy + 4)), None, "#c9a86a", 6)
+
+
+def bucket(cx, cy):
+    """A tin bucket on the floor near the viewer."""
+    b = contact_shadow(cx - 30, cy + 2, 60)
+    b += poly([(cx - 26, cy - 50), (cx + 26, cy - 50), (cx + 20, cy), (cx - 20, cy)], STEEL, LINE, 2.5)
+    b += texture_poly([(cx - 26, cy - 50), (cx + 26, cy - 50), (cx + 20, cy), (cx - 20, cy)])
+    b += ell(cx, cy - 50, 26, 6, STEEL_D, LINE, 2) + line(cx - 24, cy - 34, cx + 22, cy - 34, STEEL_D, 2) + \
+        path("M%s %s Q%s %s %s %s" % (f(cx - 26), f(cy - 50), f(cx), f(cy - 86), f(cx + 26), f(cy - 50)), None, LINE, 2.5)
+    return b
+
+
+def texture_poly(pts):
+    return poly(pts, "url(#qk_metal)", None) + poly(pts, "url(#qk_shade)", None)
+
+
+def floor_lantern(cx, cy):
+    """A storm lantern standing on the floor, unlit."""
+    b = contact_shadow(cx - 24, cy + 2, 48)
+    b += rect(cx - 20, cy - 8, 40, 8, COPPER, LINE, 2, rx=2) + rect(cx - 16, cy - 52, 32, 44, GLASS, LINE, 2, rx=8) + \
+        rect(cx - 16, cy - 52, 32, 44, "url(#qk_glass)", None, rx=8) + rect(cx - 3, cy - 36, 6, 18, "#ffe9a0", None, rx=2)
+    b += rect(cx - 20, cy - 60, 40, 9, COPPER, LINE, 2, rx=3) + path("M%s %s Q%s %s %s %s" % (
+        f(cx - 14), f(cy - 60), f(cx), f(cy - 84), f(cx + 14), f(cy - 60)), None, LINE, 2.5)
+    return b
 
 
 def sea_chart(x, y, w, h):
@@ -661,7 +696,7 @@ def make_scene1():
 
     decor = sea_chart(272, 96, 96, 84) + lighthouse_picture(660, 96, 56, 74) + desk(360, 300, 250) + lifebuoy(230, 240, 28) + \
         desk_lamp(560, 300)
-    scene(1, room(decor))
+    scene(1, room(decor + rope_coil(140, 452)))
 
 
 
@@ -921,7 +956,7 @@ def make_scene2():
     # the chart desk's front, into which its drawer (2.6) is set
     apron = rect(426, 314, 208, 56, OAK, LINE, 2) + texture(426, 314, 208, 56, "wood")
     decor = desk(420, 300, 220) + apron + lectern + lighthouse_picture(250, 200, 44, 56)
-    scene(2, room(decor))
+    scene(2, room(decor + bucket(690, 462)))
 
 
 def zigzag():
@@ -1160,7 +1195,7 @@ def make_scene3():
 
 
 def scene3(decor):
-    clipname = scene(3, room(decor))
+    clipname = scene(3, room(decor + floor_lantern(690, 462)))
     CLIPS_ALL[clipname]["children"].append(C(OVERLAYS[3][0][1], "LightsMc"))
 
 
@@ -1289,7 +1324,7 @@ def make_scene4():
     OVERLAYS.setdefault(4, []).append(("SignalMc", signal))
 
     decor = rect(352, 90, 156, 312, STONE_D, LINE, 3) + wall_shelf(168, 160, 172)
-    clipname = scene(4, room(decor))
+    clipname = scene(4, room(decor + rope_coil(140, 452)))
     # over the exit door, above the spots: a press on the door is the door's (it opens only
     # by the master switch), not the locker's; an open close-up is raised above it
     CLIPS_ALL[clipname]["children"].append(R(140, 300, None, 360, 96))

@@ -22,7 +22,7 @@ from artkit import checks  # noqa: E402
 from artkit.levelclip import build as build_level_clip  # noqa: E402
 from artkit.levelfile import check_art, load  # noqa: E402
 from artkit.library import CLIPS_ALL, CLOSES, PROPS, ROOT, SIZES, art, begin, clip, doc, write_library  # noqa: E402
-from artkit.light import Light, ao_floor, light_pool, lit, room_shell, set_light, symbolic, texture  # noqa: E402
+from artkit.light import Light, ao_floor, contact_shadow, light_pool, lit, room_shell, set_light, symbolic, texture  # noqa: E402
 from artkit.pieces import dial_clip, make_look_badge  # noqa: E402
 from artkit.preview import HUD_MOCK, SCENE_MOCK, finish, preview, preview_pages, preview_scene  # noqa: E402
 from artkit.svg import circ, ell, f, g, glow, lingrad, line, path, poly, rect, reg_pts, star_path, star_pts, text  # noqa: E402
@@ -174,6 +174,29 @@ def blocks(w, h, bw=100, bh=50, x0=0, y0=0, base=SAND, seed=0):
         b += line(x0, y, x0 + w, y, JOINT, 2)
         row += 1
     return b
+
+
+def amphora(cx, cy, col="#b0643a"):
+    """A clay amphora standing on the floor near the viewer: decor, lower and larger than
+    what stands against the wall."""
+    b = contact_shadow(cx - 26, cy, 52)
+    d = "M%s %s Q%s %s %s %s Q%s %s %s %s Q%s %s %s %s Q%s %s %s %s Z" % (
+        f(cx - 8), f(cy - 70), f(cx - 30), f(cy - 50), f(cx - 12), f(cy), f(cx), f(cy + 4), f(cx + 12), f(cy),
+        f(cx + 30), f(cy - 50), f(cx + 8), f(cy - 70), f(cx), f(cy - 72), f(cx - 8), f(cy - 70))
+    b += path(d, col, LINE, 2.5) + path(d, "url(#qk_shade)", None)
+    b += rect(cx - 10, cy - 80, 20, 10, col, LINE, 2, rx=2) + path("M%s %s l14 0" % (f(cx - 7), f(cy - 40)), None, LINE, 1.5)
+    b += path("M%s %s q-14 4 -12 18 M%s %s q14 4 12 18" % (f(cx - 9), f(cy - 74), f(cx + 9), f(cy - 74)), None, col, 4)
+    return b + "".join(line(cx - 16 + i * 4, cy - 28, cx - 12 + i * 4, cy - 22, UMBER, 1.5) for i in range(8))
+
+
+def basket(cx, cy):
+    """A reed basket of offerings on the floor."""
+    b = contact_shadow(cx - 34, cy, 68)
+    b += poly([(cx - 34, cy - 34), (cx + 34, cy - 34), (cx + 26, cy), (cx - 26, cy)], "#c8a060", LINE, 2.5)
+    b += "".join(line(cx - 30 + i * 8, cy - 32, cx - 24 + i * 6.2, cy - 2, "#9a7440", 1.5) for i in range(9))
+    b += circ(cx - 12, cy - 40, 9, "#7a3a5a", LINE, 1.5) + circ(cx + 4, cy - 42, 9, "#7a3a5a", LINE, 1.5) + \
+        ell(cx + 18, cy - 38, 10, 6, "#d8c070", LINE, 1.5)
+    return b + ell(cx, cy - 34, 34, 5, None, LINE, 2.5)
 
 
 def rope_tie(cx, cy):
@@ -827,7 +850,7 @@ def make_scene1():
     # is in.
     art("l3_s1z3_lit_v", 800, 480, glow(165, 125, 60, "#ffd27a", 0.6, "lampv") + g(flame, 88, 88, s=0.32))
     clip("L3_LampMc", 2, {"a1": 1, "a2": 2}, [A("l3_s1z3_lit_v", frames=2)], stops=[1, 2])
-    scene(1, room(decor, torches=((330, 150), (560, 150))),
+    scene(1, room(decor + amphora(690, 462), torches=((330, 150), (560, 150))),
           under=[C("L3_Door", "m10"), C("L3_Seal", "m9"), C("L3_BoltMc", "BoltMc"), C("L3_LampMc", "LampMc")])
 
 
@@ -960,7 +983,7 @@ def make_scene2():
     target_zoom(2, 6, o, (x, y), (605, 110), (300, 20, 170, 320), [flying(11, 640, 320, x + 408, y + 156, 6)])
 
     decor = rect(400, 60, 210, 8, SAND_L, LINE, 2) + rect(600, 82, 130, 6, SAND_L, LINE, 2)
-    scene(2, room(decor, torches=((230, 110), (600, 210)), seed=5))
+    scene(2, room(decor + amphora(140, 462, "#9a5a34"), torches=((230, 110), (600, 210)), seed=5))
 
 
 # ----------------------------------------------------------------------------- scene 3
@@ -1110,7 +1133,7 @@ def make_scene3():
     zoom(3, 7, (130, 90), (w * 0.34, h * 0.34), views, states, "l3_cu_wall")
 
     decor = rect(100, 70, 160, 8, SAND_L, LINE, 2)
-    scene(3, room(decor, torches=((390, 110), (700, 150)), seed=9))
+    scene(3, room(decor + basket(690, 462), torches=((390, 110), (700, 150)), seed=9))
 
 
 # ----------------------------------------------------------------------------- window pages
