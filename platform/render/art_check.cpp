@@ -6,8 +6,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -128,7 +130,133 @@ std::optional<std::string> attribute(const std::string& tag, const std::string& 
     return std::nullopt;
 }
 
+bool nameChar(char c) {
+    return !space(c) && c != '>' && c != '/' && c != '=';
+}
+
+// The characters a run of character data shows: each UTF-8 sequence and each reference
+// ("&amp;", "&#x41;") counts one.
+std::size_t shownChars(std::string_view svg, std::size_t from, std::size_t to) {
+    std::size_t n = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        if ((static_cast<unsigned char>(svg[i]) & 0xC0) == 0x80) continue;
+        if (svg[i] == '&') {
+            std::size_t semi = svg.find(';', i);
+            if (semi != std::string::npos && semi < to) i = semi;
+        }
+        ++n;
+    }
+    return n;
+}
+
+std::string count(std::size_t n) {
+    return std::to_string(n);
+}
+
 }  // namespace
+
+SvgMeasure measureSvg(std::string_view svg) {
+    SvgMeasure m;
+    m.bytes = svg.size();
+    std::size_t depth = 0;
+    std::size_t textDepth = 0, text = 0;  // inside a text element when textDepth > 0
+    auto endText = [&] {
+        m.allText += text;
+        m.longestText = std::max(m.longestText, text);
+        text = 0;
+        textDepth = 0;
+    };
+    auto skipTo = [&](const char* end, std::size_t from) {
+        std::size_t e = svg.find(end, from);
+        return e == std::string::npos ? svg.size() : e + std::strlen(end);
+    };
+    std::size_t i = 0;
+    while (i < svg.size()) {
+        std::size_t lt = svg.find('<', i);
+        if (lt == std::string::npos) lt = svg.size();
+        if (textDepth) text += shownChars(svg, i, lt);
+        if (lt == svg.size()) break;
+        i = lt;
+        if (svg.compare(i, 4, "<!--") == 0) {
+            i = skipTo("-->", i + 4);
+        } else if (svg.compare(i, 9, "<![CDATA[") == 0) {
+            std::size_t e = std::min(svg.find("]]>", i + 9), svg.size());
+            if (textDepth) text += shownChars(svg, i + 9, e);
+            i = std::min(svg.size(), e + 3);
+        } else if (svg.compare(i, 2, "<?") == 0) {
+            i = skipTo("?>", i + 2);
+        } else if (svg.compare(i, 2, "<!") == 0) {
+            // A document type, with its internal subset in brackets.
+            std::size_t e = i + 2;
+            char quote = 0;
+            int bracket = 0;
+            for (; e < svg.size(); ++e) {
+                char c = svg[e];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '[') {
+                    ++bracket;
+                } else if (c == ']') {
+                    --bracket;
+                } else if (c == '>' && bracket <= 0) {
+                    break;
+                }
+            }
+            if (svg.compare(i, 9, "<!DOCTYPE") == 0 &&
+                svg.substr(i, e - i).find("<!ENTITY") != std::string::npos)
+                m.entities = true;
+            i = std::min(svg.size(), e + 1);
+        } else if (svg.compare(i, 2, "</") == 0) {
+            i = skipTo(">", i + 2);
+            if (depth > 0) --depth;
+            if (textDepth && depth < textDepth) endText();
+        } else {
+            std::size_t e = i + 1;
+            char quote = 0;
+            while (e < svg.size() && (quote || svg[e] != '>')) {
+                if (quote && svg[e] == quote)
+                    quote = 0;
+                else if (!quote && (svg[e] == '"' || svg[e] == '\''))
+                    quote = svg[e];
+                ++e;
+            }
+            std::size_t n = i + 1;
+            while (n < e && nameChar(svg[n])) ++n;
+            std::string_view name = svg.substr(i + 1, n - i - 1);
+            if (std::size_t colon = name.rfind(':'); colon != std::string::npos)
+                name = name.substr(colon + 1);
+            bool selfClosing = e < svg.size() && e > i + 1 && svg[e - 1] == '/';
+            i = std::min(svg.size(), e + 1);
+            ++m.elements;
+            if (!selfClosing) {
+                ++depth;
+                if (!textDepth && name == "text") textDepth = depth;
+            }
+        }
+    }
+    if (textDepth) endText();
+    return m;
+}
+
+std::string svgBounds(std::string_view svg) {
+    // The size first: the scan itself is held to it.
+    if (svg.size() > kMaxSvgBytes)
+        return "the SVG is larger than " + count(kMaxSvgBytes >> 20) + " MB";
+    SvgMeasure m = measureSvg(svg);
+    if (m.entities) return "the SVG declares XML entities (not accepted in art)";
+    if (m.elements > kMaxSvgElements)
+        return "the SVG has " + count(m.elements) + " elements (at most " +
+               count(kMaxSvgElements) + ")";
+    if (m.longestText > kMaxSvgTextLength)
+        return "a text is " + count(m.longestText) + " characters long (at most " +
+               count(kMaxSvgTextLength) + ")";
+    if (m.allText > kMaxSvgTextTotal)
+        return "its texts hold " + count(m.allText) + " characters together (at most " +
+               count(kMaxSvgTextTotal) + ")";
+    return "";
+}
 
 double largestSvgFontSize(const std::string& svg) {
     // A style sheet may set a size on any element: it is applied at every level, so its
@@ -192,6 +320,7 @@ double largestSvgFontSize(const std::string& svg) {
 }
 
 std::string checkArt(const ArtDef& art) {
+    if (std::string why = svgBounds(art.svg); !why.empty()) return why;
     GError* err = nullptr;
     RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(art.svg.data()),
                                               art.svg.size(), &err);

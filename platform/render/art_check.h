@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -17,8 +19,32 @@ namespace qv {
 // A text size librsvg still lays out (it aborts somewhere past ten million units).
 inline constexpr double kMaxSvgFontSize = 10000;
 
+// What an art may hold, far above what the shipped art needs, so that none takes long to
+// parse or draw (a text's layout grows with the square of its length): its size, its
+// elements, the characters of one text element (its tspans and all) and of all its texts.
+inline constexpr std::size_t kMaxSvgBytes = 4u << 20;
+inline constexpr std::size_t kMaxSvgElements = 10000;
+inline constexpr std::size_t kMaxSvgTextLength = 500;
+inline constexpr std::size_t kMaxSvgTextTotal = 2000;
+
 // "" when the art can be drawn; else what is wrong, for the loader's message.
 std::string checkArt(const ArtDef& art);
+
+// What a scan of an SVG's text finds, without an XML parser (exposed for tests).
+struct SvgMeasure {
+    std::size_t bytes = 0;
+    std::size_t elements = 0;
+    std::size_t longestText = 0;  // characters of one text element, its tspans and all
+    std::size_t allText = 0;      // of every text element together
+    bool entities = false;        // the document type declares entities
+};
+SvgMeasure measureSvg(std::string_view svg);
+
+// The bounds above, checked by that scan before any XML parser sees the text: "" or what is
+// exceeded. Entity declarations are refused: an entity may expand to any size (so the text
+// as given is all there is to draw), and libxml2 keeps memory of a refused document that
+// declares them.
+std::string svgBounds(std::string_view svg);
 
 // The largest font size any text of the SVG can end up with, following inherited and
 // relative sizes along the element nesting (exposed for tests).

@@ -25,6 +25,17 @@ std::string nested(const std::string& attr, int levels) {
     return s;
 }
 
+std::string repeat(const std::string& s, std::size_t n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (std::size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+std::string text(std::size_t chars) {
+    return "<text x='1' y='20'>" + std::string(chars, 'x') + "</text>";
+}
+
 struct ArtCase {
     const char* name;
     std::string svg;
@@ -68,7 +79,49 @@ INSTANTIATE_TEST_SUITE_P(
         ArtCase{"sheet_absolute_size",
                 svg("<text>x</text>", "<style><![CDATA[text{font-size:99999999px}]]></style>"),
                 "a text is"},
-        ArtCase{"shrinking_is_fine", svg(nested("font-size='0.5em'", 50)), ""}),
+        ArtCase{"shrinking_is_fine", svg(nested("font-size='0.5em'", 50)), ""},
+        // What would take long to parse or draw is refused before librsvg sees it.
+        ArtCase{"text_at_the_limit", svg(text(kMaxSvgTextLength)), ""},
+        ArtCase{"long_text", svg(text(kMaxSvgTextLength + 1)), "a text is 501 characters long"},
+        ArtCase{"long_text_in_spans",
+                svg("<text><tspan>" + std::string(300, 'a') + "</tspan><tspan>" +
+                    std::string(300, 'b') + "</tspan></text>"),
+                "a text is 600 characters long"},
+        ArtCase{"long_text_with_a_prefix",
+                "<svg:svg xmlns:svg='http://www.w3.org/2000/svg' width='9' height='9'><svg:text>" +
+                    std::string(10000, 'x') + "</svg:text></svg:svg>",
+                "a text is 10000 characters long"},
+        ArtCase{"long_text_in_cdata",
+                svg("<text><![CDATA[" + std::string(600, '<') + "]]></text>"),
+                "a text is 600 characters long"},
+        ArtCase{"references_and_utf8_count_once",
+                svg("<text>" + repeat("&amp;", 250) + repeat("\u00e9", 250) + "</text>"), ""},
+        ArtCase{"texts_together", svg(repeat(text(400), 6)),
+                "its texts hold 2400 characters together (at most 2000)"},
+        ArtCase{"unclosed_long_text", svg("<text>" + std::string(1000, 'x')),
+                "a text is 1000 characters long"},
+        ArtCase{"elements_at_the_limit", svg(repeat("<rect/>", kMaxSvgElements - 1)), ""},
+        ArtCase{"too_many_elements", svg(repeat("<g></g>", kMaxSvgElements)),
+                "the SVG has 10001 elements (at most 10000)"},
+        ArtCase{"too_large", svg("<!--" + std::string(kMaxSvgBytes, ' ') + "-->"),
+                "the SVG is larger than 4 MB"},
+        ArtCase{"entity_declarations",
+                "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'aaaaaaaaaa'>"
+                "<!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>]>" +
+                    svg("<text>&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;</text>"),
+                "the SVG declares XML entities"},
+        ArtCase{"entities_in_a_refused_document",
+                "<!DOCTYPE svg [<!ENTITY x 'y'>]><svg xmlns='http://www.w3.org/2000/svg'><g>",
+                "the SVG declares XML entities"},
+        ArtCase{"a_public_document_type_is_fine",
+                "<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' "
+                "'http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd'>" +
+                    svg("<text>ok</text>"),
+                ""},
+        ArtCase{"comments_and_titles_are_no_text",
+                svg("<!--" + std::string(5000, 'c') + "--><title>" + std::string(5000, 't') +
+                    "</title><text>x</text>"),
+                ""}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // A first screen of two arts (one inside a clip), and three arts that only later frames show.
@@ -165,6 +218,24 @@ TEST(ArtChecks, TheRenderersParserRunsOnTheWorkers) {
     EXPECT_EQ(checks.start(), "");
     std::string why = checks.finish();
     EXPECT_EQ(why.rfind("many.json: art 'p127': not a readable SVG", 0), 0u) << why;
+}
+
+// The shipped art keeps well inside the bounds, so they refuse only what is far from it.
+TEST(ArtBounds, TheShippedArtIsFarFromThem) {
+    for (const char* kind : {"game", "demo"}) {
+        LoadResult r = loadLibrary(std::string(QV_ASSET_DIR) + "/" + kind);
+        ASSERT_TRUE(r.library) << r.error;
+        ASSERT_FALSE(r.library->arts.empty());
+        for (const auto& [name, art] : r.library->arts) {
+            SvgMeasure m = measureSvg(art.svg);
+            SCOPED_TRACE(art.file + ": " + name);
+            EXPECT_FALSE(m.entities);
+            EXPECT_LE(m.bytes * 16, kMaxSvgBytes);
+            EXPECT_LE(m.elements * 8, kMaxSvgElements);
+            EXPECT_LE(m.longestText * 8, kMaxSvgTextLength);
+            EXPECT_LE(m.allText * 8, kMaxSvgTextTotal);
+        }
+    }
 }
 
 // The loader's message names the file; what reaches the terminal is escaped.
