@@ -1,7 +1,13 @@
 // quorvel: parses the command line and the settings, loads the asset library and runs the
-// game (or the runtime demo) in a window or headless.
+// game (or the runtime demo) in a window or headless. Built twice: `quorvel`, without the
+// window front end and its libraries, hands a window start over to `quorvel-window` beside
+// it, which runs both; so a headless run never loads them.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -11,6 +17,7 @@
 #include "app/config.h"
 #include "app/content.h"
 #include "app/data_paths.h"
+#include "platform/common/pack_file.h"
 #include "platform/headless/headless.h"
 #include "platform/render/art_check.h"
 #ifdef QV_WITH_DESKTOP
@@ -75,6 +82,23 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+#ifdef QV_WINDOW_BINARY
+    if (!headless) {
+        // The same command line, to the binary that has the window (it refuses alike).
+        const std::filesystem::path window =
+            std::filesystem::path(qv::ownPath(argv[0])).parent_path() / QV_WINDOW_BINARY;
+        std::vector<std::string> args(argv, argv + argc);
+        args[0] = window.string();
+        std::vector<char*> next;
+        for (std::string& a : args) next.push_back(a.data());
+        next.push_back(nullptr);
+        execv(next[0], next.data());
+        std::cerr << "quorvel: cannot start the window (" << window.string() << ": "
+                  << std::strerror(errno) << "); use --headless\n";
+        return 2;
+    }
+#endif
+
     // Started from a desktop menu nobody reads standard error: a window shows it too.
     auto refuse = [&](const std::string& why) {
         std::cerr << "quorvel: " << why << "\n";
@@ -101,7 +125,7 @@ int main(int argc, char** argv) {
     // shows, all before play begins.
     std::error_code ec;
     const bool packed = std::filesystem::is_regular_file(assets, ec);
-    auto loaded = packed ? qv::loadLibraryPack(assets) : qv::loadLibrary(assets);
+    auto loaded = packed ? qv::loadLibraryPackFile(assets) : qv::loadLibrary(assets);
     if (!loaded.library) return refuse(loaded.error);
     std::optional<qv::ArtChecks> art;
     if (!packed) {
@@ -109,12 +133,20 @@ int main(int argc, char** argv) {
         if (std::string why = art->start(); !why.empty()) return refuse(why);
     }
     qv::GameFactory factory;
-    // The level files the library names are read and checked on a thread of their own while
-    // the first screen shows: no level can be entered before play begins.
+    // A folder's level files are read and checked on a thread of their own while the first
+    // screen shows: no level can be entered before play begins. A pack's passed those checks
+    // when it was built, and the checksums say they are the same bytes: each is read when its
+    // level is first entered. Should one fail even so, the run ends there with its line.
     auto levels = std::make_shared<qv::Levels>();
     std::future<qv::LevelsResult> levelsRead;
     if (demo) {
         factory = qv::demoFactory();
+    } else if (packed) {
+        factory =
+            qv::gameFactory(*config, qv::deferLevels(loaded.library, [&](const std::string& why) {
+                refuse(why);
+                std::exit(2);
+            }));
     } else {
         levelsRead =
             std::async(std::launch::async, [lib = loaded.library] { return qv::loadLevels(*lib); });

@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -166,6 +168,7 @@ void BM_ProcessStartup(benchmark::State& state) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<double> peaks;  // each run's peak resident memory, MiB
     for (auto _ : state) {
         pid_t pid = 0;
         if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
@@ -173,13 +176,19 @@ void BM_ProcessStartup(benchmark::State& state) {
             break;
         }
         int status = 0;
-        waitpid(pid, &status, 0);
+        struct rusage use {};
+        wait4(pid, &status, 0, &use);
+        peaks.push_back(use.ru_maxrss / 1024.0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the binary failed");
             break;
         }
     }
     posix_spawn_file_actions_destroy(&fa);
+    if (!peaks.empty()) {
+        std::nth_element(peaks.begin(), peaks.begin() + peaks.size() / 2, peaks.end());
+        state.counters["peak_mib"] = peaks[peaks.size() / 2];
+    }
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -25,6 +25,9 @@ def medians(doc):
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b.get("time_unit", "ns")]
         name = b.get("run_name", b["name"])
         entry = {"real": b["real_time"] * scale, "cpu": b["cpu_time"] * scale}
+        # User counters (a process's peak memory, say) ride along.
+        if "peak_mib" in b:
+            entry["peak_mib"] = b["peak_mib"]
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":
                 out[name] = entry
@@ -98,8 +101,14 @@ def screenshot(m):
 
 
 def memory(m):
-    # Measured outside the benchmark binary (a whole headless process): to be filled in.
-    return None
+    # A whole headless process's peak resident memory drawing its first frame, against the
+    # same binary printing --help (the libraries it maps alone), from the same run.
+    names = ("BM_ProcessStartup/1/real_time", "BM_ProcessStartup/2/real_time")
+    if not all(n in m and "peak_mib" in m[n] for n in names):
+        return None
+    frame, help_ = (m[n]["peak_mib"] for n in names)
+    return (f"{frame:.1f} MiB (--help {help_:.1f} MiB)", f"{frame / help_:.2f}× --help",
+            frame <= 32)
 
 
 GOALS = [

@@ -27,6 +27,17 @@ const LevelCode* levelCode(int n);
 
 struct Levels {
     std::map<int, std::shared_ptr<const LevelFile>> files;
+    // Levels whose file is read when the level is first entered (see deferLevels).
+    std::map<int, std::function<LevelFileResult()>> deferred;
+    // Told the message when a deferred level file turns out broken (it is then not entered).
+    std::function<void(const std::string&)> broken;
+
+    // The file of level n, read now if it was deferred and kept; null when there is none or
+    // it is broken (`broken` is told why).
+    const LevelFile* file(int n) const;
+
+  private:
+    mutable std::map<int, std::shared_ptr<const LevelFile>> read_;
 };
 
 struct LevelsResult {
@@ -36,6 +47,11 @@ struct LevelsResult {
 
 // Reads and checks every level file `lib` names, against `lib` and the level's code.
 LevelsResult loadLevels(const Library& lib);
+
+// The levels of a pack's library: each level file, checked when the pack was built, is read
+// when its level is first entered (so a start reads none). `broken` is Levels::broken.
+std::shared_ptr<const Levels> deferLevels(std::shared_ptr<const Library> lib,
+                                          std::function<void(const std::string&)> broken);
 
 // Creates the controller of a level that has a level file; null for any other level.
 LevelFactory levelFactory(std::shared_ptr<const Levels> levels);

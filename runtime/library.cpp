@@ -782,10 +782,8 @@ LoadResult loadLibrary(const std::string& folder, const ArtCheck& checkArt) {
     return load(views, folder, documentFolder, Files(), checkArt, folder);
 }
 
-LoadResult loadLibraryPack(const std::string& path) {
-    std::string error;
-    std::shared_ptr<const Pack> pack = Pack::open(path, error);
-    if (!pack) return {nullptr, printable(error)};
+LoadResult loadLibraryPack(std::shared_ptr<const Pack> pack) {
+    const std::string& path = pack->path();
     std::map<std::string, std::string_view> docs;
     for (const auto& [name, e] : pack->entries())
         if (e.kind == PackEntry::Kind::Document) docs[name] = e.data;

@@ -13,6 +13,8 @@
 
 namespace qv {
 
+class Pack;  // runtime/pack.h
+
 // A keyframe of a placed child: the transform it has from this frame on. With `tween`
 // set, the values move linearly towards the next keyframe.
 struct Keyframe {
@@ -124,10 +126,9 @@ struct LoadResult {
 // art's file.
 LoadResult loadLibrary(const std::string& folder, const ArtCheck& checkArt = {});
 
-// Loads the pack `path` (see packLibrary): the same library as its folder gave when it was
-// packed. Its pictures were checked then and are not checked again; a pack that is not the
-// file written (cut short, damaged) is refused, naming the pack. Never throws.
-LoadResult loadLibraryPack(const std::string& path);
+// The library of a pack (see packLibrary): the same as its folder gave when it was packed.
+// Its pictures were checked then and are not checked again. Never throws.
+LoadResult loadLibraryPack(std::shared_ptr<const Pack> pack);
 
 // Loads and checks the asset folder `folder` as loadLibrary does, then `checkMore` (when set:
 // "" or its message), and packs every document and every file they name (pictures, sounds,

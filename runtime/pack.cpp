@@ -1,10 +1,5 @@
 #include "runtime/pack.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cstring>
 
@@ -65,10 +60,6 @@ std::uint64_t packHash(std::string_view bytes) {
     h ^= h >> 29;
     h *= kP3;
     return h ^ (h >> 32);
-}
-
-Pack::~Pack() {
-    if (map_) munmap(map_, mapSize_);
 }
 
 // Layout (little-endian): the header
@@ -133,39 +124,11 @@ bool Pack::read(std::string_view bytes, std::string& why) {
     return true;
 }
 
-std::shared_ptr<const Pack> Pack::open(const std::string& path, std::string& error) {
-    auto fail = [&](const std::string& why) -> std::shared_ptr<const Pack> {
-        error = path + ": " + why;
-        return nullptr;
-    };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return fail(std::strerror(errno));
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail("not a regular file");
-    }
-    std::shared_ptr<Pack> pack(new Pack);
-    pack->path_ = path;
-    if (st.st_size > 0) {
-        void* m =
-            mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        ::close(fd);
-        if (m == MAP_FAILED) return fail(std::string("cannot be mapped: ") + std::strerror(errno));
-        pack->map_ = m;
-        pack->mapSize_ = static_cast<std::size_t>(st.st_size);
-    } else {
-        ::close(fd);
-    }
-    std::string why;
-    if (!pack->read({static_cast<const char*>(pack->map_), pack->mapSize_}, why)) return fail(why);
-    return pack;
-}
-
 std::shared_ptr<const Pack> Pack::fromBytes(std::string_view bytes, const std::string& name,
-                                            std::string& error) {
+                                            std::shared_ptr<const void> owner, std::string& error) {
     std::shared_ptr<Pack> pack(new Pack);
     pack->path_ = name;
+    pack->owner_ = std::move(owner);
     std::string why;
     if (!pack->read(bytes, why)) {
         error = name + ": " + why;

@@ -1,6 +1,7 @@
 // A packed asset library: the documents, pictures, sounds and level files of one asset
 // folder in a single indexed file, written at build time after every check has passed and
-// read back with one mmap. The format is documented in docs/assets.md.
+// read where it lies (a front end maps the file: platform/common/pack_file.h). The format is
+// documented in docs/assets.md.
 #pragma once
 
 #include <cstdint>
@@ -25,18 +26,17 @@ struct PackEntry {
     std::string_view data;  // followed in the mapping by one NUL byte
 };
 
-// An open pack: the whole file mapped read-only, each entry checked against its checksum.
+// A pack read from its bytes, each entry checked against its checksum.
 class Pack {
   public:
-    ~Pack();
     Pack(const Pack&) = delete;
     Pack& operator=(const Pack&) = delete;
 
-    // Maps and checks `path`; null with `error` ("path: what is wrong") when it is not a
+    // Checks the bytes of the pack `name` (its path, for messages), which `owner` keeps alive
+    // as long as the pack; null with `error` ("name: what is wrong") when they are not a
     // whole, undamaged pack.
-    static std::shared_ptr<const Pack> open(const std::string& path, std::string& error);
-    // The same over bytes held in memory (tests); `bytes` must outlive the pack.
     static std::shared_ptr<const Pack> fromBytes(std::string_view bytes, const std::string& name,
+                                                 std::shared_ptr<const void> owner,
                                                  std::string& error);
 
     const std::string& path() const { return path_; }
@@ -49,8 +49,7 @@ class Pack {
     bool read(std::string_view bytes, std::string& why);
 
     std::string path_;
-    void* map_ = nullptr;
-    std::size_t mapSize_ = 0;
+    std::shared_ptr<const void> owner_;
     std::map<std::string, PackEntry, std::less<>> entries_;
 };
 

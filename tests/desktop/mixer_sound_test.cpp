@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "../platform/test_support.h"
+#include "platform/common/pack_file.h"
 
 namespace qv::desktop {
 namespace {
@@ -192,7 +193,7 @@ TEST(GameSounds, EveryLibrarySoundLoads) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (bool packed : {false, true}) {
         SCOPED_TRACE(packed ? "pack" : "folder");
-        LoadResult r = packed ? loadLibraryPack(std::string(QV_PACK_DIR) + "/game.pack")
+        LoadResult r = packed ? loadLibraryPackFile(std::string(QV_PACK_DIR) + "/game.pack")
                               : loadLibrary(std::string(QV_ASSET_DIR) + "/game");
         ASSERT_TRUE(r.library) << r.error;
         EXPECT_EQ(r.library->soundData.size(), packed ? r.library->sounds.size() : 0u);

@@ -194,3 +194,43 @@ TEST(LevelFile, TextThatIsNoJsonIsRefused) {
 
 }  // namespace
 }  // namespace qv::walk
+
+namespace qv::walk {
+namespace {
+
+// A pack's levels are read when first entered: none at the start, each once, the same as
+// the start-up read gives; one that fails its checks then is told once and never entered.
+TEST(DeferredLevels, AreReadWhenFirstEnteredAndOnce) {
+    int told = 0;
+    auto levels = deferLevels(gameLibrary(), [&](const std::string&) { ++told; });
+    LevelsResult all = loadLevels(*gameLibrary());
+    ASSERT_TRUE(all.levels) << all.error;
+    EXPECT_TRUE(levels->files.empty());
+    EXPECT_EQ(levels->deferred.size(), all.levels->files.size());
+    for (const auto& [n, file] : all.levels->files) {
+        const LevelFile* read = levels->file(n);
+        ASSERT_TRUE(read) << n;
+        EXPECT_EQ(read->level, n);
+        EXPECT_EQ(read->desc.scenes.size(), file->desc.scenes.size());
+        EXPECT_EQ(levels->file(n), read);  // kept, not read again
+    }
+    EXPECT_EQ(levels->file(99), nullptr);
+    EXPECT_EQ(told, 0);
+
+    // Level 1's text, as a pack holds it, named for level 2.
+    static const std::string text = level1Text();
+    auto lib = std::make_shared<Library>(*gameLibrary());
+    lib->levelFiles = {{2, "levels/level1/level.json"}};
+    lib->levelTexts = {{2, text}};
+    std::vector<std::string> messages;
+    auto broken = deferLevels(lib, [&](const std::string& why) { messages.push_back(why); });
+    EXPECT_EQ(broken->file(2), nullptr);
+    EXPECT_EQ(broken->file(2), nullptr);
+    // Refused by its checks against level 2's code, with the file's one line, told once.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("levels/level1/level.json: ", 0), 0u) << messages[0];
+    EXPECT_EQ(messages[0].find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv::walk

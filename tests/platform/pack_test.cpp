@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/common/pack_file.h"
 #include "runtime/library.h"
 
 namespace qv::test {
@@ -59,7 +60,7 @@ class PackTest : public ::testing::Test {
 
 TEST_F(PackTest, APackedFolderLoadsAsTheFolderDoes) {
     ASSERT_EQ(pack(), "");
-    LoadResult packed = loadLibraryPack(packPath());
+    LoadResult packed = loadLibraryPackFile(packPath());
     LoadResult plain = loadLibrary(folder());
     ASSERT_TRUE(packed.library) << packed.error;
     ASSERT_TRUE(plain.library) << plain.error;
@@ -113,7 +114,7 @@ TEST_F(PackTest, APackThatIsNotTheFileWrittenIsRefusedNamingIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(packPath(), std::ios::binary | std::ios::trunc) << c.bytes;
-        LoadResult r = loadLibraryPack(packPath());
+        LoadResult r = loadLibraryPackFile(packPath());
         EXPECT_FALSE(r.library);
         EXPECT_EQ(r.error.rfind(packPath() + ": ", 0), 0u) << r.error;
         EXPECT_NE(r.error.find(c.why), std::string::npos) << r.error;
@@ -123,7 +124,7 @@ TEST_F(PackTest, APackThatIsNotTheFileWrittenIsRefusedNamingIt) {
 
 TEST_F(PackTest, WhatIsNoPackFileIsRefused) {
     for (const std::string& path : {(root_ / "nothing.pack").string(), folder()}) {
-        LoadResult r = loadLibraryPack(path);
+        LoadResult r = loadLibraryPackFile(path);
         EXPECT_FALSE(r.library);
         EXPECT_EQ(r.error.rfind(path + ": ", 0), 0u) << r.error;
     }

@@ -1,0 +1,20 @@
+// A pack file mapped read-only, once, and the library it holds.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/library.h"
+#include "runtime/pack.h"
+
+namespace qv {
+
+// Maps and checks the pack `path`; null with `error` ("path: what is wrong") when it is not
+// a whole, undamaged pack (or not a regular file at all). The mapping lives as long as the
+// pack.
+std::shared_ptr<const Pack> openPack(const std::string& path, std::string& error);
+
+// The library of the pack `path`, or the one-line message of what is wrong with it.
+LoadResult loadLibraryPackFile(const std::string& path);
+
+}  // namespace qv
