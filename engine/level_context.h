@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/level_state.h"
+#include "engine/puzzles/kinds.h"
 #include "runtime/runtime.h"
 #include "shell/shell_api.h"
 
@@ -74,62 +75,6 @@ struct LevelParams {
     bool deselectsSlots = true;
     // Whether each hit press writes "abi<N>" with the slot's frame and the target's name.
     bool tracesHitPresses = false;
-};
-
-// What the code puzzles of a close-up share: the zoom shot that names their handlers, the
-// flag solving sets, and the labels of the sub-clip they play through.
-struct CodePuzzleParams {
-    int scene = 0, zoom = 0;  // names the handlers Z_<zoom>_CLIP<scene>_...
-    int doneFlag = 0;
-    Millis successDelay = 300;
-    std::string puzzleLabel = "a2";
-    std::string animLabel = "a3";
-    std::string finalLabel;  // where a solved puzzle goes on entry
-};
-
-// Dial lock (and the dial lock with buttons) of zoom shot `scene`.`zoom`.
-struct DialLockParams : CodePuzzleParams {
-    int dials = 0;                   // controls c1..c<dials>
-    int wrap = 0;                    // W: the dials show frames 1..W-1
-    std::vector<int> solution;       // Z_<k>_CLIP<s>_FIN_ARR: frame per dial, dial 1 first
-    std::vector<int> prerequisites;  // progress flags that must all be 1
-    bool setsDoneAtSolve = true;     // false: the animation state sets it
-    int removeItem = 0;              // item used up at the moment of solving; 0 = none
-    bool withButtons = false;        // buttons c<i> advance displays m<i>
-};
-
-// Sequence pad of zoom shot `scene`.`zoom`.
-struct SequencePadParams : CodePuzzleParams {
-    int pads = 0;
-    std::vector<int> order;  // Z_<k>_CLIP<s>_Arr: pads to press, first press first
-    std::vector<int> prerequisites;
-    // A correct press keeps its glow and takes no input lock.
-    bool correctGlowStays = false;
-    int removeItem = 0;
-    int glowQuality = 3;
-};
-
-// Ordered-click panel of zoom shot `scene`.`zoom`.
-struct OrderPanelParams : CodePuzzleParams {
-    int buttons = 6;
-    std::vector<int> order;  // Z_<k>_CLIP<s>_ORDER_ARR, first press first
-    int prerequisite = 0;
-};
-
-// Sliding-piece puzzle: tiles m1..m<n> on the board label swap pictures with an adjacent
-// tile; solved when every tile shows its goal picture.
-struct SlidingParams {
-    int scene = 0, zoom = 0;             // names Z_<zoom>_CLIP<scene>_...; 0 = the zoom shot's own
-    std::vector<std::vector<int>> next;  // Z_<k>_CLIP<s>_nextArr: adjacent positions
-    std::vector<int> start;              // Z_<k>_CLIP<s>_frmArr: picture per position
-    std::vector<int> goal;               // Z<k>_FIN_ARR: picture per position when solved
-    int doneFlag = 0;
-    Millis swapMs = 400;
-    Millis refuseMs = 50;
-    // The highlight of a selected tile: an outer glow (an alpha of 3 acts as opaque).
-    GlowDef glow{0x00ff00, 1, 8, 8, 8, 3, false};
-    std::string boardLabel = "a3";
-    std::string finalLabel;  // where the board goes on entry once solved ("" = last label)
 };
 
 class LevelContext {

@@ -131,9 +131,6 @@ struct PressAction {
     std::string key;        // the handler key; "" = Z_<k>_CLIP<s>_CLICK (_CLICK2 for a second step)
 };
 
-using PuzzleParams =
-    std::variant<DialLockParams, SequencePadParams, OrderPanelParams, SlidingParams>;
-
 // One labelled state of a close-up sub-clip m<k>_1 (or of any clip run by a StateClip).
 struct State {
     enum class Shape {

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/puzzles/reading.h"
 #include "runtime/json_read.h"
 #include "runtime/safe_input.h"
 
@@ -27,207 +28,38 @@ std::string zoomId(int s, int k) {
 }
 
 std::string q(const std::string& s) {
-    return qv::quoted(s);
-}
-
-// --- what the level's clips hold ------------------------------------------------------------
-
-// A clip symbol as the library defines it, with the name it is placed under (for messages).
-struct Def {
-    const ClipDef* def = nullptr;
-    std::string shown;  // e.g. "m5_1 (L1_C2_Z5_Sub)"
-    explicit operator bool() const { return def != nullptr; }
-};
-
-bool hasChild(const ClipDef& d, const std::string& name) {
-    for (const Placement& p : d.children)
-        if (p.name == name) return true;
-    return false;
-}
-
-Def childDef(const Library& lib, const Def& d, const std::string& name) {
-    if (!d) return {};
-    for (const Placement& p : d.def->children)
-        if (p.name == name && p.kind == Placement::Kind::Clip && !p.symbol.empty())
-            if (const ClipDef* c = lib.clip(p.symbol))
-                return {c, excerpt(name) + " (" + excerpt(p.symbol) + ")"};
-    return {};
-}
-
-// The first clip placed under `name` anywhere below `d`.
-Def findBelow(const Library& lib, const Def& d, const std::string& name) {
-    if (!d) return {};
-    std::set<const ClipDef*> seen;
-    std::vector<const ClipDef*> todo = {d.def};
-    while (!todo.empty()) {
-        const ClipDef* c = todo.back();
-        todo.pop_back();
-        if (!seen.insert(c).second) continue;
-        if (Def f = childDef(lib, {c, ""}, name)) return f;
-        for (const Placement& p : c->children)
-            if (p.kind == Placement::Kind::Clip && !p.symbol.empty())
-                if (const ClipDef* s = lib.clip(p.symbol)) todo.push_back(s);
-    }
-    return {};
+    return qv::quote(s);
 }
 
 // --- the reader ---------------------------------------------------------------------------------
 
-class LevelFileReader : JsonChecks {
+class LevelFileReader : LevelReading {
   public:
     LevelFileReader(const std::string& file, const Library& lib, const LevelScripts& scripts)
-        : JsonChecks(file), lib_(lib), scripts_(scripts) {}
+        : LevelReading(file, lib, scripts) {}
 
     std::shared_ptr<LevelFile> read(const J& doc);
 
   private:
-    // --- references
-    int flag(const J& v, const std::string& where) const;
-    int flagAt(const J& o, const char* key, const std::string& where) const;
-    std::vector<int> flagList(const J& o, const char* key, const std::string& where) const;
-    int item(const J& v, const std::string& where) const;
-    std::vector<int> items(const J& o, const char* key, const std::string& where) const;
-    FlagRef ref(const std::string& s, const std::string& where, bool& negated) const;
-    Cond cond(const J& v, const std::string& where) const;
-    Cond condAt(const J& o, const char* key, const std::string& where) const;
-    Hook hook(const J& v, const std::string& where) const;
-    Hook hookAt(const J& o, const char* key, const std::string& where) const;
-
-    // --- clips
-    void needChild(const Def& d, const std::string& name, const std::string& where) const;
-    void needLabel(const Def& d, const std::string& lab, const std::string& where) const;
-    void needItemsIn(const Def& d, const std::vector<int>& items, const std::string& where) const;
-
     // --- parts
     void tables(const J& doc, LevelFile& f);
     void pages(const J& doc, LevelFile& f);
     void scenes(const J& doc, LevelFile& f);
     void zoomShot(const std::string& id, const J& z, LevelFile& f);
-    std::vector<State> closeUp(const J& v, const std::string& where, const Def& sub);
-    State state(const J& v, const std::string& where, const Def& sub);
+    std::vector<State> closeUp(const J& v, const std::string& where, const ClipAt& sub);
+    State state(const J& v, const std::string& where, const ClipAt& sub);
     PressAction press(const J& v, const std::string& where) const;
     PuzzleParams puzzle(const std::string& kind, const J& v, const std::string& where,
-                        const Def& sub) const;
-    Effect effect(const J& v, const std::string& where, const Def& on) const;
-    std::vector<ViewCase> cases(const J& v, const std::string& where, const Def& on) const;
-    SceneAnim anim(const J& v, const std::string& where, const Def& from) const;
+                        const ClipAt& sub) const;
+    Effect effect(const J& v, const std::string& where, const ClipAt& on) const;
+    std::vector<ViewCase> cases(const J& v, const std::string& where, const ClipAt& on) const;
+    SceneAnim anim(const J& v, const std::string& where, const ClipAt& from) const;
     void chain(const J& doc, LevelFile& f) const;
     ChainAction action(const J& v, const std::string& where, int& s, int& k,
                        const LevelFile& f) const;
 
-    const Library& lib_;
-    const LevelScripts& scripts_;
-    int flagCount_ = 0;
-    int itemCount_ = 0;
-    std::map<std::string, int> flagNames_;
-    Def level_;
-    std::vector<Def> sceneClips_;  // [s - 1]
+    std::vector<ClipAt> sceneClips_;  // [s - 1]
 };
-
-int LevelFileReader::flag(const J& v, const std::string& where) const {
-    if (v.is_string()) {
-        auto it = flagNames_.find(v.get<std::string>());
-        if (it == flagNames_.end()) fail(where, "no flag is named " + q(v.get<std::string>()));
-        return it->second;
-    }
-    if (v.is_number()) return wholeValue(v, 1, flagCount_, where + ": flag");
-    fail(where, "a flag is its name or its number");
-}
-
-int LevelFileReader::flagAt(const J& o, const char* key, const std::string& where) const {
-    const J* v = find(o, key);
-    return v ? flag(*v, where + ": " + q(key)) : 0;
-}
-
-std::vector<int> LevelFileReader::flagList(const J& o, const char* key,
-                                           const std::string& where) const {
-    std::vector<int> out;
-    const J* v = find(o, key);
-    if (!v) return out;
-    if (!v->is_array()) return {flag(*v, where + ": " + q(key))};
-    for (const J& e : *v) out.push_back(flag(e, where + ": " + q(key)));
-    return out;
-}
-
-int LevelFileReader::item(const J& v, const std::string& where) const {
-    return wholeValue(v, 1, itemCount_, where + ": item");
-}
-
-std::vector<int> LevelFileReader::items(const J& o, const char* key,
-                                        const std::string& where) const {
-    return wholes(o, key, 1, itemCount_, where);
-}
-
-FlagRef LevelFileReader::ref(const std::string& s0, const std::string& where, bool& negated) const {
-    std::string s = s0;
-    negated = s.rfind("not ", 0) == 0;
-    if (negated) s = s.substr(4);
-    if (s.rfind("item ", 0) == 0) {
-        int n = 0;
-        std::istringstream in(s.substr(5));
-        if (!(in >> n) || !in.eof() || n < 1 || n > itemCount_)
-            fail(where, q(s0) + ": no such item (1.." + std::to_string(itemCount_) + ")");
-        return {FlagRef::Kind::Taken, n};
-    }
-    return {FlagRef::Kind::Hit, flag(J(s), where)};
-}
-
-Cond LevelFileReader::cond(const J& v, const std::string& where) const {
-    Cond c;
-    auto add = [&](const J& e) {
-        bool neg = false;
-        FlagRef r = e.is_number() ? FlagRef{FlagRef::Kind::Hit, flag(e, where)} : FlagRef{};
-        if (e.is_string())
-            r = ref(e.get<std::string>(), where, neg);
-        else if (!e.is_number())
-            fail(where, "a condition is a flag name, \"item N\", \"not ...\" or a list of them");
-        (neg ? c.none : c.all).push_back(r);
-    };
-    if (v.is_array())
-        for (const J& e : v) add(e);
-    else
-        add(v);
-    return c;
-}
-
-Cond LevelFileReader::condAt(const J& o, const char* key, const std::string& where) const {
-    const J* v = find(o, key);
-    return v ? cond(*v, where + ": " + q(key)) : Cond{};
-}
-
-Hook LevelFileReader::hook(const J& v, const std::string& where) const {
-    if (!v.is_string()) fail(where, "a script is named by a string");
-    const std::string name = v.get<std::string>();
-    auto it = scripts_.find(name);
-    if (it == scripts_.end()) {
-        std::string known;
-        for (const auto& [n, fn] : scripts_) known += (known.empty() ? "" : ", ") + n;
-        fail(where, "the level's code has no script " + q(name) +
-                        (known.empty() ? " (it has none)" : " (it has " + known + ")"));
-    }
-    return Hook{name, it->second};
-}
-
-Hook LevelFileReader::hookAt(const J& o, const char* key, const std::string& where) const {
-    const J* v = find(o, key);
-    return v ? hook(*v, where + ": " + q(key)) : Hook{};
-}
-
-void LevelFileReader::needChild(const Def& d, const std::string& name,
-                                const std::string& where) const {
-    if (d && !hasChild(*d.def, name)) fail(where, d.shown + " has no child " + q(name));
-}
-
-void LevelFileReader::needLabel(const Def& d, const std::string& lab,
-                                const std::string& where) const {
-    if (d && !lab.empty() && !d.def->labels.count(lab))
-        fail(where, d.shown + " has no label " + q(lab));
-}
-
-void LevelFileReader::needItemsIn(const Def& d, const std::vector<int>& items,
-                                  const std::string& where) const {
-    for (int n : items) needChild(d, "obj" + std::to_string(n) + "_0", where);
-}
 
 // --- tables -----------------------------------------------------------------------------------
 
@@ -327,7 +159,7 @@ void LevelFileReader::pages(const J& doc, LevelFile& f) {
     const J* ps = find(doc, "pages");
     if (!ps) return;
     if (!ps->is_array()) fail("pages", "must be a list, page 1 first");
-    Def window = findBelow(lib_, level_, "InWind");
+    ClipAt window = clipBelow(lib_, level_, "InWind");
     for (size_t i = 0; i < ps->size(); ++i) {
         const int k = static_cast<int>(i) + 1;
         const J& p = (*ps)[i];
@@ -353,7 +185,7 @@ void LevelFileReader::pages(const J& doc, LevelFile& f) {
         page.contentsLabel = text(p, "contents_label", "a3", w);
         page.clickName = text(p, "click_name", "", w);
         const std::string sub = "in_" + std::to_string(k);
-        Def in = findBelow(lib_, window, sub);
+        ClipAt in = clipBelow(lib_, window, sub);
         if (kind == "clue") {
             page.kind = WindowPage::Kind::Clue;
         } else if (kind == "target") {
@@ -399,7 +231,7 @@ void LevelFileReader::scenes(const J& doc, LevelFile& f) {
         const std::string w = "scene " + std::to_string(s);
         only(sc, w, {"name", "zoom_clips", "arrows", "armed", "anims", "overlays", "hook"});
         needLabel(level_, label(s), w);
-        Def clip = childDef(lib_, level_, "Clip" + std::to_string(s));
+        ClipAt clip = childClipAt(lib_, level_, "Clip" + std::to_string(s));
         if (level_ && !clip)
             fail(w, level_.shown + " has no scene clip \"Clip" + std::to_string(s) + "\"");
         sceneClips_.push_back(clip);
@@ -455,7 +287,7 @@ void LevelFileReader::scenes(const J& doc, LevelFile& f) {
                 Overlay x;
                 x.name = text(o, "name", "", ow);
                 if (x.name.empty()) fail(ow, "needs \"name\", its child of the scene clip");
-                Def child = childDef(lib_, clip, x.name);
+                ClipAt child = childClipAt(lib_, clip, x.name);
                 if (clip && !child) fail(ow, clip.shown + " has no child " + q(x.name));
                 x.script = text(o, "script", x.name, ow);
                 x.fallback = text(o, "fallback", "a1", ow);
@@ -469,7 +301,7 @@ void LevelFileReader::scenes(const J& doc, LevelFile& f) {
     }
 }
 
-SceneAnim LevelFileReader::anim(const J& v, const std::string& w, const Def& from) const {
+SceneAnim LevelFileReader::anim(const J& v, const std::string& w, const ClipAt& from) const {
     only(v, w,
          {"name", "path", "trigger", "done", "done_at_start", "hide_arrows", "end_label",
           "skip_when", "skip_to", "at_start", "at_end", "exit"});
@@ -486,12 +318,12 @@ SceneAnim LevelFileReader::anim(const J& v, const std::string& w, const Def& fro
     a.skipWhen = condAt(v, "skip_when", w);
     a.skipTo = text(v, "skip_to", "", w);
     a.exit = boolean(v, "exit", false, w);
-    Def clip = from;
+    ClipAt clip = from;
     if (from && !a.path.empty()) {
         std::string rest = a.path;
         for (size_t dot; clip;) {
             dot = rest.find('.');
-            clip = childDef(lib_, clip, rest.substr(0, dot));
+            clip = childClipAt(lib_, clip, rest.substr(0, dot));
             if (dot == std::string::npos) break;
             rest = rest.substr(dot + 1);
         }
@@ -508,7 +340,7 @@ SceneAnim LevelFileReader::anim(const J& v, const std::string& w, const Def& fro
     return a;
 }
 
-Effect LevelFileReader::effect(const J& v, const std::string& w, const Def& on) const {
+Effect LevelFileReader::effect(const J& v, const std::string& w, const ClipAt& on) const {
     only(v, w,
          {"lock_on", "lock_off", "sets", "hide_taken", "reenable", "arm", "overlays", "play",
           "goto", "hook"});
@@ -540,7 +372,7 @@ Effect LevelFileReader::effect(const J& v, const std::string& w, const Def& on) 
 }
 
 std::vector<ViewCase> LevelFileReader::cases(const J& v, const std::string& w,
-                                             const Def& on) const {
+                                             const ClipAt& on) const {
     if (!v.is_array()) fail(w, "the cases are a list, most advanced first");
     std::vector<ViewCase> out;
     for (size_t i = 0; i < v.size(); ++i) {
@@ -589,9 +421,9 @@ void LevelFileReader::zoomShot(const std::string& id, const J& z, LevelFile& f) 
         t.COMPLETE_ARR[static_cast<size_t>(s - 1)][static_cast<size_t>(k - 1)] = 1;
 
     const std::string m = "m" + std::to_string(k);
-    Def zoom = childDef(lib_, sceneClips_[static_cast<size_t>(s - 1)], m);
-    Def view = childDef(lib_, zoom, m + "_2");
-    Def sub = childDef(lib_, zoom, m + "_1");
+    ClipAt zoom = childClipAt(lib_, sceneClips_[static_cast<size_t>(s - 1)], m);
+    ClipAt view = childClipAt(lib_, zoom, m + "_2");
+    ClipAt sub = childClipAt(lib_, zoom, m + "_1");
 
     ZoomShot zs{.k = k};
     zs.view.hasClip = !boolean(z, "no_view_clip", false, w);
@@ -620,7 +452,7 @@ void LevelFileReader::zoomShot(const std::string& id, const J& z, LevelFile& f) 
               [](const ZoomShot& a, const ZoomShot& b) { return a.k < b.k; });
 }
 
-std::vector<State> LevelFileReader::closeUp(const J& v, const std::string& w, const Def& sub) {
+std::vector<State> LevelFileReader::closeUp(const J& v, const std::string& w, const ClipAt& sub) {
     std::vector<State> states;
     if (v.is_array()) {
         for (size_t j = 0; j < v.size(); ++j)
@@ -697,125 +529,12 @@ PressAction LevelFileReader::press(const J& v, const std::string& w) const {
 }
 
 PuzzleParams LevelFileReader::puzzle(const std::string& kind, const J& v, const std::string& w0,
-                                     const Def& sub) const {
-    const std::string w = w0 + ": " + q(kind);
-    auto labels = [&](auto& p) {
-        p.puzzleLabel = text(v, "puzzle_label", p.puzzleLabel, w);
-        p.animLabel = text(v, "anim_label", p.animLabel, w);
-        p.finalLabel = text(v, "final_label", "", w);
-        for (const std::string& l : {p.puzzleLabel, p.animLabel, p.finalLabel})
-            needLabel(sub, l, w);
-    };
-    auto controls = [&](const char* prefix, int n) {
-        for (int i = 1; i <= n; ++i) needChild(sub, prefix + std::to_string(i), w);
-    };
-    auto done = [&] {
-        int d = flagAt(v, "done", w);
-        if (!d) fail(w, "needs \"done\", the flag solving it sets");
-        return d;
-    };
-    if (kind == "dial_lock") {
-        only(v, w,
-             {"dials", "wrap", "solution", "needs", "done", "success_delay", "uses_up",
-              "with_buttons", "done_at_solve", "puzzle_label", "anim_label", "final_label"});
-        DialLockParams p;
-        p.dials = whole(v, "dials", 0, 1, 1000, w);
-        p.wrap = whole(v, "wrap", 0, 2, 1000, w);
-        if (!p.dials || !p.wrap) fail(w, "needs \"dials\" and \"wrap\"");
-        p.solution = wholes(v, "solution", 1, p.wrap - 1, w);
-        if (static_cast<int>(p.solution.size()) != p.dials)
-            fail(w, "\"solution\" needs one frame per dial (" + std::to_string(p.dials) + ")");
-        p.prerequisites = flagList(v, "needs", w);
-        p.doneFlag = done();
-        p.setsDoneAtSolve = boolean(v, "done_at_solve", true, w);
-        p.successDelay = whole(v, "success_delay", 300, 0, 600000, w);
-        if (const J* u = find(v, "uses_up")) p.removeItem = item(*u, w + ": \"uses_up\"");
-        p.withButtons = boolean(v, "with_buttons", false, w);
-        labels(p);
-        controls("c", p.dials);
-        if (p.withButtons) controls("m", p.dials);
-        return p;
-    }
-    if (kind == "sequence_pad") {
-        only(v, w,
-             {"pads", "order", "needs", "done", "correct_glow_stays", "success_delay", "uses_up",
-              "glow_quality", "puzzle_label", "anim_label", "final_label"});
-        SequencePadParams p;
-        p.pads = whole(v, "pads", 0, 1, 1000, w);
-        if (!p.pads) fail(w, "needs \"pads\"");
-        p.order = wholes(v, "order", 1, p.pads, w);
-        if (p.order.empty()) fail(w, "needs \"order\", the pads to press");
-        p.prerequisites = flagList(v, "needs", w);
-        p.doneFlag = done();
-        p.correctGlowStays = boolean(v, "correct_glow_stays", false, w);
-        p.successDelay = whole(v, "success_delay", 300, 0, 600000, w);
-        if (const J* u = find(v, "uses_up")) p.removeItem = item(*u, w + ": \"uses_up\"");
-        p.glowQuality = whole(v, "glow_quality", 3, 1, 15, w);
-        labels(p);
-        controls("c", p.pads);
-        return p;
-    }
-    if (kind == "order_panel") {
-        only(v, w,
-             {"buttons", "order", "needs", "done", "success_delay", "puzzle_label", "anim_label",
-              "final_label"});
-        OrderPanelParams p;
-        p.buttons = whole(v, "buttons", 6, 1, 1000, w);
-        p.order = wholes(v, "order", 1, p.buttons, w);
-        if (p.order.empty()) fail(w, "needs \"order\", the buttons to press");
-        std::vector<int> needs = flagList(v, "needs", w);
-        if (needs.size() > 1) fail(w, "an ordered panel \"needs\" one flag");
-        p.prerequisite = needs.empty() ? 0 : needs[0];
-        p.doneFlag = done();
-        p.successDelay = whole(v, "success_delay", 300, 0, 600000, w);
-        labels(p);
-        controls("c", p.buttons);
-        return p;
-    }
-    if (kind == "sliding") {
-        only(v, w,
-             {"next", "start", "goal", "done", "swap_ms", "refuse_ms", "glow", "board_label",
-              "final_label"});
-        SlidingParams p;
-        p.start = wholes(v, "start", 1, 1000, w);
-        p.goal = wholes(v, "goal", 1, 1000, w);
-        const int n = static_cast<int>(p.start.size());
-        if (!n || static_cast<int>(p.goal.size()) != n)
-            fail(w, "\"start\" and \"goal\" need one picture per position, as many of each");
-        const J* nx = find(v, "next");
-        if (!nx || !nx->is_array() || static_cast<int>(nx->size()) != n)
-            fail(w, "\"next\" needs the neighbours of each position");
-        for (size_t i = 0; i < nx->size(); ++i) {
-            std::vector<int> adj;
-            if (!(*nx)[i].is_array()) fail(w, "\"next\" entries are lists of positions");
-            for (const J& a : (*nx)[i]) adj.push_back(wholeValue(a, 1, n, w + ": \"next\""));
-            p.next.push_back(adj);
-        }
-        p.doneFlag = done();
-        p.swapMs = whole(v, "swap_ms", 400, 0, 600000, w);
-        p.refuseMs = whole(v, "refuse_ms", 50, 0, 600000, w);
-        if (const J* g = find(v, "glow")) {
-            const std::string gw = w + ": \"glow\"";
-            only(*g, gw, {"color", "alpha", "blur_x", "blur_y", "strength", "quality", "inner"});
-            p.glow.color = static_cast<unsigned>(whole(*g, "color", 0x00ff00, 0, 0xffffff, gw));
-            p.glow.alpha = number(*g, "alpha", p.glow.alpha, gw);
-            p.glow.blurX = number(*g, "blur_x", p.glow.blurX, gw);
-            p.glow.blurY = number(*g, "blur_y", p.glow.blurY, gw);
-            p.glow.strength = number(*g, "strength", p.glow.strength, gw);
-            p.glow.quality = whole(*g, "quality", p.glow.quality, 1, 15, gw);
-            p.glow.inner = boolean(*g, "inner", p.glow.inner, gw);
-        }
-        p.boardLabel = text(v, "board_label", "a3", w);
-        p.finalLabel = text(v, "final_label", "", w);
-        needLabel(sub, p.boardLabel, w);
-        needLabel(sub, p.finalLabel, w);
-        controls("m", n);
-        return p;
-    }
-    fail(w0, "no puzzle kind " + q(kind) + " (dial_lock, sequence_pad, order_panel, sliding)");
+                                     const ClipAt& sub) const {
+    if (!isPuzzleKind(kind)) fail(w0, "no puzzle kind " + q(kind) + " (" + puzzleKindNames() + ")");
+    return readPuzzle(kind, PuzzleReading{*this, v, w0 + ": " + q(kind), sub});
 }
 
-State LevelFileReader::state(const J& v, const std::string& w, const Def& sub) {
+State LevelFileReader::state(const J& v, const std::string& w, const ClipAt& sub) {
     if (!v.is_object() || v.empty())
         fail(w, "a state is an object whose first key names its shape");
     const std::string shape = v.begin().key();
@@ -871,14 +590,14 @@ State LevelFileReader::state(const J& v, const std::string& w, const Def& sub) {
         only(v, w, {"script", "stop"});
         s = script(hook(main, w + ": \"script\""), boolean(v, "stop", true, w));
         return s;
-    } else if (shape == "dial_lock" || shape == "sequence_pad" || shape == "order_panel" ||
-               shape == "sliding") {
+    } else if (isPuzzleKind(shape)) {
         only(v, w, {shape.c_str(), "hook"});
         s = qv::puzzle(puzzle(shape, main, w, sub));
     } else {
         fail(w, "no state shape " + q(shape) +
                     " (wait_item, wait_press, second_item, second_press, animation, final, "
-                    "auto_close, script, dial_lock, sequence_pad, order_panel, sliding)");
+                    "auto_close, script, " +
+                    puzzleKindNames() + ")");
     }
     s.hook = hookAt(v, "hook", w);
     return s;

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "engine/level_desc.h"
+#include "engine/level_reading.h"
 #include "runtime/library.h"
 
 namespace qv {
-
-// A level's own scripts by the names its file uses (e.g. "Z_<k>_CLIP<s>_SUB_FUN_<j>").
-using LevelScripts = std::map<std::string, std::function<void(LevelBase&, Clip&)>>;
 
 // One thing a player does in the chain of play (docs/levels.md, "The chain of play").
 struct ChainAction {

@@ -1,10 +1,17 @@
-// The code puzzles of close-ups: dial locks (also with buttons), sequence pads, the
-// ordered-click panel and the sliding pieces. Each set-up call is the puzzle label's
-// arrival script (Z_<k>_CLIP<s>_SUB_FUN_2) of the close-up sub-clip that holds the controls.
+// What the code puzzles of close-ups share while they run: the level they run in, counters
+// by name, the state each kind keeps between presses, and the common entry and end. Each
+// kind's own steps are in engine/puzzles/<kind>.cpp; setUp() runs the set-up of the kind
+// of its parameters, the puzzle label's arrival script (Z_<k>_CLIP<s>_SUB_FUN_2) of the
+// close-up sub-clip that holds the controls.
 #pragma once
 
+#include <any>
+#include <functional>
 #include <map>
 #include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
 
 #include "engine/level_context.h"
 
@@ -14,47 +21,38 @@ class Puzzles {
   public:
     explicit Puzzles(LevelContext& ctx) : ctx_(ctx) {}
 
-    void dialLock(Clip& sub, const DialLockParams& p);
-    void sequencePad(Clip& sub, const SequencePadParams& p);
-    void orderPanel(Clip& sub, const OrderPanelParams& p);
-    // The board label's arrival (Z_<k>_CLIP<s>_MoveFun1).
-    void slidingSetUp(Clip& sub, const SlidingParams& p);
+    template <class P>
+    void setUp(Clip& sub, const P& p) {
+        PuzzleKind<P>::setUp(*this, sub, p);
+    }
 
     // Counters by name (Z_<k>_CLIP<s>_Count / _CheckCount, Z_<k>_CLIP<s>_CLICK_COUNT /
     // _ORDER_COUNT); 0 when unknown.
     int counter(const std::string& name) const;
+    int& count(const std::string& name) { return counters_[name]; }
 
     static std::string prefix(int scene, int zoom);  // "Z_<zoom>_CLIP<scene>"
-    // The pads' Ansglow (correct) and Frmglow (wrong) glows.
-    static GlowFilter padGlow(bool correct, int quality);
-    // The highlight of an ordered-panel button just pressed (the tables' `glow`).
-    static GlowFilter pressGlow();
 
-  private:
+    // --- for the kinds
+    LevelContext& ctx() const { return ctx_; }
     bool prerequisitesMet(const std::vector<int>& flags) const;
-    void dialPress(const ClipRef& sub, const DialLockParams& p, int i);
-    void padPress(const ClipRef& sub, const SequencePadParams& p, int i);
-    void RemGlowFun(const ClipRef& sub, const SequencePadParams& p);
-    void orderPress(const ClipRef& sub, const OrderPanelParams& p, int i);
     // Whether the puzzle is still to solve (then it stands on its puzzle label).
     bool enter(Clip& sub, const CodePuzzleParams& p);
     void solved(const ClipRef& sub, const CodePuzzleParams& p, bool setDone, int removeItem);
-    static std::string dialHandler(const DialLockParams& p);
-    struct Sliding {
-        ClipRef temp;    // first selected tile
-        ClipRef second;  // second tile
-        int glowCount = 0;
-        int correctCount = 0;
-        std::map<int, std::pair<double, double>> home;  // per tile
-        std::map<int, int> fm;                          // frame a tile showed
-    };
-    // Z_<k>_CLIP<s>_fun1: a tile press (the handler's key).
-    void slidingPress(const ClipRef& sub, const SlidingParams& p, const std::string& key, int i);
-    // Z_<k>_CLIP<s>_endFun: the end of a swap tween.
-    void slidingEnd(const ClipRef& sub, const SlidingParams& p, const std::string& key);
-    // Z_<k>_CLIP<s>_checkFun: the win check.
-    void slidingCheck(const ClipRef& sub, const SlidingParams& p, const std::string& key);
-    static Clip* tile(Clip& sub, int i);
+    // Each control c1..c<n> of a puzzle set up: its "num" field i, then `each` on it, then a
+    // press on it runs press(i) (while this part and the level live).
+    void arm(Clip& sub, int n, const std::string& key, const std::function<void(Clip&, int)>& each,
+             std::function<void(int)> press);
+    // Each control c1..c<n> of a solved puzzle: `each` on it, then its handler `key` removed.
+    void disarm(Clip& sub, int n, const std::string& key, const std::function<void(Clip&)>& each);
+    // What a kind keeps between presses: one S for each key (e.g. its zoom shot's prefix),
+    // made on first use.
+    template <class S>
+    S& state(const std::string& key) {
+        std::any& slot = states_[{std::type_index(typeid(S)), key}];
+        if (!slot.has_value()) slot = S{};
+        return std::any_cast<S&>(slot);
+    }
     // A callback that does nothing once this part is gone or the level is disposed (a
     // tween's end can come after that; the timers and handlers end with the level).
     template <class F>
@@ -64,11 +62,11 @@ class Puzzles {
         });
     }
 
+  private:
     LevelContext& ctx_;
     Lifetime life_;
     std::map<std::string, int> counters_;
-    ClipRef orderClip_;                       // Z_<k>_CLIP<s>_ORDER_CLIP
-    std::map<std::string, Sliding> sliding_;  // by Z_<k>_CLIP<s>
+    std::map<std::pair<std::type_index, std::string>, std::any> states_;
 };
 
 }  // namespace qv

@@ -393,18 +393,10 @@ void Scenes::runState(const ClipRef& ref, const std::vector<State>& states, int 
         case State::Shape::Puzzle:
             std::visit(
                 [&](auto p) {
-                    using P = decltype(p);
                     if (p.scene == 0) p.scene = s;
                     if (p.zoom == 0) p.zoom = k;
                     if (p.finalLabel.empty()) p.finalLabel = lastLabel(states);
-                    if constexpr (std::is_same_v<P, DialLockParams>)
-                        L_.puzzles().dialLock(*sub, p);
-                    else if constexpr (std::is_same_v<P, SequencePadParams>)
-                        L_.puzzles().sequencePad(*sub, p);
-                    else if constexpr (std::is_same_v<P, OrderPanelParams>)
-                        L_.puzzles().orderPanel(*sub, p);
-                    else
-                        L_.puzzles().slidingSetUp(*sub, p);
+                    L_.puzzles().setUp(*sub, p);
                 },
                 st.puzzle);
             break;

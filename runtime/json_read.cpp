@@ -42,7 +42,7 @@ std::string jsonFault(const std::string& text, const nlohmann::json::exception& 
         std::string out = "not valid JSON at line " + std::to_string(line) + ", column " +
                           std::to_string(at - lineStart + 1) + ": " + parseFault(p->what());
         if (at < text.size())
-            out += " (at " + qv::quoted(std::string_view(text).substr(at), 20) + ")";
+            out += " (at " + qv::quote(std::string_view(text).substr(at), 20) + ")";
         return out;
     }
     if (dynamic_cast<const nlohmann::json::out_of_range*>(&e))
@@ -62,7 +62,7 @@ std::string excerpt(std::string_view text, std::size_t limit) {
     return printable(std::string(text.substr(0, end))) + "...";
 }
 
-std::string quoted(std::string_view text, std::size_t limit) {
+std::string quote(std::string_view text, std::size_t limit) {
     if (text.size() <= limit) return "\"" + printable(std::string(text)) + "\"";
     std::string cut = excerpt(text, limit);
     return "\"" + cut.substr(0, cut.size() - 3) + "\"...";
@@ -106,7 +106,7 @@ void JsonChecks::only(const J& o, const std::string& where,
         if (ok) continue;
         std::string list;
         for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-        fail(where, "unknown key " + qv::quoted(it.key()) + " (known: " + list + ")");
+        fail(where, "unknown key " + qv::quote(it.key()) + " (known: " + list + ")");
     }
 }
 
@@ -130,7 +130,7 @@ int JsonChecks::wholeValue(const J& v, int lo, int hi, const std::string& where)
 int JsonChecks::whole(const J& o, const char* key, int fallback, int lo, int hi,
                       const std::string& where) const {
     const J* v = find(o, key);
-    return v ? wholeValue(*v, lo, hi, where + ": " + qv::quoted(key)) : fallback;
+    return v ? wholeValue(*v, lo, hi, where + ": " + qv::quote(key)) : fallback;
 }
 
 std::vector<int> JsonChecks::wholes(const J& o, const char* key, int lo, int hi,
@@ -138,10 +138,10 @@ std::vector<int> JsonChecks::wholes(const J& o, const char* key, int lo, int hi,
     std::vector<int> out;
     const J* v = find(o, key);
     if (!v) return out;
-    if (!v->is_array()) fail(where, qv::quoted(key) + " must be a list");
+    if (!v->is_array()) fail(where, qv::quote(key) + " must be a list");
     for (size_t i = 0; i < v->size(); ++i)
         out.push_back(wholeValue(
-            (*v)[i], lo, hi, where + ": " + qv::quoted(key) + " entry " + std::to_string(i + 1)));
+            (*v)[i], lo, hi, where + ": " + qv::quote(key) + " entry " + std::to_string(i + 1)));
     return out;
 }
 
@@ -149,7 +149,7 @@ double JsonChecks::number(const J& o, const char* key, double fallback,
                           const std::string& where) const {
     const J* v = find(o, key);
     if (!v) return fallback;
-    if (!v->is_number()) fail(where, qv::quoted(key) + " must be a number");
+    if (!v->is_number()) fail(where, qv::quote(key) + " must be a number");
     return v->get<double>();
 }
 
@@ -157,7 +157,7 @@ bool JsonChecks::boolean(const J& o, const char* key, bool fallback,
                          const std::string& where) const {
     const J* v = find(o, key);
     if (!v) return fallback;
-    if (!v->is_boolean()) fail(where, qv::quoted(key) + " must be true or false");
+    if (!v->is_boolean()) fail(where, qv::quote(key) + " must be true or false");
     return v->get<bool>();
 }
 
@@ -165,7 +165,7 @@ std::string JsonChecks::text(const J& o, const char* key, const std::string& fal
                              const std::string& where) const {
     const J* v = find(o, key);
     if (!v) return fallback;
-    if (!v->is_string()) fail(where, qv::quoted(key) + " must be a string");
+    if (!v->is_string()) fail(where, qv::quote(key) + " must be a string");
     return v->get<std::string>();
 }
 
@@ -174,9 +174,9 @@ std::vector<std::string> JsonChecks::texts(const J& o, const char* key,
     std::vector<std::string> out;
     const J* v = find(o, key);
     if (!v) return out;
-    if (!v->is_array()) fail(where, qv::quoted(key) + " must be a list of names");
+    if (!v->is_array()) fail(where, qv::quote(key) + " must be a list of names");
     for (const J& x : *v) {
-        if (!x.is_string()) fail(where, qv::quoted(key) + " entries are names");
+        if (!x.is_string()) fail(where, qv::quote(key) + " entries are names");
         out.push_back(x.get<std::string>());
     }
     return out;

@@ -2,7 +2,7 @@
 // a parse that says in words what is wrong and where, and checks of each value's type and
 // range whose faults name the file, the place and the fault ("file: where: what").
 //
-// Every message that shows a piece of the input shows it through quoted() or excerpt():
+// Every message that shows a piece of the input shows it through quote() or excerpt():
 // control characters escaped (one line, nothing sent to a terminal) and at most
 // kExcerptLimit bytes of it, the cut marked.
 #pragma once
@@ -28,7 +28,7 @@ inline constexpr std::size_t kExcerptLimit = 60;
 // in "... (N bytes)" with N the size of the whole.
 std::string excerpt(std::string_view text, std::size_t limit = kExcerptLimit);
 // The same between double quotes: "name", or "a long na"... (2000 bytes).
-std::string quoted(std::string_view text, std::size_t limit = kExcerptLimit);
+std::string quote(std::string_view text, std::size_t limit = kExcerptLimit);
 // A number as a message shows it: whole numbers without a fraction, others as %g does.
 std::string numberText(double d);
 

@@ -55,7 +55,7 @@ class Dial : public PuzzleTest {
         PuzzleTest::SetUp();
         L.st.run.DOWN_CLIP = &sub();  // reached through a sub-view
     }
-    void enter(const DialLockParams& p) { L.puz->dialLock(fresh(), p); }
+    void enter(const DialLockParams& p) { L.puz->setUp(fresh(), p); }
     void turn(int dial, int times = 1) {
         for (int i = 0; i < times; ++i) L.press(control(dial));
     }
@@ -211,7 +211,7 @@ class Pad : public PuzzleTest {
         PuzzleTest::SetUp();
         L.st.run.DOWN_CLIP = &sub();
     }
-    void enter(const SequencePadParams& p) { L.puz->sequencePad(fresh(), p); }
+    void enter(const SequencePadParams& p) { L.puz->setUp(fresh(), p); }
     const std::vector<GlowFilter>& glow(int i) { return L.at(control(i))->filters(); }
     // Presses a pad and waits out its feedback.
     void tap(int i) {
@@ -348,7 +348,7 @@ OrderPanelParams orderParams() {
 class Order : public PuzzleTest {
   protected:
     Order() : PuzzleTest("order") {}
-    void enter() { L.puz->orderPanel(fresh(), orderParams()); }
+    void enter() { L.puz->setUp(fresh(), orderParams()); }
     void tap(int i) {
         L.press(control(i));
         L.wait(300);

@@ -26,7 +26,7 @@ TEST(JsonRead, QuotedInputIsOneEscapedLineCutToAnExcerpt) {
         // The cut never splits a character: 30 two-byte letters fit, the 31st does not.
         {std::string(59, 'a') + "\xc3\xa9" + "b", "\"" + std::string(59, 'a') + "\"..."},
     };
-    for (const Case& c : cases) EXPECT_EQ(qv::quoted(c.in), c.out) << c.in.substr(0, 80);
+    for (const Case& c : cases) EXPECT_EQ(qv::quote(c.in), c.out) << c.in.substr(0, 80);
 }
 
 TEST(JsonRead, TextThatIsNoJsonIsDescribedInWordsWithItsPlace) {
