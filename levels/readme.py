@@ -12,9 +12,10 @@ pad, 1 first; without them the numbers are shown), "clue" and "clue_at"; a zoom 
 without a lock gives its "puzzle" and "solution" in words.
 """
 import glob
-import json
 import os
 import sys
+
+import level_schema
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BEGIN = "<!-- puzzles: written by levels/readme.py from level.json; do not edit -->"
@@ -76,8 +77,11 @@ def main():
             text = f.read()
         if BEGIN not in text or END not in text:
             continue
-        with open(path, encoding="utf-8") as f:
-            level = json.load(f)
+        try:
+            level = level_schema.load(path)
+        except level_schema.LevelFileError as e:
+            print("readme.py: %s" % e, file=sys.stderr)
+            return 2
         head, rest = text.split(BEGIN, 1)
         _, tail = rest.split(END, 1)
         new = head + BEGIN + "\n" + table(level) + "\n" + END + tail

@@ -14,7 +14,7 @@ import os
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artkit.levelclip import build  # noqa: E402
-from artkit.levelfile import LevelFile  # noqa: E402
+from artkit.levelfile import LevelFile, level_schema  # noqa: E402
 from artkit.library import json_text  # noqa: E402
 
 
@@ -27,6 +27,7 @@ def main(argv):
         with open(args.description, encoding="utf-8") as f:
             desc = json.load(f)
         if "zoom_shots" in desc:  # a level file
+            level_schema.check(desc, args.description)
             desc = LevelFile(desc, args.description).levelclip_description()
         doc = build(desc)
     except (OSError, ValueError, KeyError, TypeError) as e:

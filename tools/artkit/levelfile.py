@@ -11,7 +11,8 @@ and the game never disagree and nothing is typed twice.
 check_art(LEVEL) compares the zoom shots the script drew with the file's; write_level(OUT,
 LEVEL) writes the library with the level clip the file describes.
 """
-import json
+import importlib.util
+import os
 
 from .levelclip import build as build_levelclip
 from .library import CLIPS_ALL, CLOSES, SCENES, write_library
@@ -124,10 +125,24 @@ class LevelFile:
                 "pages": pages}
 
 
+def _level_schema():
+    """levels/level_schema.py: the level file read by its JSON Schema, as the other tools
+    read it."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    path = os.path.join(here, "..", "..", "levels", "level_schema.py")
+    spec = importlib.util.spec_from_file_location("level_schema", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+level_schema = _level_schema()
+
+
 def load(path):
-    """Reads the level file at `path`."""
-    with open(path, encoding="utf-8") as fh:
-        return LevelFile(json.load(fh), path)
+    """Reads the level file at `path`, checked against its schema (a fault raises
+    level_schema.LevelFileError, a ValueError, with one line naming the file and place)."""
+    return LevelFile(level_schema.load(path), path)
 
 
 def write_level(out, level):
