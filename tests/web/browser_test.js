@@ -21,6 +21,7 @@ const site = process.env.QV_SITE || path.join(root, 'build-web', 'site');
 const native = process.env.QV_NATIVE_BUILD || path.join(root, 'build');
 const {chromium} = require(path.join(root, 'tools', 'web', 'node_modules', 'playwright-core'));
 const {serve} = require(path.join(root, 'tools', 'web', 'serve.js'));
+const helpers = require('./helpers.js');
 
 // No test may hang the run: each fails after this long, naming itself.
 const LIMIT = {timeout: 5 * 60 * 1000};
@@ -182,15 +183,7 @@ test('once installed, the site starts with the network cut', LIMIT, async () => 
   }
 });
 
-// The level 1 walkthrough of the level tests, as its script.
-function walkthroughScript(dir) {
-  execFileSync(path.join(native, 'tests', 'levels', 'levels_tests'),
-               ['--gtest_filter=Levels/Walkthrough.ANewGameFollowsTheChainToTheFinalPage/level1'],
-               {env: {...process.env, QV_WALKTHROUGH_DIR: dir}, stdio: 'ignore', timeout: 2 * 60 * 1000});
-  const [file] = fs.readdirSync(dir).filter(f => f.endsWith('.script'));
-  assert.ok(file, 'the walkthrough test wrote no script');
-  return fs.readFileSync(path.join(dir, file), 'utf8');
-}
+const walkthroughScript = dir => helpers.walkthroughScript(dir, 1);
 
 test('level 1 plays by touch from the loader to its final page', LIMIT, async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-web-touch-'));
@@ -214,41 +207,6 @@ test('level 1 plays by touch from the loader to its final page', LIMIT, async ()
     fs.rmSync(dir, {recursive: true, force: true});
   }
 });
-
-// Mean difference per channel and the share of pixels off by more than a quarter, between
-// two PNGs of the same size, measured by the browser.
-async function compare(a, b) {
-  const page = await browser.newPage();
-  try {
-    return await page.evaluate(async ([a, b]) => {
-      const load = async src => {
-        const img = new Image();
-        img.src = 'data:image/png;base64,' + src;
-        await img.decode();
-        const c = new OffscreenCanvas(img.width, img.height);
-        const ctx = c.getContext('2d');
-        ctx.drawImage(img, 0, 0);
-        return ctx.getImageData(0, 0, img.width, img.height);
-      };
-      const [x, y] = [await load(a), await load(b)];
-      if (x.width !== y.width || x.height !== y.height) return {size: false};
-      let sum = 0, far = 0;
-      for (let i = 0; i < x.data.length; i += 4) {
-        let m = 0;
-        for (let k = 0; k < 3; ++k) {
-          const d = Math.abs(x.data[i + k] - y.data[i + k]);
-          sum += d;
-          m = Math.max(m, d);
-        }
-        if (m > 64) ++far;
-      }
-      const n = x.width * x.height;
-      return {size: true, mean: sum / (3 * n), far: far / n};
-    }, [a.toString('base64'), b.toString('base64')]);
-  } finally {
-    await page.close();
-  }
-}
 
 test('the level 1 walkthrough through tools/web-headless answers as quorvel --headless, its screens alike', LIMIT, async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-web-walk-'));
@@ -283,11 +241,10 @@ test('the level 1 walkthrough through tools/web-headless answers as quorvel --he
     const got = run(path.join(root, 'tools', 'web-headless'), 'web');
     assert.equal(got.replaceAll(`${dir}/web-`, 'SHOT-'), expected.replaceAll(`${dir}/native-`, 'SHOT-'));
     for (const name of shots) {
-      const r = await compare(fs.readFileSync(path.join(dir, `native-${name}.png`)),
+      const r = await helpers.compare(browser, fs.readFileSync(path.join(dir, `native-${name}.png`)),
                               fs.readFileSync(path.join(dir, `web-${name}.png`)));
       assert.ok(r.size, `${name}: the sizes differ`);
-      // Fonts and anti-aliasing differ a little between cairo and the browser.
-      assert.ok(r.mean < 4 && r.far < 0.02, `${name}: mean ${r.mean.toFixed(2)}, far ${(100 * r.far).toFixed(2)}%`);
+      assert.ok(helpers.alike(r), `${name}: mean ${r.mean.toFixed(2)}, far ${(100 * r.far).toFixed(2)}%`);
     }
   } finally {
     fs.rmSync(dir, {recursive: true, force: true});
