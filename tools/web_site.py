@@ -95,11 +95,30 @@ def make_fonts(site, chars):
 
 
 def make_icons(site):
+    """The icons (180 px is the home screen icon of an iPhone) and the splash an iPhone
+    shows while the game starts from the home screen."""
     out = os.path.join(site, "icons")
     os.makedirs(out, exist_ok=True)
-    for size in (192, 512):
+    for size in (180, 192, 512):
         run("rsvg-convert", "-w", str(size), "-h", str(size), "-o",
             os.path.join(out, f"icon-{size}.png"), os.path.join(PAGE, "icon.svg"))
+    run("rsvg-convert", "-o", os.path.join(out, "splash.png"), os.path.join(PAGE, "splash.svg"))
+
+
+def make_mp3(stage, site):
+    """Each Ogg Vorbis sound again as MP3 under alt/ (the path it has in the module's file
+    system), for the browsers that cannot decode Vorbis (Safari before 17)."""
+    for lib in ("game", "demo"):
+        base = os.path.join(stage, lib)
+        for ogg in glob.glob(os.path.join(base, "**", "*.ogg"), recursive=True):
+            rel = os.path.relpath(ogg, base)
+            mp3 = os.path.join(site, "alt", "assets", lib, rel[:-4] + ".mp3")
+            os.makedirs(os.path.dirname(mp3), exist_ok=True)
+            wav = mp3[:-4] + ".wav"
+            run("oggdec", "--quiet", "-o", wav, ogg)
+            # No tag of the encoder's own beyond what it needs: the same sound, the same file.
+            run("lame", "--quiet", "--noreplaygain", "-V", "7", wav, mp3)
+            os.remove(wav)
 
 
 def steady_package_id(site):
@@ -145,6 +164,7 @@ def main():
             shutil.copy(os.path.join(PAGE, f), site)
     make_fonts(site, asset_characters(stage))
     make_icons(site)
+    make_mp3(stage, site)
 
     files = sorted(os.path.relpath(p, site).replace(os.sep, "/")
                    for p in glob.glob(os.path.join(site, "**", "*"), recursive=True)
@@ -156,7 +176,8 @@ def main():
     with open(os.path.join(PAGE, "sw.js"), encoding="utf-8") as f:
         sw = f.read()
     sw = sw.replace("@VERSION@", digest.hexdigest()[:16])
-    sw = sw.replace("@FILES@", json.dumps(["./"] + files))
+    # The second format of the music is kept once a browser that needs it has fetched it.
+    sw = sw.replace("@FILES@", json.dumps(["./"] + [f for f in files if not f.startswith("alt/")]))
     with open(os.path.join(site, "sw.js"), "w", encoding="utf-8") as f:
         f.write(sw)
 

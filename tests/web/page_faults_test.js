@@ -88,13 +88,13 @@ test('the portrait cover holds the game and its sound as the background does', L
     await toRoom(page);
     const before = (await level(page)).TIMECNT;
     await page.setViewportSize({width: 390, height: 844});
-    await page.waitForFunction(() => matchMedia('(orientation: portrait)').matches);
+    await page.waitForFunction(() => window.quorvelTest.held().includes('portrait'));
     assert.ok(await page.isVisible('#turn'), 'the cover shows');
     await advance(page, 5000);
     assert.equal((await level(page)).TIMECNT, before, 'the countdown stands still behind the cover');
     assert.equal(await page.evaluate(() => window.quorvelTest.audio()), 'suspended');
     await page.setViewportSize(PHONE.viewport);
-    await page.waitForFunction(() => !matchMedia('(orientation: portrait)').matches);
+    await page.waitForFunction(() => !window.quorvelTest.held().includes('portrait'));
     await advance(page, 3000);
     assert.notEqual((await level(page)).TIMECNT, before, 'the countdown runs again in landscape');
   } finally {
@@ -135,7 +135,8 @@ test('the audio context is suspended while hidden and resumed after an interrupt
       Object.defineProperty(ctx, 'state', {get: () => 'interrupted', configurable: true});
       ctx.dispatchEvent(new Event('statechange'));
     });
-    assert.equal(await page.evaluate(() => window.resumes), before + 1, 'interrupted: resumed');
+    // (at least once: the resume's own state change may be seen while the state still says so)
+    assert.ok(await page.evaluate(() => window.resumes) > before, 'interrupted: resumed');
   } finally {
     await context.close();
   }

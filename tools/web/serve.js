@@ -13,7 +13,7 @@ const TYPES = {
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.json': 'application/json',
   '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml',
-  '.woff2': 'font/woff2', '.ogg': 'audio/ogg', '.wav': 'audio/wav',
+  '.woff2': 'font/woff2', '.ogg': 'audio/ogg', '.wav': 'audio/wav', '.mp3': 'audio/mpeg',
 };
 const COMPRESSIBLE = new Set(['.html', '.js', '.css', '.wasm', '.data', '.json', '.webmanifest', '.svg']);
 

@@ -55,12 +55,21 @@ const audio = {
     if (on) this.ctx.suspend().catch(() => {});
     else this.resume();
   },
+  // Safari before 17 decodes no Ogg Vorbis: the site has each Ogg sound as MP3 too, under
+  // alt/ (tools/web_site.py), fetched only by a browser that needs it.
+  async bytes(f) {
+    const probe = document.createElement('audio');
+    if (/\.ogg$/i.test(f) && probe.canPlayType && !probe.canPlayType('audio/ogg; codecs="vorbis"')) {
+      const r = await fetch('alt' + f.replace(/\.ogg$/i, '.mp3'));
+      if (r.ok) return r.arrayBuffer();
+    }
+    return Module.FS.readFile(f).buffer.slice(0);
+  },
   async decode(files) {
     if (!this.ctx) return;
     await Promise.all(files.map(async f => {
       try {
-        const bytes = Module.FS.readFile(f);
-        this.buffers.set(f, await this.ctx.decodeAudioData(bytes.buffer.slice(0)));
+        this.buffers.set(f, await this.ctx.decodeAudioData(await this.bytes(f)));
         if (this.waiting.has(f)) {
           const loops = this.waiting.get(f);
           this.waiting.delete(f);
@@ -224,13 +233,15 @@ async function loadArts(progress) {
 
 function UTF8ToString(p) { return Module.UTF8ToString(p); }
 
-// Resolves once no art the renderer asked for is still decoding.
+// Resolves once no art the renderer asked for is still decoding or put off to a later frame
+// (and what it held back has been drawn).
 async function waitForArt() {
   for (;;) {
     const pending = gfx.images.filter(x => x instanceof Promise);
-    if (!pending.length) return;
+    if (!pending.length && !gfx.deferred) return;
     await Promise.all(pending);
     await new Promise(r => setTimeout(r, 0));
+    if (gfx.deferred) await new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)));
   }
 }
 
@@ -241,15 +252,28 @@ function loadLibrary(demo) {
 
 // --- the stage box: the 800 x 480 stage letterboxed in the window at devicePixelRatio
 
+// The safe area of a notched screen (#safe's padding is env(safe-area-inset-*)): the stage,
+// and with it the banner band at its bottom, stays clear of the notch and the home
+// indicator.
+function safeInsets() {
+  const el = $('safe');
+  if (!el) return {l: 0, t: 0, r: 0, b: 0};
+  const cs = getComputedStyle(el);
+  const px = v => parseFloat(v) || 0;
+  return {l: px(cs.paddingLeft), t: px(cs.paddingTop), r: px(cs.paddingRight), b: px(cs.paddingBottom)};
+}
+
 function layout() {
-  const vw = window.innerWidth, vh = window.innerHeight;
+  const inset = safeInsets();
+  const vw = Math.max(1, window.innerWidth - inset.l - inset.r);
+  const vh = Math.max(1, window.innerHeight - inset.t - inset.b);
   const scale = Math.min(vw / STAGE_W, vh / STAGE_H);
   const w = Math.max(1, Math.floor(STAGE_W * scale)), h = Math.max(1, Math.floor(STAGE_H * scale));
   const box = $('box');
   box.style.width = w + 'px';
   box.style.height = h + 'px';
-  box.style.left = Math.floor((vw - w) / 2) + 'px';
-  box.style.top = Math.floor((vh - h) / 2) + 'px';
+  box.style.left = Math.floor(inset.l + (vw - w) / 2) + 'px';
+  box.style.top = Math.floor(inset.t + (vh - h) / 2) + 'px';
   const dpr = window.devicePixelRatio || 1;
   const pw = Math.round(w * dpr), ph = Math.round(h * dpr);
   if (canvas.width !== pw || canvas.height !== ph) {
@@ -368,6 +392,8 @@ function firstGesture() {
 
 function wireInput() {
   let pointer = null;
+  // WebKit unlocks audio only inside a touchend (or pointerup) handler.
+  window.addEventListener('touchend', () => audio.unlock(), {passive: true});
   canvas.addEventListener('pointerdown', e => {
     firstGesture();
     if (pointer !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
@@ -379,6 +405,7 @@ function wireInput() {
     e.preventDefault();
   });
   const up = (e, cancel) => {
+    if (!cancel) audio.unlock();
     if (e.pointerId !== pointer) return;
     pointer = null;
     // A cancelled touch (a system gesture took it) clicks nothing.
@@ -449,6 +476,10 @@ async function startGame() {
   mark('fonts');
   prepareArts();
   gfx.imageBudget = IMAGE_BUDGET;
+  // Rasterising at most this long in one frame (then the rest on the next ones), so a frame
+  // stays short on a slow phone; the manual clock of the tests draws everything at once.
+  if (!manualClock) gfx.frameBudget = 8;
+  gfx.inFlight = 1;
   // Art asked for while decoding: everything is drawn again once it is there.
   let readyQueued = false;
   gfx.onReady = () => {
@@ -492,6 +523,9 @@ async function startGame() {
     audio: () => (audio.ctx ? audio.ctx.state : null),
     audioContext: () => audio.ctx,
     fullscreen: () => ({...fullscreen}),
+    storageKept: () => page.storageKept,
+    held: () => [...loop.holds],
+    sounds: () => [...audio.buffers.keys()],
   };
   // The first frame counts once the art it asks for is decoded and drawn; the splash stays
   // until then.
@@ -503,8 +537,27 @@ async function startGame() {
   mark('first frame');
   loop.kick();
   gfx.idleDecode();
+  keepStorage();
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
     navigator.serviceWorker.register('sw.js').catch(e => console.warn('no offline copy', e));
+}
+
+// Script-writable storage may be evicted (WebKit: after seven days without a visit, unless
+// the game is on the home screen): asked to be kept where the browser allows; refused, and
+// not started from the home screen, the player is told once how to keep their progress.
+const standalone = () => (window.matchMedia && matchMedia('(display-mode: fullscreen), (display-mode: standalone)').matches) ||
+                         navigator.standalone === true;
+async function keepStorage() {
+  let kept = false;
+  try {
+    if (navigator.storage && navigator.storage.persist)
+      kept = (await navigator.storage.persisted()) || (await navigator.storage.persist());
+  } catch (e) { /* not offered */ }
+  page.storageKept = kept;
+  if (kept || standalone() || manualClock) return;
+  if (page.storeGet('quorvel/told-home-screen')) return;
+  page.storeSet('quorvel/told-home-screen', '1');
+  notice('To keep your progress, add the game to your home screen.', 8000);
 }
 
 // --- the driver protocol (tools/web-headless): virtual time, the stage at design size

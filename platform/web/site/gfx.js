@@ -36,6 +36,12 @@ class Gfx {
     this.imageBudget = Infinity;
     this.inUse = new Set();
     this.idleQueued = false;
+    this.frameBudget = Infinity;  // ms of rasterising in one render (the game sets one)
+    this.queue = [];         // decodes waiting their turn
+    this.active = 0;
+    this.inFlight = 4;       // decodes at a time (the game sets one)
+    this.rasterMs = 0;
+    this.deferred = false;
     this.rasters = new Map();
     this.layouts = new Map();
     this.lastShot = null;
@@ -44,6 +50,7 @@ class Gfx {
   get top() { return this.layers[this.layers.length - 1]; }
 
   begin(boxes, n) {
+    this.rasterMs = 0;
     const ctx = this.canvas.getContext('2d');
     this.layers = [{canvas: this.canvas, ctx}];
     ctx.save();
@@ -125,10 +132,36 @@ class Gfx {
       this.touch(i);
       return Promise.resolve(this.images[i]);
     }
+    // Decoding takes the main thread: a few at a time (one in the game), so frames come
+    // between them while a screen's art arrives.
+    let run;
+    const p = new Promise(resolve => { run = resolve; }).then(() => this.load(i, p));
+    this.images[i] = p;
+    this.queue.push(run);
+    this.pump();
+    return p;
+  }
+
+  pump() {
+    while (this.active < this.inFlight && this.queue.length) {
+      ++this.active;
+      this.queue.shift()();
+    }
+  }
+
+  load(i, p) {
+    const done = () => {
+      --this.active;
+      this.pump();
+    };
+    if (this.images[i] !== p) {  // dropped while it waited
+      done();
+      return undefined;
+    }
     const url = URL.createObjectURL(new Blob([this.svg(i)], {type: 'image/svg+xml'}));
     const img = new Image();
     img.src = url;
-    const p = img.decode().then(() => {
+    return img.decode().then(() => {
       if (this.images[i] !== p) return;  // dropped meanwhile
       this.images[i] = img;
       const [w, h] = this.artSize[i] || [0, 0];
@@ -138,9 +171,10 @@ class Gfx {
     }, () => {
       this.images[i] = null;
       if (this.onFail) this.onFail(i);
-    }).finally(() => URL.revokeObjectURL(url));
-    this.images[i] = p;
-    return p;
+    }).finally(() => {
+      URL.revokeObjectURL(url);
+      done();
+    });
   }
 
   touch(i) {
@@ -221,15 +255,39 @@ class Gfx {
       this.decode(art).then(() => { if (this.onReady) this.onReady(); });
       return 2;
     }
+    // A screen full of new art is rasterised over a few frames rather than in one long one:
+    // past the frame's budget an art waits for the next frame, as if it were still decoding.
+    if (this.rasterMs > this.frameBudget) {
+      this.later();
+      return 2;
+    }
+    const t0 = performance.now();
     this.touch(art);
     const c = makeCanvas(pw, ph);
     const [w, h] = this.artSize[art];
     c.getContext('2d').drawImage(img, 0, 0, w * sx, h * sy);
-    this.rasters.set(id, c);
+    // Kept as an ImageBitmap where there is one: one copy of the pixels, drawn without the
+    // snapshot a canvas source needs, and freed the moment it is dropped.
+    this.rasters.set(id, c.transferToImageBitmap ? c.transferToImageBitmap() : c);
+    this.rasterMs += performance.now() - t0;
     return 1;
   }
 
-  dropRaster(id) { this.rasters.delete(id); }
+  // The art put off by the frame's budget is asked for again on the next animation frame.
+  later() {
+    if (this.deferred) return;
+    this.deferred = true;
+    requestAnimationFrame(() => {
+      this.deferred = false;
+      if (this.onReady) this.onReady();
+    });
+  }
+
+  dropRaster(id) {
+    const r = this.rasters.get(id);
+    if (r && r.close) r.close();
+    this.rasters.delete(id);
+  }
 
   art(id, a, b, c, d, tx, ty, snap) {
     const r = this.rasters.get(id);

@@ -1,5 +1,6 @@
 // Keeps a copy of every file of the site so the game starts with no network. The site
-// builder writes the list and the version below; a new version replaces the old copy.
+// builder writes the list and the version (the hash of the content) below; a new version
+// replaces the old copy.
 'use strict';
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
@@ -21,6 +22,10 @@ self.addEventListener('fetch', e => {
   // The page is the same whatever its query; everything else is matched as it is.
   e.respondWith(caches.open(CACHE).then(async c => {
     const hit = await c.match(e.request, {ignoreSearch: e.request.mode === 'navigate'});
-    return hit || fetch(e.request);
+    if (hit) return hit;
+    const answer = await fetch(e.request);
+    // What only some browsers fetch (alt/: the music as MP3) is kept once fetched.
+    if (answer.ok && new URL(e.request.url).pathname.includes('/alt/')) await c.put(e.request, answer.clone());
+    return answer;
   }));
 });

@@ -1,0 +1,114 @@
+// What a phone's browser needs of the page, where chromium can show it: the music in a
+// second format for a browser without Ogg Vorbis, storage asked to be kept and the player
+// told once how to keep their progress, the stage inside a notched screen's safe area, and
+// the home screen's icon and splash.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
+
+const root = path.join(__dirname, '..', '..');
+const site = process.env.QV_SITE || path.join(root, 'build-web', 'site');
+const {chromium} = require(path.join(root, 'tools', 'web', 'node_modules', 'playwright-core'));
+const {serve} = require(path.join(root, 'tools', 'web', 'serve.js'));
+
+const LIMIT = {timeout: 3 * 60 * 1000};
+const PHONE = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
+
+let browser, server, base;
+test.before(async () => {
+  server = await serve(site);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({executablePath: process.env.QV_CHROMIUM || '/usr/bin/chromium',
+                                   args: ['--no-sandbox', '--mute-audio']});
+});
+test.after(async () => {
+  await browser.close();
+  server.close();
+});
+
+async function openGame(context, url = base) {
+  const page = await context.newPage();
+  page.on('pageerror', e => { throw e; });
+  await page.goto(url);
+  await page.waitForFunction(() => window.quorvelTest && window.quorvelFirstFrame, null, {timeout: 60000});
+  return page;
+}
+
+test('without Ogg Vorbis the music comes as MP3, fetched only then', LIMIT, async () => {
+  for (const vorbis of [true, false]) {
+    const context = await browser.newContext(PHONE);
+    try {
+      if (!vorbis) {
+        await context.addInitScript(() => {
+          const can = HTMLMediaElement.prototype.canPlayType;
+          HTMLMediaElement.prototype.canPlayType = function (t) { return /ogg/.test(t) ? '' : can.call(this, t); };
+        });
+      }
+      const fetched = [];
+      context.on('request', r => fetched.push(new URL(r.url()).pathname));
+      const page = await openGame(context, base + '?clock=manual');
+      await page.waitForFunction(() => window.quorvelTest.sounds().some(f => /\.ogg$/.test(f)), null, {timeout: 30000});
+      const mp3 = fetched.filter(p => p.endsWith('.mp3'));
+      assert.deepEqual(mp3, vorbis ? [] : ['/alt/assets/game/sounds/bgsound.mp3'], `vorbis ${vorbis}`);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+test('storage is asked to be kept; refused, the player is told once to add the game to the home screen', LIMIT, async () => {
+  for (const granted of [true, false]) {
+    const context = await browser.newContext(PHONE);
+    try {
+      await context.addInitScript(granted => {
+        navigator.storage.persisted = async () => false;
+        navigator.storage.persist = async () => { window.persistAsked = true; return granted; };
+      }, granted);
+      const page = await openGame(context);
+      await page.waitForFunction(() => window.persistAsked === true);
+      await page.waitForFunction(() => window.quorvelTest.storageKept() !== undefined);
+      const told = async () => (await page.isVisible('#notice')) && /home screen/.test(await page.textContent('#notice'));
+      assert.equal(await told(), !granted, `granted ${granted}`);
+      if (!granted) {
+        await page.reload();
+        await page.waitForFunction(() => window.quorvelTest && window.quorvelFirstFrame && window.quorvelTest.storageKept() !== undefined);
+        assert.equal(await told(), false, 'told once');
+      }
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+test('the stage stays inside the safe area of a notched screen', LIMIT, async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    // A notch of 47 px on the left and a home indicator of 21 px at the bottom, as a phone
+    // in landscape reports them.
+    await context.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
+      const style = document.createElement('style');
+      style.textContent = '#safe { padding: 0 0 21px 47px !important; }';
+      document.head.appendChild(style);
+    }));
+    const page = await openGame(context, base + '?clock=manual');
+    const [left, top, w, h] = await page.evaluate(() => window.quorvelTest.stage());
+    assert.ok(left >= 47, `left ${left}`);
+    assert.ok(top + h <= 390 - 21 + 0.5, `bottom ${top + h}`);
+    assert.ok(Math.abs(w / h - 800 / 480) < 0.01);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the home screen gets an icon of its size, a splash, and the page fills the screen', LIMIT, async () => {
+  const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+  for (const re of [/name="apple-mobile-web-app-capable" content="yes"/, /apple-mobile-web-app-status-bar-style/,
+                    /viewport-fit=cover/, /rel="apple-touch-icon" sizes="180x180" href="icons\/icon-180.png"/,
+                    /rel="apple-touch-startup-image" href="icons\/splash.png"/])
+    assert.match(html, re);
+  for (const f of ['icons/icon-180.png', 'icons/splash.png']) assert.ok(fs.statSync(path.join(site, f)).size > 0, f);
+  const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+  assert.ok(['fullscreen', 'standalone'].includes(manifest.display));
+});
