@@ -16,51 +16,13 @@
 
 namespace qv {
 
-// One thing a player does in the chain of play (docs/levels.md, "The chain of play").
-struct ChainAction {
-    enum class Kind {
-        Zoom,
-        Press,
-        Take,
-        Use,
-        Solve,
-        Select,
-        Examine,
-        Tap,
-        CloseWindow,
-        Down,
-        Go,
-        Wait
-    };
-    Kind kind = Kind::Wait;
-    int scene = 0, zoom = 0;  // Zoom, Go (scene only), and the close-up the others act in
-    int n = 0;                // Take, Use, Select, Examine: the item
-    std::string path;         // Press: the close-up's child; Tap: below the level clip
-    int ms = -1;              // Press, Wait: the wait after it (-1: the action's own)
-    std::string text;         // as written, for messages
-};
-
-struct ChainStep {
-    int n = 0;
-    std::vector<ChainAction> actions;
-    std::vector<int> sets;    // flags the step sets
-    std::vector<int> gives;   // items it gives (taken)
-    std::vector<int> usesUp;  // items it uses up
-};
-
-struct LevelChain {
-    std::vector<ChainStep> steps;
-    int saveAfter = 0;                        // the step after which the save test leaves; 0 = none
-    int saveOpenScene = 0, saveOpenZoom = 0;  // the zoom shot left open then (0 = none)
-    int endWait = 3000;
-};
-
+// The file's "chain" (the chain of play) is read by the tests that play it
+// (tests/levels/chain_file.h); the game leaves it alone.
 struct LevelFile {
     std::string path;
     int level = 0;
     std::string clip;  // the level clip symbol
     LevelDesc desc;    // with the flags by name
-    LevelChain chain;
 
     // The puzzle of zoom shot s.k's close-up, or null.
     const PuzzleParams* puzzleOf(int s, int k) const;

@@ -89,7 +89,7 @@ TEST_F(Level3Test, TheSelectionOutlivesClosingAZoomShotAndChangingSceneOnlyInLev
         SCOPED_TRACE("level " + std::to_string(n));
         const LevelFile& file = walk::levelFile(n);
         const auto& examined = file.desc.params.tables.GME_IN_WIN_ARR;
-        const auto& steps = file.chain.steps;
+        const auto& steps = walk::chainFile(file).steps;
         size_t at = 0;
         int item = 0;
         for (; at + 1 < steps.size() && !item; ++at)

@@ -24,9 +24,15 @@ std::string level1Text() {
     return s.str();
 }
 
+// The file as the game reads it, and then its chain of play as the tests read it.
 LevelFileResult parse(const std::string& text) {
     static const LevelCode code = level1Code();
-    return parseLevelFile("level.json", text, *gameLibrary(), code.scripts);
+    LevelFileResult r = parseLevelFile("level.json", text, *gameLibrary(), code.scripts);
+    if (!r.file) return r;
+    std::string error;
+    parseChain("level.json", text, *gameLibrary(), *r.file, error);
+    if (!error.empty()) return {nullptr, error};
+    return r;
 }
 
 TEST(LevelFile, Level1sOwnFileLoads) {
@@ -42,7 +48,9 @@ TEST(LevelFile, Level1sOwnFileLoads) {
     EXPECT_EQ(f.desc.params.tables.GME_IN_WIN_OBJ_ARR.back(), (ContentsRule{{0}, {11}}));
     ASSERT_EQ(f.desc.params.tables.savedKeys.size(), 1u);
     EXPECT_EQ(f.desc.params.tables.savedKeys[0].length, 10);
-    EXPECT_EQ(f.chain.steps.size(), 36u);
+    std::string error;
+    EXPECT_EQ(parseChain("level.json", level1Text(), *gameLibrary(), f, error).steps.size(), 36u);
+    EXPECT_EQ(error, "");
     const auto* lock = std::get_if<DialLockParams>(f.puzzleOf(1, 5));
     ASSERT_TRUE(lock);
     EXPECT_EQ(lock->solution, (std::vector<int>{7, 5, 3, 9}));

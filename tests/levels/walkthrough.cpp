@@ -44,6 +44,10 @@ const LevelFile& levelFile(int n) {
     return *it->second;
 }
 
+const LevelChain& chainFile(const LevelFile& f) {
+    return levelChain(f, *gameLibrary());
+}
+
 const Json& DriverRun::dump(const std::string& name) const {
     for (const auto& [n, j] : dumps)
         if (n == name) return j;
@@ -363,7 +367,7 @@ Chain chainOf(const LevelFile& level) {
         shots = dir;
     }
     Chain chain;
-    for (const ChainStep& s : level.chain.steps) {
+    for (const ChainStep& s : chainFile(level).steps) {
         Step step{s.n, nullptr, s.sets, s.gives, s.usesUp};
         step.act = [&level, &s, shots](Player& p) {
             for (const ChainAction& a : s.actions) p.act(level, a);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/level_file.h"
+#include "tests/levels/chain_file.h"
 #include "levels/levels.h"
 #include "runtime/library.h"
 #include "runtime/runtime.h"
@@ -26,6 +27,8 @@ namespace qv::walk {
 std::shared_ptr<const Library> gameLibrary();
 std::shared_ptr<const Levels> gameLevels();
 const LevelFile& levelFile(int n);
+// The chain of play of a level file of the game's (read once).
+const LevelChain& chainFile(const LevelFile& f);
 
 // What one run of the driver printed: the closing line of every command and the dumps by
 // the names the script gave them.

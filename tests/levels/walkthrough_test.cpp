@@ -30,7 +30,7 @@ class Walkthrough : public LevelTest, public ::testing::WithParamInterface<int> 
   protected:
     const LevelFile& level() const { return levelFile(GetParam()); }
     const Chain& chain() const { return chainOf(GetParam()); }
-    int lastStep() const { return static_cast<int>(level().chain.steps.size()); }
+    int lastStep() const { return static_cast<int>(chainFile(level()).steps.size()); }
     bool deselects() const { return level().desc.params.deselectsSlots; }
 };
 
@@ -42,7 +42,7 @@ TEST_P(Walkthrough, ANewGameFollowsTheChainToTheFinalPage) {
     p.dump("start");
     playSteps(chain(), p, 1, lastStep());
     p.dump("left arrow", "level.LeftBtn");
-    p.wait(level().chain.endWait);  // the interlude
+    p.wait(chainFile(level()).endWait);  // the interlude
     p.dump("end");
     DriverRun r = play(p, dir_);
     expectClean(r);
@@ -61,7 +61,7 @@ TEST_P(Walkthrough, ANewGameFollowsTheChainToTheFinalPage) {
 }
 
 TEST_P(Walkthrough, ASaveMadeMidLevelContinuesAfterARestart) {
-    const LevelChain& file = level().chain;
+    const LevelChain& file = chainFile(level());
     if (!file.saveAfter) GTEST_SKIP() << "the chain names no step to save after";
     Player first;
     first.toLevel(GetParam());
@@ -141,7 +141,7 @@ TEST_P(EndingPanelTest, APanelOpenedAsTheLevelEndsHoldsNoTimerOfTheNextRun) {
     }
     p.tap(std::string("level.") + c.button);
     p.dump("panel open");
-    p.wait(file.chain.endWait + 2000);
+    p.wait(chainFile(file).endWait + 2000);
     p.dump("end");
     if (c.nextLevel) {
         // Back on the level select screen; the next level is still locked.
