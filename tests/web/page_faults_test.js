@@ -63,23 +63,27 @@ async function toRoom(page) {
 
 const TO_LEVEL1 = ['wait 4000', 'tap play_btn', 'tap next_btns', 'wait 100', 'tap L1', 'wait 500'];
 
-test('tools/web-headless keeps the origin of a data folder: a second run finds the first run\u2019s save', LIMIT, async () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-web-origin-'));
-  const run = (data, lines) => {
-    fs.writeFileSync(path.join(dir, 'script'), lines.join('\n') + '\n');
-    return execFileSync(path.join(root, 'tools', 'web-headless'),
-                        ['--headless', '--data-dir', path.join(dir, data), '--script', path.join(dir, 'script')],
-                        {encoding: 'utf8', timeout: 2 * 60 * 1000});
-  };
-  const stores = out => JSON.parse(out.split('\n').find(l => l.startsWith('dump ')).slice(5)).stores;
-  try {
-    run('a', [...TO_LEVEL1, 'tap level.play_btn', 'wait 2000', 'background', 'wait 100', 'quit']);
-    assert.ok(stores(run('a', ['wait 100', 'dump', 'quit'])).Quorvel_01, 'the same data folder has the save');
-    assert.ok(!stores(run('b', ['wait 100', 'dump', 'quit'])).Quorvel_01, 'another data folder has none');
-  } finally {
-    fs.rmSync(dir, {recursive: true, force: true});
-  }
-});
+// WebKitGTK's automation session keeps no storage of its own between runs (docs/web.md).
+for (const engine of ['chromium', 'firefox']) {
+  test(`${engine}: tools/web-headless keeps the origin of a data folder: a second run finds the first run\u2019s save`, LIMIT, async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-web-origin-'));
+    const run = (data, lines) => {
+      fs.writeFileSync(path.join(dir, 'script'), lines.join('\n') + '\n');
+      return execFileSync(path.join(root, 'tools', 'web-headless'),
+                          ['--headless', '--engine', engine, '--data-dir', path.join(dir, data),
+                           '--script', path.join(dir, 'script')],
+                          {encoding: 'utf8', timeout: 2 * 60 * 1000});
+    };
+    const stores = out => JSON.parse(out.split('\n').find(l => l.startsWith('dump ')).slice(5)).stores;
+    try {
+      run('a', [...TO_LEVEL1, 'tap level.play_btn', 'wait 2000', 'background', 'wait 100', 'quit']);
+      assert.ok(stores(run('a', ['wait 100', 'dump', 'quit'])).Quorvel_01, 'the same data folder has the save');
+      assert.ok(!stores(run('b', ['wait 100', 'dump', 'quit'])).Quorvel_01, 'another data folder has none');
+    } finally {
+      fs.rmSync(dir, {recursive: true, force: true});
+    }
+  });
+}
 
 test('the portrait cover holds the game and its sound as the background does', LIMIT, async () => {
   const context = await browser.newContext(PHONE);
