@@ -22,10 +22,9 @@ struct Mapping {
     }
 };
 
-}  // namespace
-
-std::shared_ptr<const Pack> openPack(const std::string& path, std::string& error) {
-    auto fail = [&](const std::string& why) -> std::shared_ptr<const Pack> {
+// The file mapped whole, or null with `error`.
+std::shared_ptr<Mapping> mapFile(const std::string& path, std::string& error) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<Mapping> {
         error = path + ": " + why;
         return nullptr;
     };
@@ -49,15 +48,32 @@ std::shared_ptr<const Pack> openPack(const std::string& path, std::string& error
     } else {
         ::close(fd);
     }
+    return map;
+}
+
+std::shared_ptr<const Pack> openPack(const std::shared_ptr<Mapping>& map, const std::string& path,
+                                     std::string& error) {
     std::string_view bytes(static_cast<const char*>(map->at), map->size);
     return Pack::fromBytes(bytes, path, map, error);
 }
 
+}  // namespace
+
+std::shared_ptr<const Pack> openPack(const std::string& path, std::string& error) {
+    std::shared_ptr<Mapping> map = mapFile(path, error);
+    return map ? openPack(map, path, error) : nullptr;
+}
+
 LoadResult loadLibraryPackFile(const std::string& path) {
     std::string error;
-    std::shared_ptr<const Pack> pack = openPack(path, error);
+    std::shared_ptr<Mapping> map = mapFile(path, error);
+    std::shared_ptr<const Pack> pack = map ? openPack(map, path, error) : nullptr;
     if (!pack) return {nullptr, printable(error)};
-    return loadLibraryPack(pack);
+    LoadResult r = loadLibraryPack(pack);
+    // Checking and loading touched every page; most are not needed again soon (the pictures
+    // of later screens). Let them go: those drawn come back from the page cache when touched.
+    if (map->at) madvise(map->at, map->size, MADV_DONTNEED);
+    return r;
 }
 
 }  // namespace qv
