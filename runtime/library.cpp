@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "runtime/json_read.h"
 #include "runtime/pack.h"
 #include "runtime/safe_input.h"
 
@@ -44,7 +45,7 @@ struct Where {
     Where with(std::string w) const { return {file, clip, std::move(w)}; }
     [[noreturn]] void fail(const std::string& what) const {
         std::string m = file;
-        if (!clip.empty()) m += ": clip '" + clip + "'";
+        if (!clip.empty()) m += ": clip '" + excerpt(clip) + "'";
         if (!who.empty()) m += ": " + who;
         throw Bad{m + ": " + what};
     }
@@ -122,7 +123,7 @@ unsigned parseColor(const json& v, double* alpha, const Where& w) {
     bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
               std::all_of(s.begin() + 1, s.end(),
                           [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); });
-    if (!ok) w.fail("bad colour \"" + s + "\" (want \"#rrggbb\" or \"#rrggbbaa\")");
+    if (!ok) w.fail("bad colour \"" + excerpt(s) + "\" (want \"#rrggbb\" or \"#rrggbbaa\")");
     unsigned rgb = static_cast<unsigned>(std::stoul(s.substr(1, 6), nullptr, 16));
     if (alpha) *alpha = s.size() == 9 ? std::stoul(s.substr(7, 2), nullptr, 16) / 255.0 : 1.0;
     return rgb;
@@ -330,8 +331,8 @@ Placement parsePlacement(const json& c, const ClipDef& def, const Where& clipWhe
     if (kinds != 1)
         clipWhere.fail("a child needs exactly one of \"clip\", \"art\", \"text\", \"rect\"");
     p.name = string(c, "name", "", clipWhere);
-    Where w =
-        clipWhere.with(p.name.empty() ? std::string("an unnamed child") : "child '" + p.name + "'");
+    Where w = clipWhere.with(p.name.empty() ? std::string("an unnamed child")
+                                            : "child '" + excerpt(p.name) + "'");
     if (c.contains("clip")) {
         p.kind = Placement::Kind::Clip;
         if (c["clip"].is_string())
@@ -438,12 +439,12 @@ ClipDef parseClip(const std::string& name, const json& c, const std::string& fil
     if (auto ls = c.find("labels"); ls != c.end()) {
         if (!ls->is_object()) w.fail("\"labels\" must map label to frame");
         for (auto l = ls->begin(); l != ls->end(); ++l) {
-            Where lw = w.with("label '" + l.key() + "'");
+            Where lw = w.with("label '" + excerpt(l.key()) + "'");
             if (l.key().empty()) w.fail("a label needs a name");
             int f = static_cast<int>(wholeValue(*l, "its frame", 1, d.frames, lw));
             if (d.frameLabels.count(f))
-                w.fail("frame " + std::to_string(f) + " has two labels ('" + d.frameLabels[f] +
-                       "' and '" + l.key() + "')");
+                w.fail("frame " + std::to_string(f) + " has two labels ('" +
+                       excerpt(d.frameLabels[f]) + "' and '" + excerpt(l.key()) + "')");
             d.labels[l.key()] = f;
             d.frameLabels[f] = l.key();
         }
@@ -482,7 +483,8 @@ void parseDocument(const std::string& file, std::string_view text, const fs::pat
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
         if (k != "library" && k != "sounds" && k != "arts" && k != "clips" && k != "levels")
-            w.fail("unknown section \"" + k + "\" (known: library, sounds, arts, clips, levels)");
+            w.fail("unknown section \"" + excerpt(k) +
+                   "\" (known: library, sounds, arts, clips, levels)");
     }
     if (auto h = doc.find("library"); h != doc.end()) {
         Where hw = w.with("\"library\"");
@@ -498,7 +500,7 @@ void parseDocument(const std::string& file, std::string_view text, const fs::pat
     if (auto ss = doc.find("sounds"); ss != doc.end()) {
         if (!ss->is_object()) w.fail("\"sounds\" must map sound name to file");
         for (auto it = ss->begin(); it != ss->end(); ++it) {
-            Where sw = w.with("sound '" + it.key() + "'");
+            Where sw = w.with("sound '" + excerpt(it.key()) + "'");
             if (!it->is_string()) sw.fail("must name a file");
             if (lib.sounds.count(it.key())) sw.fail("is defined twice");
             fs::path p = inside(folder, it->get<std::string>(), assets, "asset folder", sw);
@@ -511,7 +513,7 @@ void parseDocument(const std::string& file, std::string_view text, const fs::pat
     if (auto ls = doc.find("levels"); ls != doc.end()) {
         if (!ls->is_object()) w.fail("\"levels\" must map level number to its level file");
         for (auto it = ls->begin(); it != ls->end(); ++it) {
-            Where lw = w.with("level '" + it.key() + "'");
+            Where lw = w.with("level '" + excerpt(it.key()) + "'");
             int n = 0;
             std::istringstream in(it.key());
             if (!(in >> n) || !in.eof() || n < 1 || n > 99) lw.fail("is no level number (1..99)");
@@ -528,7 +530,7 @@ void parseDocument(const std::string& file, std::string_view text, const fs::pat
         for (auto it = as->begin(); it != as->end(); ++it) {
             ArtDef a;
             a.name = it.key();
-            Where aw = w.with("art '" + a.name + "'");
+            Where aw = w.with("art '" + excerpt(a.name) + "'");
             if (lib.arts.count(a.name)) aw.fail("is defined twice");
             const json& v = *it;
             if (v.is_string()) {
@@ -537,9 +539,8 @@ void parseDocument(const std::string& file, std::string_view text, const fs::pat
                     aw.fail("cannot read " + a.file + ": " + why);
             } else if (v.is_object() && (v.contains("file") || v.contains("svg"))) {
                 if (v.contains("file")) {
-                    a.file =
-                        inside(folder, string(v, "file", "", aw), assets, "asset folder", aw)
-                            .string();
+                    a.file = inside(folder, string(v, "file", "", aw), assets, "asset folder", aw)
+                                 .string();
                     if (std::string why; !files.read(a.file, a.svg, a.keep, why))
                         aw.fail("cannot read " + a.file + ": " + why);
                 } else {
@@ -578,31 +579,31 @@ void validate(Library& lib, const Header& header) {
         Where{lib.folder, "", ""}.fail(
             "no file has a \"library\" section (it belongs in library.json)");
     if (!lib.clip(lib.main))
-        Where{header.file, "", "\"library\""}.fail("the main clip '" + lib.main +
+        Where{header.file, "", "\"library\""}.fail("the main clip '" + excerpt(lib.main) +
                                                    "' is not defined");
     for (auto& [name, d] : lib.clips) {
         Where w{d.file, name, ""};
         std::map<std::string, std::vector<std::pair<int, int>>> spans;
         for (const Placement& p : d.children) {
-            std::string who =
-                p.name.empty() ? std::string("an unnamed child") : "child '" + p.name + "'";
+            std::string who = p.name.empty() ? std::string("an unnamed child")
+                                             : "child '" + excerpt(p.name) + "'";
             Where cw = w.with(who);
             if (p.kind == Placement::Kind::Clip && !p.symbol.empty()) {
                 const ClipDef* sym = lib.clip(p.symbol);
                 // The documented form: "clip 'X': child 'y' uses an undefined clip 'Z'".
-                if (!sym) w.fail(who + " uses an undefined clip '" + p.symbol + "'");
+                if (!sym) w.fail(who + " uses an undefined clip '" + excerpt(p.symbol) + "'");
                 if (p.startFrame > sym->frames)
                     cw.fail("starts at frame " + std::to_string(p.startFrame) + " but '" +
-                            p.symbol + "' has " + std::to_string(sym->frames) + " frames");
+                            excerpt(p.symbol) + "' has " + std::to_string(sym->frames) + " frames");
             }
             if (p.kind == Placement::Kind::Art && !lib.art(p.symbol))
-                w.fail(who + " uses an undefined art '" + p.symbol + "'");
+                w.fail(who + " uses an undefined art '" + excerpt(p.symbol) + "'");
             if (p.name.empty()) continue;
             // Two instances of one name may not be on the stage at the same frame.
             auto& list = spans[p.name];
             for (auto [from, to] : list)
                 if (p.from <= to && from <= p.to)
-                    w.fail("two children named '" + p.name + "' share frames (" +
+                    w.fail("two children named '" + excerpt(p.name) + "' share frames (" +
                            std::to_string(std::max(from, p.from)) + ".." +
                            std::to_string(std::min(to, p.to)) + ")");
             list.emplace_back(p.from, p.to);
@@ -630,8 +631,8 @@ void validate(Library& lib, const Header& header) {
                 if (p.kind != Placement::Kind::Clip || p.symbol.empty()) continue;
                 int& s = state[p.symbol];
                 if (s == 1)
-                    Where{top.def->file, n, "child '" + p.name + "'"}.fail(
-                        "contains '" + n + "' itself through '" + p.symbol + "'");
+                    Where{top.def->file, n, "child '" + excerpt(p.name) + "'"}.fail(
+                        "contains '" + excerpt(n) + "' itself through '" + excerpt(p.symbol) + "'");
                 if (s == 0) {
                     s = 1;
                     auto it = lib.clips.find(p.symbol);
@@ -689,7 +690,7 @@ LoadResult load(const std::map<std::string, std::string_view>& documents, const 
 }  // namespace
 
 std::string artFault(const ArtDef& art, const std::string& why) {
-    return printable(art.file + ": art '" + art.name + "': " + why);
+    return printable(art.file + ": art '" + excerpt(art.name) + "': " + why);
 }
 
 std::vector<const ArtDef*> firstScreenArts(const Library& library) {

@@ -3,7 +3,6 @@
 #include "runtime/library.h"
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -285,6 +284,25 @@ TEST(LoadLibrary, MalformedDocumentsNameTheFileTheClipAndTheFault) {
     }
 }
 
+// A name the documents give comes back in a message cut to an excerpt, not megabytes (its
+// control characters escaped: "control characters in a name are escaped" above).
+TEST(LoadLibrary, MessagesQuoteNamesCutToAnExcerpt) {
+    const std::string huge(2200000, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {withClips(R"("Main": {"frames": 1, "children": [{"clip": ")" + huge +
+                   R"(", "name": "k"}]})"),
+         "uses an undefined clip '" + std::string(60, 'x') + "...'"},
+        {R"({"library": {"main": ")" + huge + R"("}, "clips": {"Main": {}}})",
+         "the main clip '" + std::string(60, 'x') + "...' is not defined"},
+    };
+    for (const auto& [doc, has] : cases) {
+        LoadResult r = loadLibraryFromDocuments({{"bad.json", doc}}, QV_RUNTIME_FIXTURES);
+        EXPECT_FALSE(r.library);
+        EXPECT_NE(r.error.find(has), std::string::npos) << r.error.substr(0, 300);
+        EXPECT_LT(r.error.size(), 300u) << r.error.substr(0, 300);
+    }
+}
+
 // A data folder as installed (data/assets/game, data/levels) with files inside and outside
 // it: a library names files in its own tree and nowhere else.
 class LibraryPaths : public ::testing::Test {
@@ -330,7 +348,8 @@ TEST_F(LibraryPaths, AbsolutePathsAndPathsLeadingOutAreRefused) {
     const struct {
         std::string section, expected;
     } cases[] = {
-        {R"("arts": {"a": "../b.svg"})", "lib.json: art 'a': ../b.svg leads out of the asset folder"},
+        {R"("arts": {"a": "../b.svg"})",
+         "lib.json: art 'a': ../b.svg leads out of the asset folder"},
         {R"("arts": {"a": "art/../../../../outside.svg"})",
          "art 'a': art/../../../../outside.svg leads out of the asset folder"},
         {R"("arts": {"a": {"file": "../../../outside.svg"}})",
