@@ -147,26 +147,17 @@ std::vector<int> JsonChecks::wholes(const J& o, const char* key, int lo, int hi,
 
 double JsonChecks::number(const J& o, const char* key, double fallback,
                           const std::string& where) const {
-    const J* v = find(o, key);
-    if (!v) return fallback;
-    if (!v->is_number()) fail(where, qv::quote(key) + " must be a number");
-    return v->get<double>();
+    return typed(o, key, fallback, where, &J::is_number, " must be a number");
 }
 
 bool JsonChecks::boolean(const J& o, const char* key, bool fallback,
                          const std::string& where) const {
-    const J* v = find(o, key);
-    if (!v) return fallback;
-    if (!v->is_boolean()) fail(where, qv::quote(key) + " must be true or false");
-    return v->get<bool>();
+    return typed(o, key, fallback, where, &J::is_boolean, " must be true or false");
 }
 
 std::string JsonChecks::text(const J& o, const char* key, const std::string& fallback,
                              const std::string& where) const {
-    const J* v = find(o, key);
-    if (!v) return fallback;
-    if (!v->is_string()) fail(where, qv::quote(key) + " must be a string");
-    return v->get<std::string>();
+    return typed(o, key, fallback, where, &J::is_string, " must be a string");
 }
 
 std::vector<std::string> JsonChecks::texts(const J& o, const char* key,

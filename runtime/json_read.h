@@ -81,6 +81,16 @@ class JsonChecks {
     std::vector<std::string> texts(const J& o, const char* key, const std::string& where) const;
 
   private:
+    // o[key] of the type `is` tells, or `fallback` when absent; else the fault `must`.
+    template <class T>
+    T typed(const J& o, const char* key, T fallback, const std::string& where,
+            bool (J::*is)() const noexcept, const char* must) const {
+        const J* v = find(o, key);
+        if (!v) return fallback;
+        if (!(v->*is)()) fail(where, quote(key) + must);
+        return v->get<T>();
+    }
+
     std::string file_;
 };
 
