@@ -4,13 +4,14 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -154,6 +155,40 @@ BENCHMARK(BM_GameStartup)->Unit(benchmark::kMillisecond);
 // The whole binary, headless: from exec to the end of a script that quits at once (0) or
 // draws the first frame into a screenshot first (1); and the same binary's --help (2), the
 // least a start costs.
+// The peak resident memory of one run of argv, in MiB, as the process's own accounting has it
+// when it exits (VmHWM, read while it is held at its exit): a spawned child's rusage would
+// count the memory of the process it was spawned from as well. -1 if it cannot be read.
+double peakMiB(std::vector<char*>& argv) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open("/dev/null", O_WRONLY);
+        dup2(out, 1);
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        raise(SIGSTOP);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid < 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);  // at the SIGSTOP
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+    ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+    double peak = -1;
+    while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+        int signal = WSTOPSIG(status);
+        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("VmHWM:", 0) == 0) peak = std::stod(line.substr(6)) / 1024;
+            signal = 0;
+        } else if (signal == SIGTRAP) {
+            signal = 0;  // the exec
+        }
+        ptrace(PTRACE_CONT, pid, nullptr, signal);
+    }
+    return peak;
+}
+
 void BM_ProcessStartup(benchmark::State& state) {
     fs::path dir = fs::temp_directory_path() / ("qv-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -168,7 +203,6 @@ void BM_ProcessStartup(benchmark::State& state) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<double> peaks;  // each run's peak resident memory, MiB
     for (auto _ : state) {
         pid_t pid = 0;
         if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
@@ -176,19 +210,14 @@ void BM_ProcessStartup(benchmark::State& state) {
             break;
         }
         int status = 0;
-        struct rusage use {};
-        wait4(pid, &status, 0, &use);
-        peaks.push_back(use.ru_maxrss / 1024.0);
+        waitpid(pid, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the binary failed");
             break;
         }
     }
     posix_spawn_file_actions_destroy(&fa);
-    if (!peaks.empty()) {
-        std::nth_element(peaks.begin(), peaks.begin() + peaks.size() / 2, peaks.end());
-        state.counters["peak_mib"] = peaks[peaks.size() / 2];
-    }
+    if (double peak = peakMiB(argv); peak > 0) state.counters["peak_mib"] = peak;
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
