@@ -106,6 +106,14 @@ int tomlDepth(const std::string& text, int& line) {
     return deepest;
 }
 
+// A client id of the web ad network: "ca-pub-" and 16 digits as issued (any count accepted).
+bool publisherId(const std::string& id) {
+    const std::string prefix = "ca-pub-";
+    if (id.size() <= prefix.size() || id.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::all_of(id.begin() + long(prefix.size()), id.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
 class Reader {
   public:
     Reader(std::string file, std::string& error) : file_(std::move(file)), error_(error) {}
@@ -159,10 +167,21 @@ class Reader {
                 if (name == "network") {
                     std::string net;
                     if (!string(v, key, net)) return false;
-                    if (net != "simulated" && net != "none")
-                        return fail(
-                            key, "unknown ad network \"" + oneLine(net) + "\" (simulated or none)");
+                    if (net != "simulated" && net != "web" && net != "none")
+                        return fail(key, "unknown ad network \"" + oneLine(net) +
+                                             "\" (simulated, web or none)");
                     s.adNetwork = net;
+                } else if (name == "publisher") {
+                    std::string id;
+                    if (!string(v, key, id)) return false;
+                    if (!id.empty() && !publisherId(id))
+                        return fail(key, "\"" + oneLine(id) +
+                                             "\" is not a publisher id (ca-pub- and digits)");
+                    s.adPublisher = id;
+                } else if (name == "script") {
+                    if (!address(v, key, s.adScript)) return false;
+                } else if (name == "test") {
+                    if (!boolean(v, key, s.adTest)) return false;
                 } else if (name == "banner_unit") {
                     if (!string(v, key, s.bannerUnit)) return false;
                 } else if (name == "interstitial_unit") {
@@ -376,8 +395,9 @@ bool rememberWindow(const Settings::Window& window, std::string& error) {
     return true;
 }
 
-std::optional<Settings> loadConfig(const std::string& explicitFile, std::string& error) {
-    Settings s;
+std::optional<Settings> loadConfig(const std::string& explicitFile, std::string& error,
+                                   const Settings& defaults) {
+    Settings s = defaults;
     std::string user = userFile();
     // The user file is optional; anything else at its path is refused like a bad file.
     std::error_code ec;

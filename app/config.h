@@ -8,8 +8,10 @@
 
 namespace qv {
 
-// Returns the settings, or nullopt with a one-line reason naming the file and key.
-std::optional<Settings> loadConfig(const std::string& explicitFile, std::string& error);
+// Returns the settings (the files applied on top of `defaults`), or nullopt with a one-line
+// reason naming the file and key.
+std::optional<Settings> loadConfig(const std::string& explicitFile, std::string& error,
+                                   const Settings& defaults = {});
 
 // Applies the text of one settings file (named `path` in messages) on top of `s`; false
 // with the one-line reason, and `s` unchanged, when it is refused.

@@ -26,6 +26,13 @@ std::vector<std::string> assetRoots(const std::string& self, const std::string& 
     return roots;
 }
 
+bool inBuildTree(const std::string& self) {
+    if (self.empty()) return false;
+    std::error_code ec;
+    return fs::is_regular_file(
+        fs::path(self).parent_path() / ".." / "share" / "quorvel" / kBuildTreeMark, ec);
+}
+
 std::string findAssets(const std::string& explicitDir, const std::string& kind,
                        const std::vector<std::string>& roots, std::vector<std::string>& tried) {
     tried.clear();

@@ -23,4 +23,12 @@ std::vector<std::string> assetRoots(const std::string& self, const std::string& 
 std::string findAssets(const std::string& explicitDir, const std::string& kind,
                        const std::vector<std::string>& roots, std::vector<std::string>& tried);
 
+// The file a build tree keeps beside its packs (never installed): a binary that finds it at
+// <folder of `self`>/../share/quorvel runs in a developer's build tree.
+constexpr const char* kBuildTreeMark = "build-tree";
+
+// Whether `self` is a binary in the build tree it was built in, rather than an installed
+// (or moved) copy. Only a build tree shows the simulated test ads by default.
+bool inBuildTree(const std::string& self);
+
 }  // namespace qv

@@ -43,7 +43,8 @@ std::string defaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> roots = qv::assetRoots(qv::ownPath(argv[0]), QV_SOURCE_DIR);
+    const std::string self = qv::ownPath(argv[0]);
+    const std::vector<std::string> roots = qv::assetRoots(self, QV_SOURCE_DIR);
     std::vector<std::string> tried;
     const std::string gameAssets = qv::findAssets("", "game", roots, tried);
 
@@ -61,7 +62,9 @@ int main(int argc, char** argv) {
     cli.add_option("--config", configFile, "settings file (TOML)")->check(CLI::ExistingFile);
     cli.add_option("--assets", assets, "asset folder or pack (the demo's beside it with --demo)")
         ->default_str(gameAssets.empty() ? "none found" : gameAssets);
-    cli.add_option("--ads", ads, "simulated ad platform: unsupported, nofill or fill (headless)")
+    cli.add_option("--ads", ads,
+                   "simulated ad platform: unsupported, nofill or fill (headless; without it "
+                   "an installed game has no ads)")
         ->check(CLI::IsMember({"unsupported", "nofill", "fill"}))
         ->default_str("fill");
     cli.add_option("--network", network,
@@ -108,9 +111,15 @@ int main(int argc, char** argv) {
         return 2;
     };
 
+    // Test ads are for developers: an installed game has none unless its settings ask for
+    // the simulated network (there is no real ad network on the desktop).
+    qv::Settings defaults;
+    defaults.adNetwork = qv::inBuildTree(self) ? "simulated" : "none";
     std::string configError;
-    auto config = qv::loadConfig(configFile, configError);
+    auto config = qv::loadConfig(configFile, configError, defaults);
     if (!config) return refuse(configError);
+    // --ads picks the simulated network for tests and scripts, whatever the settings say.
+    if (headless && !ads.empty()) config->adNetwork = "simulated";
 
     if (assets.empty()) {
         assets = qv::findAssets("", demo ? "demo" : "game", roots, tried);

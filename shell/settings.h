@@ -15,8 +15,14 @@ struct Settings {
     std::string bannerUnit = "test-banner";
     std::string interstitialUnit = "test-interstitial";
     std::string rewardedUnit = "test-rewarded";
-    // "simulated" (test ads, clearly marked) or "none" (ads off).
+    // "simulated" (test ads, clearly marked), "web" (the browser's ad network, set up by
+    // the three below) or "none" (ads off).
     std::string adNetwork = "simulated";
+    // The web network: the publisher's client id ("ca-pub-" and digits; none: no ads), the
+    // address of the network's script, and its test mode (test ads, nothing earned).
+    std::string adPublisher;
+    std::string adScript = "https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js";
+    bool adTest = false;
 
     // The desktop window, read by the app: how it opens (it is left as it was last time)
     // and whether SDL may draw it through GL.

@@ -72,6 +72,34 @@ TEST_F(ConfigTest, DefaultsThenTheUserFileThenTheExplicitFile) {
     EXPECT_EQ(s->rewardedUnit, "cli-rew");
 }
 
+TEST_F(ConfigTest, TheWebNetworkIsSetUpByTheSiteFile) {
+    std::string error;
+    auto d = loadConfig("", error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->adPublisher, "");  // no publisher: no ads
+    EXPECT_FALSE(d->adTest);
+    std::string site = write("site.toml",
+                             "[ads]\nnetwork = \"web\"\npublisher = \"ca-pub-0123456789012345\"\n"
+                             "script = \"http://127.0.0.1:9/stand-in.js\"\ntest = true\n"
+                             "banner_unit = \"4242\"\n");
+    auto s = loadConfig(site, error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->adNetwork, "web");
+    EXPECT_EQ(s->adPublisher, "ca-pub-0123456789012345");
+    EXPECT_EQ(s->adScript, "http://127.0.0.1:9/stand-in.js");
+    EXPECT_TRUE(s->adTest);
+    EXPECT_EQ(s->bannerUnit, "4242");
+    // An empty publisher id turns the network off again.
+    std::string off = write("off.toml", "[ads]\npublisher = \"\"\n");
+    ASSERT_TRUE(loadConfig(off, error)) << error;
+    // The defaults come from the caller: an installed game starts with none.
+    Settings installed;
+    installed.adNetwork = "none";
+    auto i = loadConfig("", error, installed);
+    ASSERT_TRUE(i) << error;
+    EXPECT_EQ(i->adNetwork, "none");
+}
+
 struct BadValue {
     const char* name;
     const char* text;
@@ -103,15 +131,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"space_in_address", "[walkthrough]\nlevel1 = \"https://a.b/x y\"\n",
                  ": walkthrough.level1: \"https://a.b/x y\" is not an http or https address"},
         BadValue{"network", "[ads]\nnetwork = \"admob\"\n",
-                 ": ads.network: unknown ad network \"admob\" (simulated or none)"},
+                 ": ads.network: unknown ad network \"admob\" (simulated, web or none)"},
         BadValue{"unit_type", "[ads]\nrewarded_unit = true\n",
                  ": ads.rewarded_unit: must be a string"},
+        BadValue{"publisher_without_prefix", "[ads]\npublisher = \"1234567890\"\n",
+                 ": ads.publisher: \"1234567890\" is not a publisher id (ca-pub- and digits)"},
+        BadValue{"publisher_with_markup", "[ads]\npublisher = \"ca-pub-1\\\"><script>\"\n",
+                 ": ads.publisher: \"ca-pub-1\"><script>\" is not a publisher id (ca-pub- and "
+                 "digits)"},
+        BadValue{"script_not_web", "[ads]\nscript = \"javascript:alert(1)\"\n",
+                 ": ads.script: \"javascript:alert(1)\" is not an http or https address"},
+        BadValue{"test_not_boolean", "[ads]\ntest = \"on\"\n", ": ads.test: must be true or false"},
         // What a file holds is shown escaped: one line, nothing sent to the terminal.
         BadValue{"escape_in_value", "privacy_url = \"https://a.b/\\u001b[2J\"\n",
                  ": privacy_url: \"https://a.b/\\x1b[2J\" is not an http or https address"},
         BadValue{"newline_in_key", "\"a\\nb\" = 1\n", ": a\\nb: unknown key"},
         BadValue{"newline_in_value", "[ads]\nnetwork = \"x\\ny\"\n",
-                 ": ads.network: unknown ad network \"x\\ny\" (simulated or none)"},
+                 ": ads.network: unknown ad network \"x\\ny\" (simulated, web or none)"},
         // Control and separator characters have no place in an address.
         BadValue{"del_in_address", "privacy_url = \"https://a.b/\\u007f\"\n",
                  ": privacy_url: \"https://a.b/\\x7f\" is not an http or https address"},
