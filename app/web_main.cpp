@@ -7,8 +7,12 @@
 
 int main() {
     qv::setWebContent([](const qv::Library& library, const std::string& settingsFile, bool demo,
-                         std::string& error) -> std::optional<qv::WebContent> {
-        auto config = qv::loadConfig(settingsFile, error);
+                         bool driver, std::string& error) -> std::optional<qv::WebContent> {
+        // A page a player opens speaks the web ad network (no ads until the site's settings
+        // name a publisher); the driver's runs keep the simulated one, as headless.
+        qv::Settings defaults;
+        defaults.adNetwork = driver ? "simulated" : "web";
+        auto config = qv::loadConfig(settingsFile, error, defaults);
         if (!config) return std::nullopt;
         qv::WebContent c;
         if (demo) {
@@ -22,7 +26,10 @@ int main() {
             }
             c.factory = qv::gameFactory(*config, levels.levels);
         }
-        c.simulatedAds = config->adNetwork == "simulated";
+        c.adNetwork = config->adNetwork;
+        c.adPublisher = config->adPublisher;
+        c.adScript = config->adScript;
+        c.adTest = config->adTest;
         return c;
     });
     return 0;

@@ -159,7 +159,8 @@ def main():
     steady_package_id(site)
     for f in ("quorvel.js", "quorvel.wasm"):
         shutil.copy(os.path.join(build, "app", f), site)
-    for f in ("index.html", "style.css", "gfx.js", "app.js", "bench.js", "manifest.webmanifest"):
+    for f in ("index.html", "style.css", "gfx.js", "ads.js", "app.js", "bench.js",
+              "manifest.webmanifest", "settings.toml"):
         if os.path.exists(os.path.join(PAGE, f)):
             shutil.copy(os.path.join(PAGE, f), site)
     make_fonts(site, asset_characters(stage))

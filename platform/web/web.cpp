@@ -7,6 +7,7 @@
 
 #include "platform/common/host.h"
 #include "platform/headless/driver.h"
+#include "platform/web/web_ads.h"
 #include "platform/web/web_renderer.h"
 #include "platform/web/web_services.h"
 #include "runtime/runtime.h"
@@ -40,6 +41,7 @@ struct Session {
     web::WebBrowser browser;
     web::WebPlatform platform;
     std::unique_ptr<WebRenderer> renderer;
+    std::unique_ptr<web::WebAds> webAds;  // outlives the host's runtime
     std::unique_ptr<Host> host;
     bool resized = false;
 
@@ -67,12 +69,26 @@ const char* linesAnswer(OrderedJson extra) {
     return answer(j.dump(-1, ' ', false, OrderedJson::error_handler_t::replace));
 }
 
-std::optional<WebContent> content(const char* settings, int demo, std::string& error) {
+std::optional<WebContent> content(const char* settings, int demo, bool driver,
+                                   std::string& error) {
     if (!maker()) {
         error = "no content";
         return std::nullopt;
     }
-    return maker()(*session().library, settings ? settings : "", demo != 0, error);
+    return maker()(*session().library, settings ? settings : "", demo != 0, driver, error);
+}
+
+// The break type an interstitial shown now fills: the level-complete interlude moves on to
+// the next level ("next"), the back key in a level pauses it ("pause"), and the end of the
+// loader starts play ("start").
+std::string placementNow() {
+    Session& s = session();
+    if (!s.host) return "start";
+    Json f = s.host->game().shellState();
+    auto set = [&](const char* flag) { return f.contains(flag) && f[flag] == true; };
+    if (set("FinalAdShow")) return "next";
+    if (set("ExitAdShow")) return "pause";
+    return "start";
 }
 
 }  // namespace
@@ -143,7 +159,7 @@ EMSCRIPTEN_KEEPALIVE const char* qv_game_start(int pixelW, int pixelH, const cha
                                                int demo) {
     Session& s = session();
     std::string error;
-    std::optional<WebContent> c = content(settings, demo, error);
+    std::optional<WebContent> c = content(settings, demo, false, error);
     if (!c) return answer(error);
     s.stores = std::make_unique<web::LocalStores>(&s.trace);
     s.sound = std::make_unique<web::WebSound>(s.library->sounds);
@@ -154,8 +170,16 @@ EMSCRIPTEN_KEEPALIVE const char* qv_game_start(int pixelW, int pixelH, const cha
     sv.network = &s.network;
     sv.browser = &s.browser;
     sv.platform = &s.platform;
-    s.host = std::make_unique<Host>(
-        s.library, sv, c->simulatedAds ? std::optional(SimulatedAds::Mode::Fill) : std::nullopt);
+    const bool simulated = c->adNetwork == "simulated";
+    s.host.reset();
+    s.webAds.reset();
+    s.host = std::make_unique<Host>(s.library, sv,
+                                    simulated ? std::optional(SimulatedAds::Mode::Fill) : std::nullopt);
+    if (c->adNetwork == web::WebAds::kPlatform) {
+        s.webAds = std::make_unique<web::WebAds>(
+            web::WebAdsConfig{c->adPublisher, c->adScript, c->adTest}, placementNow);
+        s.host->runtime().setAds(s.webAds.get());
+    }
     if (SimulatedAds* ads = s.host->ads()) {
         ads->onShown([](const std::string& kind) { qv_page_ad_shown(kind.c_str()); });
         ads->onBannerVisible([](bool on) { qv_page_banner(on ? 1 : 0); });
@@ -309,7 +333,7 @@ EMSCRIPTEN_KEEPALIVE const char* qv_driver_start(const char* ads, const char* ne
     DriverOptions o{ads, network};
     if (std::string why = checkDriverOptions(o); !why.empty()) return linesAnswer({{"error", why}});
     std::string error;
-    std::optional<WebContent> c = content(settings, demo, error);
+    std::optional<WebContent> c = content(settings, demo, true, error);
     if (!c) return linesAnswer({{"error", error}});
     s.driver = std::make_unique<Driver>([](const std::string& l) { session().lines.push_back(l); });
     s.stores = std::make_unique<web::LocalStores>(&s.driver->trace());

@@ -14,13 +14,18 @@ namespace qv {
 
 struct WebContent {
     GameFactory factory;
-    bool simulatedAds = true;
+    // "simulated" (the test cards), "web" (the web ad network, below) or "none".
+    std::string adNetwork = "simulated";
+    std::string adPublisher, adScript;
+    bool adTest = false;
 };
 
 // Builds the content on the loaded library from a settings file ("" for none), or refuses
-// with a one-line reason.
+// with a one-line reason. `driver`: for the driver protocol (?driver), whose ads are always
+// the simulated network's.
 using WebContentMaker = std::function<std::optional<WebContent>(
-    const Library& library, const std::string& settingsFile, bool demo, std::string& error)>;
+    const Library& library, const std::string& settingsFile, bool demo, bool driver,
+    std::string& error)>;
 
 // Called once from main(): what the page's start functions build.
 void setWebContent(WebContentMaker maker);

@@ -32,6 +32,7 @@ const audio = {
   playing: new Set(),
   waiting: new Map(),  // file -> loops: asked for while decoding
   held: false,  // the page is hidden or covered: the context stays suspended
+  muted: false,  // an ad break shows: the context stays suspended
   init() {
     const AC = window.AudioContext || window.webkitAudioContext;
     if (!AC || driverMode) return;
@@ -43,6 +44,7 @@ const audio = {
     });
   },
   resume() {
+    if (this.muted) return;
     if (this.ctx && this.ctx.state !== 'running' && this.ctx.state !== 'closed')
       this.ctx.resume().catch(() => {});
   },
@@ -54,6 +56,12 @@ const audio = {
     if (!this.ctx) return;
     if (on) this.ctx.suspend().catch(() => {});
     else this.resume();
+  },
+  mute(on) {
+    this.muted = on;
+    if (!this.ctx) return;
+    if (on) this.ctx.suspend().catch(() => {});
+    else if (!this.held) this.resume();
   },
   // Safari before 17 decodes no Ogg Vorbis: the site has each Ogg sound as MP3 too, under
   // alt/ (tools/web_site.py), fetched only by a browser that needs it.
@@ -323,12 +331,32 @@ const loop = {
     if (this.pausedAt !== null) return;
     // Display-frame sized steps, so what is drawn follows as it would in real time.
     const end = this.manual + ms;
-    while (this.manual < end && !this.stopped) {
+    // An ad break that starts on the way holds the clock where it is.
+    while (this.manual < end && !this.stopped && this.pausedAt === null) {
       this.manual = Math.min(end, this.manual + 40);
       Module._qv_step(this.manual);
       page.updateCard();
     }
-    this.manual = end;
+    if (this.pausedAt === null) this.manual = end;
+  },
+  // An ad break of the web network holds the game's clock until it ends, without sending
+  // the app to the background: the shell's flow is the same as with no ad.
+  adHeld: false,
+  adPaused: false,  // the clock stands still for the break alone
+  adHold(on) {
+    this.adHeld = on;
+    if (on) {
+      if (this.pausedAt === null) {
+        this.pausedAt = performance.now();
+        this.adPaused = true;
+      }
+      return;
+    }
+    if (!this.adPaused) return;  // hidden meanwhile: the page's return resumes it
+    this.adPaused = false;
+    this.base += performance.now() - this.pausedAt;
+    this.pausedAt = null;
+    this.kick();
   },
   // The game is held while the page is hidden or covered by "Turn your phone".
   holds: new Set(),
@@ -340,6 +368,13 @@ const loop = {
   },
   hide() {
     audio.hold(true);
+    if (this.adPaused) {
+      // Hidden during an ad break: from now on the page's hold owns the stopped clock.
+      this.adPaused = false;
+      Module._qv_active(0);
+      Module._qv_step(this.now());
+      return;
+    }
     if (this.pausedAt !== null) return;
     Module._qv_step(this.now());
     Module._qv_active(0);  // the level is saved and its countdown held
@@ -350,6 +385,12 @@ const loop = {
     if (this.holds.size) return;
     audio.hold(false);
     if (this.pausedAt === null) return;
+    if (this.adHeld) {
+      // Back while the break still shows: active again, the clock held until it ends.
+      this.adPaused = true;
+      Module._qv_active(1);
+      return;
+    }
     this.base += performance.now() - this.pausedAt;
     this.pausedAt = null;
     Module._qv_active(1);
@@ -463,6 +504,22 @@ function wireInput() {
   $('again').addEventListener('click', () => location.reload());
 }
 
+// The site's settings file (settings.toml beside the page: the ad network's publisher id,
+// units and test switch; see docs/web.md), put where the module reads it; '' when the site
+// has none.
+async function siteSettings() {
+  let text;
+  try {
+    const r = await fetch('settings.toml', {cache: 'no-cache'});
+    if (!r.ok) return '';
+    text = await r.text();
+  } catch (e) {
+    return '';
+  }
+  Module.FS.writeFile('/site-settings.toml', text);
+  return '/site-settings.toml';
+}
+
 // Milliseconds since navigation at each step of the start, for the figures of the start-up.
 const startTimes = {};
 const mark = name => { startTimes[name] = Math.round(performance.now()); };
@@ -496,8 +553,16 @@ async function startGame() {
   audio.decode(Object.values(JSON.parse(UTF8ToString(Module._qv_sound_files()))));
   bar.style.width = '100%';
   layout();
+  const settingsFile = await siteSettings();
+  mark('settings');
+  webAds.stage = () => canvas.getBoundingClientRect();
+  webAds.hold = on => {
+    audio.mute(on);
+    loop.adHold(on);
+  };
+  if (window.ResizeObserver) new ResizeObserver(() => webAds.place()).observe(canvas);
   const err = Module.ccall('qv_game_start', 'string', ['number', 'number', 'string', 'number'],
-                           [canvas.width, canvas.height, '', params.has('demo') ? 1 : 0]);
+                           [canvas.width, canvas.height, settingsFile, params.has('demo') ? 1 : 0]);
   if (err) throw new Error(err);
   wireInput();
   loop.base = performance.now() - Module._qv_now();
@@ -506,10 +571,12 @@ async function startGame() {
     advance: ms => loop.advance(ms),
     object: p => JSON.parse(Module.ccall('qv_object', 'string', ['string'], [p])),
     state: () => JSON.parse(UTF8ToString(Module._qv_state())),
-    // Off the test banner while it shows, as a finger has to be.
+    // Off the banner while it shows (the test one or the network's), as a finger has to be.
     tapPoint: p => JSON.parse(Module.ccall('qv_tap_point', 'string',
         ['string', 'number', 'number', 'number', 'number'],
-        $('banner').hidden ? [p, 0, 0, 0, 0] : [p, 240, 430, 320, 50])),
+        [p, ...(!$('banner').hidden ? [240, 430, 320, 50] : webAds.stageRect() || [0, 0, 0, 0])])),
+    // An ad break of the web network: the sound muted and the clock held while it shows.
+    adBreak: () => ({muted: audio.muted, held: loop.adHeld}),
     traces: () => page.traces.slice(),
     stage: () => { const r = canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; },
     startTimes: () => startTimes,
@@ -593,6 +660,7 @@ function driverApi() {
 
 var Module = {
   gfx,
+  webAds,
   page,
   noInitialRun: false,
   print: t => console.log(t),
