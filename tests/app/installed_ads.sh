@@ -16,7 +16,7 @@ printf '[ads]\nnetwork = "simulated"\n' >"$root/simulated.toml"
 printf '[ads]\nnetwork = "none"\n' >"$root/none.toml"
 
 # Through the loader's interstitial to the level select screen and its banner.
-script='wait 4000\ntap play_btn\nwait 500\nquit\n'
+script='wait 4000\ntap play_btn\nwait 100\ntap next_btns\nwait 500\nquit\n'
 fail=0
 # binary | arguments | ads expected (yes/no) | what the case shows
 while IFS='|' read -r which args want what; do
@@ -27,8 +27,11 @@ while IFS='|' read -r which args want what; do
          "$bin" --headless --data-dir "$root/saves-$RANDOM" $args 2>&1)" || {
     echo "FAIL $what: the run failed: $out"; fail=1; continue; }
   if grep -q '^error' <<<"$out"; then echo "FAIL $what: $out"; fail=1; continue; fi
-  got=no
-  grep -qE '^ad (interstitial|banner)' <<<"$out" && got=yes
+  # yes: the loader's interstitial and the level select screen's banner; no: neither.
+  shown="$(grep -oE '^ad (interstitial|banner)' <<<"$out" | sort -u | tr '\n' ' ' || true)"
+  got=other
+  [ "$shown" = "ad banner ad interstitial " ] && got=yes
+  [ -z "$shown" ] && got=no
   if [ "$got" != "$want" ]; then
     echo "FAIL $what: ads shown: $got, wanted $want"
     grep -E '^(ad|trace)' <<<"$out" | head -20
@@ -44,7 +47,7 @@ built||yes|the build tree shows the simulated ads
 built|--config $root/none.toml|no|a settings file turns them off in the build tree
 CASES
 # With neither ads nor settings the installed game still reaches the level select screen.
-out="$(cd / && printf 'wait 4000\ntap play_btn\nwait 500\ndump\nquit\n' |
+out="$(cd / && printf 'wait 4000\ntap play_btn\nwait 100\ntap next_btns\nwait 500\ndump\nquit\n' |
        XDG_CONFIG_HOME="$root/config" "$installed" --headless --data-dir "$root/saves" 2>&1)"
-grep -q '"screen":"a3"' <<<"$out" || { echo "FAIL the installed game did not reach the level select screen: $out"; fail=1; }
+grep -q '"screen":"a4"' <<<"$out" || { echo "FAIL the installed game did not reach the level select screen: $out"; fail=1; }
 exit "$fail"
