@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/effect_sounds.h"
 #include "engine/exam_window.h"
 
 namespace qv {
@@ -111,6 +112,7 @@ void Inventory::S_CLIP_FUN(DisplayObject& obj, double stageX, double stageY) {
     const int n = obj.field("num");
     obj.setVisible(false);
     st.setTaken(n);
+    ctx_.playSound1(effect_sound::kTake);
     ctx_.examWindow().IN_WIN_OBJ_FUN();
     ctx_.DisabledFunc();
     st.GAME_Arr.insert(st.GAME_Arr.begin(), n);
@@ -153,6 +155,7 @@ void Inventory::S_CLIP_FUN(DisplayObject& obj, double stageX, double stageY) {
 void Inventory::zoomfun1() {
     flying_ = false;
     if (Clip* pic = called()) pic->setPosition(kIdleX, kIdleY);
+    ctx_.playSound1(effect_sound::kLand);
     ctx_.EnabledFunc();
     OBJ_ARRANGE_FUN();
 }

@@ -1,5 +1,6 @@
 #include "engine/item_use.h"
 
+#include "engine/effect_sounds.h"
 #include "engine/inventory.h"
 
 namespace qv {
@@ -59,6 +60,7 @@ void ItemUse::HitProcessFun(int n, Clip* target) {
     RunState& run = ctx_.state().run;
     if (!selected(n) || !isCurrent(run, target)) return;
     ctx_.inventory().OBJECT_SPLICE_FUN(n);
+    ctx_.playSound1(effect_sound::kUse);
     target->gotoAndPlay(target->currentFrame() + 1);
     clearTarget();
 }
@@ -68,6 +70,7 @@ void ItemUse::HitProcessFun1(int n, Clip* target) {
     RunState& run = ctx_.state().run;
     if (!selected(n) || !isCurrent(run, target)) return;
     if (Clip* s = ctx_.inventory().slot(n)) s->setVisible(false);
+    ctx_.playSound1(effect_sound::kUse);
     target->gotoAndPlay(target->currentFrame() + 1);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/mechanisms.h"
 
+#include "engine/effect_sounds.h"
 #include "engine/level_base.h"
 #include "engine/scenes.h"
 
@@ -73,6 +74,7 @@ void Mechanisms::animA1(const ClipRef& ref, const SceneAnim& a) {
     }
     if (a.trigger.holds(st)) {
         L_.DisabledFunc();
+        L_.playSound1(effect_sound::kOpen);
         if (a.doneAtStart) st.setHit(a.done);
         run(a.atStart, *c);
         c->gotoAndPlay("a2");
@@ -104,6 +106,7 @@ void Mechanisms::exitA3(const ClipRef& ref) {
     if (!c) return;
     ShellApi& shell = L_.shell();
     L_.runtime().trace("ad here");
+    L_.playSound1(effect_sound::kComplete);
     c->stop();
     // The interlude's "a2" binds `ins` before the jump returns.
     if (Clip* n = shell.ADSCLIP()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/effect_sounds.h"
 #include "engine/inventory.h"
 
 namespace qv {
@@ -34,6 +35,7 @@ bool Puzzles::enter(Clip& sub, const CodePuzzleParams& p) {
 
 // Shared end: the solved puzzle plays into its animation after its delay.
 void Puzzles::solved(const ClipRef& sub, const CodePuzzleParams& p, bool setDone, int removeItem) {
+    ctx_.playSound1(effect_sound::kSolved);
     ctx_.DisabledFunc();
     if (setDone) {
         ctx_.state().setHit(p.doneFlag);

@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
-"""Synthesises the two library sounds from nothing but sine waves:
+"""Synthesises the library sounds from nothing but sine waves:
 
     assets/game/sounds/button.wav   "Button": a short wooden click
     assets/game/sounds/bgsound.ogg  "bgSound": a calm 64 s loop (pad, bass and a bell line)
+
+and the effects of a level run, all played by one soft mallet voice so that they sound of a
+piece (EFFECTS below: an item taken, landing in the panel, a use, a dial step, a pad, a
+solved lock, a door or exit opening, the level-complete interlude). They are short WAVs,
+mixed well below the music, each under 64 KiB so the site ships them as they are and the
+desktop plays them as effects over the music (an Ogg there is a music stream).
 
 Mono, 16-bit. The loop is mixed into a circular buffer, so note tails that run past the end
 continue at the start and the loop joins without a seam. The music is shipped as Ogg Vorbis
@@ -65,6 +71,50 @@ def click(rate=22050):
     return out
 
 
+def mallet(notes, seconds, rate=22050):
+    """The effects' one voice: a struck bar (fundamental, a soft octave and a faint
+    inharmonic overtone that dies first), each note (start s, midi, gain, decay s)."""
+    n = int(rate * seconds)
+    out = [0.0] * n
+    for start, midi, gain, decay in notes:
+        f = freq(midi)
+        first = int(start * rate)
+        attack = rate * 0.003
+        for j in range(n - first):
+            t = j / rate
+            env = min(1.0, j / attack) * math.exp(-t / decay)
+            if env < 1e-4 and j > attack:
+                break
+            s = (math.sin(TAU * f * t) + 0.3 * math.sin(TAU * 2 * f * t) * math.exp(-t * 8) +
+                 0.12 * math.sin(TAU * 3.93 * f * t) * math.exp(-t * 30))
+            out[first + j] += gain * env * s
+    # A short fade at the end so that no sound stops on a click.
+    fade = int(rate * 0.01)
+    for j in range(fade):
+        out[n - 1 - j] *= j / fade
+    return out
+
+
+# name: (file, notes, length in seconds, peak); the music's peak is 0.5, these stay under
+# it and the loudest are the rarest (a solved lock, the level's end).
+EFFECTS = {
+    "Take": ("take.wav", [(0, 76, 1, 0.05), (0.05, 83, 0.8, 0.07)], 0.18, 0.26),
+    "Land": ("land.wav", [(0, 64, 1, 0.04)], 0.12, 0.2),
+    "Use": ("use.wav", [(0, 69, 1, 0.05), (0.06, 73, 0.8, 0.05), (0.12, 76, 0.7, 0.08)], 0.3,
+            0.26),
+    "Dial": ("dial.wav", [(0, 88, 1, 0.012)], 0.05, 0.16),
+    "Pad": ("pad.wav", [(0, 81, 1, 0.04)], 0.12, 0.2),
+    "Solved": ("solved.wav", [(0, 69, 0.9, 0.1), (0.08, 73, 0.9, 0.1), (0.16, 76, 0.9, 0.12),
+                              (0.24, 81, 1, 0.25)], 0.75, 0.32),
+    "Open": ("open.wav", [(0, 57, 1, 0.12), (0.1, 64, 0.8, 0.14), (0.2, 69, 0.7, 0.2)], 0.6,
+             0.28),
+    "Complete": ("complete.wav", [(0, 69, 0.8, 0.12), (0.12, 73, 0.8, 0.12),
+                                  (0.24, 76, 0.8, 0.12), (0.36, 81, 1, 0.2),
+                                  (0.6, 76, 0.7, 0.12), (0.72, 81, 0.9, 0.12),
+                                  (0.84, 85, 1, 0.45), (0.84, 69, 0.6, 0.45)], 1.4, 0.34),
+}
+
+
 def loop(rate=16000, seconds=64):
     n = rate * seconds
     buf = [0.0] * n
@@ -122,6 +172,8 @@ def loop(rate=16000, seconds=64):
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_wav(os.path.join(OUT, "button.wav"), 22050, click(), peak=0.6)
+    for name, (file, notes, seconds, peak) in EFFECTS.items():
+        write_wav(os.path.join(OUT, file), 22050, mallet(notes, seconds), peak=peak)
     samples, rate = loop()
     write_ogg(os.path.join(OUT, "bgsound.ogg"), rate, samples, peak=0.5)
     old = os.path.join(OUT, "bgsound.wav")

@@ -1,5 +1,6 @@
 #include "engine/puzzles/dial_lock.h"
 
+#include "engine/effect_sounds.h"
 #include "engine/puzzles.h"
 #include "engine/puzzles/reading.h"
 
@@ -34,7 +35,11 @@ void press(Puzzles& z, const ClipRef& ref, const DialLockParams& p, int i) {
                 dj->currentFrame() == p.solution[j - 1])
                 ++count;
         }
-    if (count != p.dials) return;
+    // The step that solves the lock sounds as the solve alone.
+    if (count != p.dials) {
+        z.ctx().playSound1(effect_sound::kDial);
+        return;
+    }
 
     z.disarm(*sub, p.dials, handler(p), [&p](Clip& c) {
         c.setHandCursor(false);

@@ -1,5 +1,6 @@
 #include "engine/puzzles/order_panel.h"
 
+#include "engine/effect_sounds.h"
 #include "engine/puzzles.h"
 #include "engine/puzzles/reading.h"
 
@@ -51,7 +52,10 @@ void press(Puzzles& z, const ClipRef& ref, const OrderPanelParams& p, int i) {
         z.ctx().state().hit(p.prerequisite))
         ++matched;
     const int need = static_cast<int>(p.order.size());
-    if (matched != need || clicks != need) return;
+    if (matched != need || clicks != need) {
+        z.ctx().playSound1(effect_sound::kPad);
+        return;
+    }
 
     z.disarm(*sub, p.buttons, pre + "_ORDER_CLICK", [](Clip& c) { c.setHandCursor(false); });
     z.solved(ref, p, true, 0);

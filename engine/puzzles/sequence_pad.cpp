@@ -1,5 +1,6 @@
 #include "engine/puzzles/sequence_pad.h"
 
+#include "engine/effect_sounds.h"
 #include "engine/puzzles.h"
 #include "engine/puzzles/reading.h"
 
@@ -58,7 +59,10 @@ void press(Puzzles& z, const ClipRef& ref, const SequencePadParams& p, int i) {
         z.ctx().DisabledFunc();
         z.ctx().timers().after(200, z.guard([&z, ref, p] { RemGlowFun(z, ref, p); }));
     }
-    if (check != static_cast<int>(p.order.size())) return;
+    if (check != static_cast<int>(p.order.size())) {
+        z.ctx().playSound1(effect_sound::kPad);
+        return;
+    }
 
     z.disarm(*sub, p.pads, "NUM_CHANGE_FUN_" + pre, [](Clip& c) { c.gotoAndStop(2); });
     z.solved(ref, p, true, p.removeItem);

@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/effect_sounds.h"
 #include "engine/puzzles.h"
 #include "engine/puzzles/reading.h"
 
@@ -34,6 +35,7 @@ void check(Puzzles& z, const ClipRef& ref, const SlidingParams& p, const std::st
         Clip* t = tile(*sub, i);
         if (!t || t->currentFrame() != p.goal[static_cast<size_t>(i - 1)]) return;
     }
+    z.ctx().playSound1(effect_sound::kSolved);
     z.ctx().DisabledFunc();
     z.ctx().state().setHit(p.doneFlag);
     for (int i = 1; i <= n; ++i)
@@ -98,6 +100,7 @@ void press(Puzzles& z, const ClipRef& ref, const SlidingParams& p, const std::st
             S.fm[from] = a->currentFrame();
             S.fm[i] = t->currentFrame();
             t->setFilters({glow});
+            z.ctx().playSound1(effect_sound::kDial);
             z.ctx().DisabledFunc();
             auto [ax, ay] = S.home[from];
             auto [bx, by] = S.home[i];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/effect_sounds.h"
+
 namespace qv {
 
 namespace {
@@ -96,6 +98,7 @@ void Level1::Z_6_CLIP4_fun(Clip& sub, int k) {
     Clip* target = sub.needClip("m" + n);
     Clip* bend = sub.needClip(k <= 3 ? "cc1" : "cc2");
     if (!piece || !target || !bend) return;
+    playSound1(effect_sound::kPad);
     DisabledFunc();
     TweenSpec move;
     move.x = target->x();
@@ -123,6 +126,7 @@ void Level1::Z_6_CLIP4_EndFun(const ClipRef& ref, int k) {
         }
         if (Clip* target = sub->needClip("m" + n)) target->gotoAndStop(2);
     }
+    playSound1(effect_sound::kSolved);
     DisabledFunc();
     setHit("pieces_placed");
     timers().after(kBoardDoneMs, guard([ref] {

@@ -187,8 +187,8 @@ TEST_F(Mixer, TheAudioLibrariesOwnLinesAreHeldBackWhenQuiet) {
     unsetenv("ALSA_CONFIG_PATH");
 }
 
-// The game's own sounds load through the mixer: the click as a chunk, the music (Ogg
-// Vorbis) as streamed music; from the files of the folder and from the bytes of the pack.
+// The game's own sounds load through the mixer: the click and the effects as chunks, the
+// music (Ogg Vorbis) as streamed music; from the files of the folder and from the bytes of the pack.
 TEST(GameSounds, EveryLibrarySoundLoads) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (bool packed : {false, true}) {
@@ -204,9 +204,14 @@ TEST(GameSounds, EveryLibrarySoundLoads) {
         ASSERT_TRUE(s.open());
         EXPECT_EQ(s.loadedCount(), int(r.library->sounds.size()));
         EXPECT_TRUE(traces.lines.empty()) << traces.lines.front();
-        // The music streams on the mixer's music track; stopping all stops it too.
+        // The music streams on the mixer's music track, every effect (a WAV) on a channel
+        // of its own beside it; stopping all stops them all.
+        int effects = 0;
+        for (const auto& [name, path] : r.library->sounds) effects += path.ends_with(".wav");
+        EXPECT_GE(effects, 2);
+        EXPECT_EQ(effects, int(r.library->sounds.size()) - 1);
         EXPECT_EQ(Mix_PlayingMusic(), 1);
-        EXPECT_EQ(Mix_Playing(-1), 1);
+        EXPECT_EQ(Mix_Playing(-1), effects);
         s.stopAll();
         EXPECT_EQ(Mix_PlayingMusic(), 0);
         EXPECT_EQ(Mix_Playing(-1), 0);

@@ -218,7 +218,9 @@ TEST_P(WrongItem, ChangesNothing) {
     h.openZoom(3);
     if (GetParam().selected) h.select(GetParam().selected);
     std::vector<int> order = h.st().GAME_Arr;
+    h.sounds.log.clear();
     press(h, 3, "hitMc");
+    EXPECT_TRUE(h.sounds.log.empty()) << "a refused press makes no sound";
     EXPECT_EQ(h.label(sub(h, 3)), "a1");
     EXPECT_EQ(h.st().GAME_Arr, order);
     EXPECT_FALSE(h.st().hit(4));
@@ -227,6 +229,7 @@ TEST_P(WrongItem, ChangesNothing) {
     // The right item still works afterwards.
     h.select(1);
     press(h, 3, "hitMc");
+    EXPECT_EQ(h.sounds.count("Use"), 1);
     EXPECT_TRUE(h.st().hit(4));
     EXPECT_FALSE(h.st().carried(1));
     expectClean(h);
