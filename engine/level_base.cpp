@@ -113,6 +113,23 @@ Json LevelBase::dumpState() const {
     return j;
 }
 
+// The arrows and the down button at about a third of their opacity: still there, plainly
+// waiting. Those the view lacks are left alone, without a content fault.
+void LevelBase::dimControls(bool on) {
+    if (on) {
+        if (!dimmed_.empty()) return;
+        for (const char* name : {"LeftBtn", "RightBtn", "DownBtn"})
+            if (DisplayObject* o = clip_->child(name)) {
+                dimmed_.emplace_back(o->weak_from_this(), o->alpha());
+                o->setAlpha(o->alpha() * kDimmedAlpha);
+            }
+        return;
+    }
+    for (const auto& [ref, alpha] : dimmed_)
+        if (auto o = ref.lock()) o->setAlpha(alpha);
+    dimmed_.clear();
+}
+
 // ---------------------------------------------------------------- LevelContext
 
 void LevelBase::DisabledFunc() {

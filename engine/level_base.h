@@ -19,6 +19,9 @@ class Mechanisms;
 
 class LevelBase : public LevelController, public LevelContext {
   public:
+    // The opacity the arrows and the down button keep while a long input lock holds them.
+    static constexpr double kDimmedAlpha = 0.35;
+
     // Keeps the clip, opens the level's store, records the arrows and binds the level
     // clip's labels (Level<N>_process); the start page shows at the next display frame.
     LevelBase(int n, Clip& levelClip, ShellApi& shell, LevelDesc desc);
@@ -34,6 +37,7 @@ class LevelBase : public LevelController, public LevelContext {
     void FINAL_PAGE_FUN() override;
     void dispose() override;
     Json dumpState() const override;
+    void dimControls(bool on) override;
 
     // --- LevelContext
     Runtime& runtime() override { return rt_; }
@@ -95,6 +99,8 @@ class LevelBase : public LevelController, public LevelContext {
     TimerGroup timers_;
     Lifetime life_;
     bool disposed_ = false;
+    // The faded controls with the opacity each had before.
+    std::vector<std::pair<std::weak_ptr<DisplayObject>, double>> dimmed_;
     std::unique_ptr<Inventory> inventory_;
     std::unique_ptr<ItemUse> itemUse_;
     std::unique_ptr<ExamWindow> examWindow_;

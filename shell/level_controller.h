@@ -21,6 +21,9 @@ class LevelController {
     virtual void dispose() = 0;
     // The `level` object of the driver's state dump.
     virtual Json dumpState() const = 0;
+    // The scene arrows and the down button look faded while a long input lock holds them
+    // (on) and as drawn again once it ends (off); only their look changes.
+    virtual void dimControls(bool /*on*/) {}
 };
 
 // Creates the controller of level n on its level clip `MainGameMc<n>`; null when the

@@ -109,11 +109,29 @@ void MainClass::Level_next() {
 }
 
 void MainClass::Main_DisabledFunc() {
+    const bool wasOn = main_.inputEnabled();
     main_.setInputEnabled(false);
+    // A lock held past a moment (a reveal, a long animation) shows on the controls it
+    // holds; a short one (a tween, a glow) is over before the eye would see it.
+    if (wasOn && !dimWait_ && !dimmed_)
+        dimWait_ = cleanup_.after(kDimAfterMs, [this] {
+            dimWait_ = 0;
+            if (main_.inputEnabled()) return;
+            if (LevelController* c = activeController()) {
+                c->dimControls(true);
+                dimmed_ = true;
+            }
+        });
 }
 
 void MainClass::Main_EnabledFunc() {
     main_.setInputEnabled(true);
+    if (dimWait_) cleanup_.cancel(dimWait_);
+    dimWait_ = 0;
+    if (dimmed_) {
+        dimmed_ = false;
+        if (LevelController* c = activeController()) c->dimControls(false);
+    }
 }
 
 void MainClass::gotoScreen(const std::string& label) {

@@ -18,6 +18,9 @@ namespace qv {
 
 class MainClass : public ShellApi, public Game {
   public:
+    // How long the input lock holds before the level's controls fade.
+    static constexpr Millis kDimAfterMs = 500;
+
     // Puts the main clip on the stage and runs the start-up steps; the loader's arrival
     // script runs at the next display frame.
     MainClass(Runtime& rt, const Settings& settings, LevelFactory factory);
@@ -133,6 +136,10 @@ class MainClass : public ShellApi, public Game {
     TimerGroup timers_;
     // Housekeeping that is not a step of the game (it stays out of the driver's delay count).
     TimerGroup cleanup_;
+    // The input lock's wait before the level's controls fade (cleanup_'s), and whether
+    // they are faded.
+    TimerId dimWait_ = 0;
+    bool dimmed_ = false;
     AdExtension* ads_ = nullptr;
     std::string platform_;
 

@@ -115,6 +115,39 @@ INSTANTIATE_TEST_SUITE_P(
                                [](Harness& h) { h.net.set(true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Fading the controls changes only how they look: their frames, visibility, handlers and
+// the level's dump stay, and fading twice does not fade further.
+TEST_F(LevelRunTest, FadedControlsKeepEverythingButTheirLook) {
+    h.newGame();
+    h.find("level.DownBtn")->setVisible(false);  // a hidden one fades as well, unseen
+    const char* names[] = {"level.LeftBtn", "level.RightBtn", "level.DownBtn"};
+    struct Seen {
+        double alpha;
+        bool visible;
+        int handlers;
+    };
+    auto seen = [&](const char* n) {
+        DisplayObject* o = h.find(n);
+        return Seen{o->alpha(), o->visible(), o->handlerCount()};
+    };
+    std::vector<Seen> before;
+    for (const char* n : names) before.push_back(seen(n));
+    const Json dump = h.dump();
+    for (int round = 0; round < 2; ++round) h.level->dimControls(true);
+    for (size_t i = 0; i < std::size(names); ++i) {
+        Seen now = seen(names[i]);
+        EXPECT_DOUBLE_EQ(now.alpha, before[i].alpha * LevelBase::kDimmedAlpha) << names[i];
+        EXPECT_EQ(now.visible, before[i].visible) << names[i];
+        EXPECT_EQ(now.handlers, before[i].handlers) << names[i];
+    }
+    EXPECT_EQ(h.dump(), dump);
+    h.level->dimControls(false);
+    for (size_t i = 0; i < std::size(names); ++i)
+        EXPECT_DOUBLE_EQ(seen(names[i]).alpha, before[i].alpha) << names[i];
+    EXPECT_EQ(h.dump(), dump);
+    expectClean(h);
+}
+
 TEST_F(LevelRunTest, HintOpensTheWalkthroughWithoutHolding) {
     h.newGame();
     h.wait(1000);

@@ -253,6 +253,40 @@ TEST_F(ScreensTest, ALevelNotBuiltInShowsItsPlaceholderWithAWayBack) {
     EXPECT_EQ(screen(), "a4");
 }
 
+// The level's controls fade once the input lock has held them past half a second, and come
+// back when it ends; a lock that ends sooner, or one taken again while held, changes nothing.
+TEST_F(ScreensTest, ALongInputLockFadesTheLevelsControlsUntilItEnds) {
+    start();
+    toLevelSelect();
+    enterLevel(1);
+    const auto& dims = record(0)->dims;
+    const Millis t0 = now();
+    shell().Main_DisabledFunc();
+    wait(300);
+    shell().Main_EnabledFunc();  // a short lock: a tween, a glow
+    wait(1000);
+    EXPECT_TRUE(dims.empty());
+    EXPECT_TRUE(rt().inputOn());
+
+    shell().Main_DisabledFunc();
+    const Millis t1 = now();
+    wait(200);
+    shell().Main_DisabledFunc();  // taken again: the wait runs from the first
+    wait(299);
+    EXPECT_TRUE(dims.empty());
+    wait(1);
+    ASSERT_EQ(dims.size(), 1u);
+    EXPECT_EQ(dims[0], std::make_pair(t1 + MainClass::kDimAfterMs, true));
+    wait(3000);
+    EXPECT_EQ(dims.size(), 1u);
+    shell().Main_EnabledFunc();
+    ASSERT_EQ(dims.size(), 2u);
+    EXPECT_EQ(dims[1], std::make_pair(now(), false));
+    shell().Main_EnabledFunc();  // already on: nothing more
+    EXPECT_EQ(dims.size(), 2u);
+    EXPECT_GT(t1, t0);
+}
+
 TEST_F(ScreensTest, TheHintOpensTheWalkthroughOfTheChosenLevelOnce) {
     Settings s;
     s.WalkIdArr[2] = "https://example.org/two";

@@ -104,6 +104,7 @@ struct FakeRecord {
     int saves = 0, sounds = 0, removes = 0, finals = 0;
     bool disposed = false, alive = true;
     std::vector<InterludeSeen> atFinal;  // one per FINAL_PAGE_FUN call
+    std::vector<std::pair<Millis, bool>> dims;  // dimControls calls: when, on or off
 };
 
 // Stands in for a level controller: counts the shell's calls and can play the level's end.
@@ -143,6 +144,7 @@ class FakeLevel : public LevelController {
         }
     }
     void dispose() override { rec_->disposed = true; }
+    void dimControls(bool on) override { rec_->dims.emplace_back(shell_.runtime().now(), on); }
     Json dumpState() const override { return {{"n", n_}}; }
 
     // A new game: the run is live and the music plays.
