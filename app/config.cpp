@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -151,6 +152,21 @@ class Reader {
         return true;
     }
 
+    // A language tag such as "de" or "pt-BR", or "" for the device's language.
+    bool language(const toml::node& n, const std::string& key, std::string& out) {
+        std::string v;
+        if (!string(n, key, v)) return false;
+        bool ok = v.size() <= 16;
+        for (std::size_t i = 0; i < v.size() && ok; ++i) {
+            char c = v[i];
+            ok = std::isalnum(static_cast<unsigned char>(c)) ||
+                 ((c == '-' || c == '_') && i > 0 && i + 1 < v.size());
+        }
+        if (!ok) return fail(key, "\"" + oneLine(v) + "\" is not a language tag such as \"de\"");
+        out = v;
+        return true;
+    }
+
     bool walkthrough(const toml::node& n, Settings& s) {
         return table(
             n, "walkthrough",
@@ -227,6 +243,8 @@ class Reader {
             std::string name(k.str());
             if (name == "privacy_url") {
                 if (!address(v, name, s.privacyUrl)) return false;
+            } else if (name == "language") {
+                if (!language(v, name, s.language)) return false;
             } else if (name == "walkthrough") {
                 if (!walkthrough(v, s)) return false;
             } else if (name == "ads") {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "levels/levels.h"
 #include "runtime/game.h"
@@ -10,7 +12,9 @@
 namespace qv {
 
 GameFactory demoFactory();  // app/demo.cpp
-// app/game.cpp: the game on the levels read at start-up.
-GameFactory gameFactory(const Settings& settings, std::shared_ptr<const Levels> levels);
+// app/game.cpp: the game on the levels read at start-up, in the language the settings
+// name or else the first of the device's languages (best first) that has a catalogue.
+GameFactory gameFactory(const Settings& settings, std::shared_ptr<const Levels> levels,
+                        std::vector<std::string> deviceLanguages = {});
 
 }  // namespace qv

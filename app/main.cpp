@@ -20,6 +20,7 @@
 #include "platform/common/pack_file.h"
 #include "platform/headless/headless.h"
 #include "platform/render/art_check.h"
+#include "runtime/text.h"
 #ifdef QV_WITH_DESKTOP
 #include "platform/desktop/desktop.h"
 #endif
@@ -159,7 +160,10 @@ int main(int argc, char** argv) {
     } else {
         levelsRead =
             std::async(std::launch::async, [lib = loaded.library] { return qv::loadLevels(*lib); });
-        factory = qv::gameFactory(*config, levels);
+        factory = qv::gameFactory(*config, levels, qv::environmentLanguages([](const char* v) {
+            const char* s = std::getenv(v);
+            return std::string(s ? s : "");
+        }));
     }
     // Before play begins: every picture checked and the levels in place, else what stops
     // the game (a bad picture first, as the library is read before the levels).

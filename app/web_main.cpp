@@ -7,7 +7,8 @@
 
 int main() {
     qv::setWebContent([](const qv::Library& library, const std::string& settingsFile, bool demo,
-                         bool driver, std::string& error) -> std::optional<qv::WebContent> {
+                         bool driver, const std::vector<std::string>& languages,
+                         std::string& error) -> std::optional<qv::WebContent> {
         // A page a player opens speaks the web ad network (no ads until the site's settings
         // name a publisher); the driver's runs keep the simulated one, as headless.
         qv::Settings defaults;
@@ -24,7 +25,7 @@ int main() {
                 error = levels.error;
                 return std::nullopt;
             }
-            c.factory = qv::gameFactory(*config, levels.levels);
+            c.factory = qv::gameFactory(*config, levels.levels, languages);
         }
         c.adNetwork = config->adNetwork;
         c.adPublisher = config->adPublisher;

@@ -336,9 +336,23 @@ TextField::TextField(Runtime& rt, std::string name, TextStyle style)
     : DisplayObject(rt, Type::Text, std::move(name)), style_(std::move(style)) {}
 
 void TextField::setText(const std::string& t) {
-    if (t == style_.text) return;
+    if (t == style_.text && style_.key.empty()) return;
     invalidate();
     style_.text = t;
+    style_.key.clear();
+    args_.clear();
+}
+
+void TextField::setKey(const std::string& key, const std::string& english, TextArgs args) {
+    if (key == style_.key && english == style_.text && args == args_) return;
+    invalidate();
+    style_.key = key;
+    style_.text = english;
+    args_ = std::move(args);
+}
+
+std::string TextField::shown() const {
+    return style_.key.empty() ? style_.text : rt_.text(style_.key, style_.text, args_);
 }
 
 // ---------------------------------------------------------------- Clip

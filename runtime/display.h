@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/library.h"
+#include "runtime/text.h"
 
 namespace qv {
 
@@ -190,13 +191,24 @@ class RectNode : public DisplayObject {
 class TextField : public DisplayObject {
   public:
     TextField(Runtime& rt, std::string name, TextStyle style);
+    // The text as the asset or the code gave it; the one the driver reports.
     const std::string& text() const { return style_.text; }
+    // A literal text: numbers and the like, shown as they are in every language.
     void setText(const std::string& t);
+    // A catalogue text, `english` its English (kept as text()), with its named values.
+    void setKey(const std::string& key, const std::string& english, TextArgs args = {});
+    const std::string& key() const { return style_.key; }
+    // What the player reads: the catalogue's text in the runtime's language, looked up
+    // when the field is drawn.
+    std::string shown() const;
     const TextStyle& style() const { return style_; }
     Rect ownBounds() const override { return {0, 0, style_.width, style_.height}; }
+    // The language changed: draw it again.
+    void relabel() { invalidate(); }
 
   private:
     TextStyle style_;
+    TextArgs args_;
 };
 
 using Script = std::function<void()>;

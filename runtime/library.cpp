@@ -13,6 +13,7 @@
 #include "runtime/json_read.h"
 #include "runtime/pack.h"
 #include "runtime/safe_input.h"
+#include "runtime/text.h"
 
 namespace qv {
 
@@ -349,6 +350,8 @@ Placement parsePlacement(const json& c, const ClipDef& def, const Where& clipWhe
         p.kind = Placement::Kind::Text;
         if (!c["text"].is_string()) w.fail("\"text\" must be a string");
         p.text.text = c["text"].get<std::string>();
+        p.text.key = string(c, "key", "", w);
+        if (c.contains("key") && p.text.key.empty()) w.fail("\"key\" must name a text");
         p.text.width = number(c, "w", 100, w);
         p.text.height = number(c, "h", 24, w);
         p.text.size = number(c, "size", 18, w);
@@ -463,6 +466,79 @@ ClipDef parseClip(const std::string& name, const json& c, const std::string& fil
     return d;
 }
 
+bool languageTagValid(const std::string& t) {
+    if (t.size() < 2 || t.size() > 16 || t.front() == '-' || t.back() == '-') return false;
+    for (char c : t)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    return true;
+}
+
+void parseCatalogue(const json& c, const std::string& file, Library& lib) {
+    Where w{file, "", "\"catalogue\""};
+    if (!c.is_object()) w.fail("must be an object");
+    for (auto it = c.begin(); it != c.end(); ++it)
+        if (it.key() != "language" && it.key() != "name" && it.key() != "texts")
+            w.fail("unknown key " + qv::quoted(it.key()) + " (known: language, name, texts)");
+    Catalogue cat;
+    cat.file = file;
+    cat.language = string(c, "language", "", w);
+    if (!languageTagValid(cat.language))
+        w.fail("\"language\" must be a lower-case language tag such as \"de\", not " +
+               qv::quoted(cat.language));
+    if (cat.language == kPseudoLanguage)
+        w.fail("\"" + cat.language + "\" is the pseudo-language, made from English");
+    if (auto old = lib.catalogues.find(cat.language); old != lib.catalogues.end())
+        w.fail("language \"" + cat.language + "\" is defined twice (also in " + old->second.file +
+               ")");
+    cat.name = string(c, "name", "", w);
+    if (cat.name.empty()) w.fail("needs \"name\", the language's own name");
+    auto ts = c.find("texts");
+    if (ts == c.end() || !ts->is_object()) w.fail("\"texts\" must map text id to text");
+    for (auto it = ts->begin(); it != ts->end(); ++it) {
+        Where tw{file, "", "text '" + excerpt(it.key()) + "'"};
+        if (!it->is_string()) tw.fail("must be a string");
+        if (it->get<std::string>().empty()) tw.fail("is empty");
+        cat.texts[it.key()] = it->get<std::string>();
+    }
+    lib.catalogues[cat.language] = std::move(cat);
+}
+
+// Every catalogue holds exactly English's texts, with the same "{name}" markers, and every
+// text field's key is one of them.
+void validateCatalogues(const Library& lib) {
+    if (lib.catalogues.empty()) return;
+    auto base = lib.catalogues.find(kBaseLanguage);
+    if (base == lib.catalogues.end())
+        Where{lib.catalogues.begin()->second.file, "", "\"catalogue\""}.fail(
+            "there is no English catalogue (\"language\": \"en\") to check it against");
+    const Catalogue& en = base->second;
+    for (const auto& [lang, cat] : lib.catalogues) {
+        for (const auto& [key, text] : en.texts) {
+            auto t = cat.texts.find(key);
+            if (t == cat.texts.end())
+                Where{cat.file, "", "text '" + excerpt(key) + "'"}.fail(
+                    "is missing (English has it)");
+            auto want = textMarkers(text);
+            auto have = textMarkers(t->second);
+            std::sort(want.begin(), want.end());
+            std::sort(have.begin(), have.end());
+            if (want != have)
+                Where{cat.file, "", "text '" + excerpt(key) + "'"}.fail(
+                    "has other {markers} than English's \"" + text + "\"");
+        }
+        for (const auto& [key, text] : cat.texts)
+            if (!en.texts.count(key))
+                Where{cat.file, "", "text '" + excerpt(key) + "'"}.fail(
+                    "is not in English's catalogue");
+    }
+    for (const auto& [name, d] : lib.clips)
+        for (const Placement& p : d.children)
+            if (p.kind == Placement::Kind::Text && !p.text.key.empty() &&
+                !en.texts.count(p.text.key))
+                Where{d.file, name, p.name.empty() ? "a text" : "child '" + p.name + "'"}.fail(
+                    "names the text '" + excerpt(p.text.key) + "', which no catalogue has");
+}
+
 struct Header {
     bool seen = false;
     std::string file;  // the document with the library section
@@ -482,9 +558,10 @@ void parseDocument(const std::string& file, std::string_view text, const fs::pat
     if (!doc.is_object()) w.fail("the document must be a JSON object");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
-        if (k != "library" && k != "sounds" && k != "arts" && k != "clips" && k != "levels")
+        if (k != "library" && k != "sounds" && k != "arts" && k != "clips" && k != "levels" &&
+            k != "catalogue")
             w.fail("unknown section \"" + excerpt(k) +
-                   "\" (known: library, sounds, arts, clips, levels)");
+                   "\" (known: library, sounds, arts, clips, levels, catalogue)");
     }
     if (auto h = doc.find("library"); h != doc.end()) {
         Where hw = w.with("\"library\"");
@@ -525,6 +602,7 @@ void parseDocument(const std::string& file, std::string_view text, const fs::pat
             if (files.packed()) lib.levelTexts[n] = files.packed(p);
         }
     }
+    if (auto cs = doc.find("catalogue"); cs != doc.end()) parseCatalogue(*cs, file, lib);
     if (auto as = doc.find("arts"); as != doc.end()) {
         if (!as->is_object()) w.fail("\"arts\" must map art name to SVG");
         for (auto it = as->begin(); it != as->end(); ++it) {
@@ -578,6 +656,7 @@ void validate(Library& lib, const Header& header) {
     if (!header.seen)
         Where{lib.folder, "", ""}.fail(
             "no file has a \"library\" section (it belongs in library.json)");
+    validateCatalogues(lib);
     if (!lib.clip(lib.main))
         Where{header.file, "", "\"library\""}.fail("the main clip '" + excerpt(lib.main) +
                                                    "' is not defined");

@@ -27,7 +27,8 @@ struct Keyframe {
 };
 
 struct TextStyle {
-    std::string text;
+    std::string text;  // as the asset or the code wrote it (English for a keyed text)
+    std::string key;   // the catalogue text shown instead, when set
     std::string font = "DejaVu Sans";
     double size = 18;
     unsigned color = 0x000000;   // 0xRRGGBB
@@ -84,6 +85,14 @@ struct ArtDef {
     double originX = 0, originY = 0;  // where the art's (0,0) sits in the clip
 };
 
+// One language's player texts, keyed by stable ids (docs/assets.md).
+struct Catalogue {
+    std::string language;  // "en", "de": a lower-case language tag
+    std::string name;      // the language's own name, for a language switch
+    std::string file;
+    std::map<std::string, std::string> texts;
+};
+
 struct Library {
     int fps = 24;
     int width = 800, height = 480;
@@ -97,6 +106,7 @@ struct Library {
     std::map<std::string, std::string_view> soundData;
     std::map<int, std::string_view> levelTexts;
     std::shared_ptr<const void> pack;
+    std::map<std::string, Catalogue> catalogues;  // language tag -> its texts
 
     const ClipDef* clip(const std::string& name) const;
     const ArtDef* art(const std::string& name) const;

@@ -242,6 +242,60 @@ void Runtime::trace(const std::string& text) {
     if (services_.trace) services_.trace->line(text);
 }
 
+std::string Runtime::setLanguage(const std::string& tag) {
+    std::string chosen = tag == kPseudoLanguage || library_->catalogues.count(tag)
+                             ? tag
+                             : std::string(kBaseLanguage);
+    if (chosen == language_) return chosen;
+    language_ = chosen;
+    // Every keyed text on the stage is drawn again; those built later look theirs up.
+    std::vector<DisplayObject*> walk{root_.get()};
+    while (!walk.empty()) {
+        DisplayObject* o = walk.back();
+        walk.pop_back();
+        if (o->type() == DisplayObject::Type::Text) {
+            auto* f = static_cast<TextField*>(o);
+            if (!f->key().empty()) f->relabel();
+        }
+        if (Clip* c = o->asClip())
+            for (const auto& k : c->children()) walk.push_back(k.get());
+    }
+    for (auto& fn : languageHooks_) fn();
+    return chosen;
+}
+
+std::string Runtime::text(const std::string& key, const std::string& english,
+                          const TextArgs& args) {
+    const auto& cats = library_->catalogues;
+    auto base = cats.find(kBaseLanguage);
+    if (base == cats.end()) return fillText(english, args);
+    const Catalogue& en = base->second;
+    auto e = en.texts.find(key);
+    if (e == en.texts.end()) {
+        if (missingTexts_.insert(key).second) fault("missing text '" + key + "' in the catalogue");
+        return fillText(english, args);
+    }
+    auto inLanguage = [&](const std::string& k) -> std::string {
+        if (language_ == kPseudoLanguage) {
+            auto p = pseudo_.find(k);
+            if (p == pseudo_.end()) p = pseudo_.emplace(k, pseudoText(en.texts.at(k))).first;
+            return p->second;
+        }
+        auto c = cats.find(language_);
+        const Catalogue& cat = c == cats.end() ? en : c->second;
+        auto t = cat.texts.find(k);
+        return t == cat.texts.end() ? en.texts.at(k) : t->second;
+    };
+    TextArgs values = args;
+    for (auto& [name, value] : values)
+        for (const auto& [k, t] : en.texts)
+            if (t == value && k.rfind("reason.", 0) == 0) {
+                value = inLanguage(k);
+                break;
+            }
+    return fillText(inLanguage(key), values);
+}
+
 void Runtime::fault(const std::string& text) {
     ++faults_;
     trace(text);
@@ -267,35 +321,37 @@ LocalStore& Runtime::store(const std::string& name) {
     StoreBackend* b = services_.stores ? services_.stores : memoryStores_.get();
     auto s = std::make_unique<LocalStore>(name, b, services_.trace);
     s->onFlushed([this](bool ok, const std::string& why) {
-        if (!ok && !saveFailing_) showNotice("Progress could not be saved: " + why);
+        if (!ok && !saveFailing_)
+            showNotice("notice.save_failed", "Progress could not be saved: " + why, {{"why", why}});
         saveFailing_ = !ok;
     });
     return *stores_.emplace(name, std::move(s)).first->second;
 }
 
-void Runtime::showNotice(const std::string& text) {
+void Runtime::showNotice(const std::string& key, const std::string& english, TextArgs args) {
     if (notice_) {
         root_->removeChild(notice_.get());
         clock_.cancel(noticeTimer_);
     }
-    const double w = std::min(560.0, stageWidth() - 16.0), h = 34;
+    // Two lines high: a translation may need the second.
+    const double w = std::min(560.0, stageWidth() - 16.0), h = 52;
     notice_ = std::make_shared<Clip>(*this, "notice", nullptr);
     notice_->setInputEnabled(false);
     notice_->addChild(std::make_shared<RectNode>(*this, "", w, h, 0x202020, 0.85, 6));
     TextStyle style;
-    style.text = text;
     style.size = 15;
     style.color = 0xffffff;
     style.align = "center";
     style.width = w - 16;
     style.height = h - 10;
     auto label = std::make_shared<TextField>(*this, "", style);
+    label->setKey(key, english, std::move(args));
     label->setPosition(8, 8);
     notice_->addChild(label);
     // Centred below the top row of controls, clear of the banner's band at the bottom.
     notice_->setPosition((stageWidth() - w) / 2, std::min(58.0, stageHeight() / 8.0));
     root_->addChild(notice_);
-    noticeText_ = text;
+    noticeText_ = english;
     // The runtime's own work: not one of the content's pending delays.
     noticeTimer_ = clock_.after(
         kNoticeTime,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "runtime/library.h"
 #include "runtime/services.h"
 #include "runtime/store.h"
+#include "runtime/text.h"
 #include "runtime/tween.h"
 
 namespace qv {
@@ -114,8 +116,9 @@ class Runtime {
         return it == stores_.end() ? nullptr : it->second.get();
     }
     // A small notice over the stage for a few seconds that takes no input and stops
-    // nothing (a failed save is told this way).
-    void showNotice(const std::string& text);
+    // nothing (a failed save is told this way): the catalogue's text `key`, whose English
+    // `english` is what noticeText() reports.
+    void showNotice(const std::string& key, const std::string& english, TextArgs args = {});
     const std::string& noticeText() const { return noticeText_; }
     std::vector<NetInterface> networkInterfaces();
     // Calls `fn` on every network change until the returned id is removed. The runtime is
@@ -132,6 +135,19 @@ class Runtime {
     // For an ad extension that runs on this runtime's own clock (the simulated network):
     // set before the content is created.
     void setAds(AdExtension* ads) { services_.ads = ads; }
+
+    // --- player text
+    // Chooses the language of every text from here on (a catalogue's tag, or "qps"; any
+    // other falls back to English) and draws the keyed texts on the stage again. Returns
+    // the language chosen.
+    std::string setLanguage(const std::string& tag);
+    const std::string& language() const { return language_; }
+    // The catalogue's text `key` in the current language, its values filled in; values
+    // that are English reasons of the catalogue ("reason.*") are translated too. A library
+    // without catalogues shows `english`; a key that English lacks is a content fault.
+    std::string text(const std::string& key, const std::string& english, const TextArgs& args = {});
+    // Called after the language changed.
+    void onLanguageChange(std::function<void()> fn) { languageHooks_.push_back(std::move(fn)); }
 
     // --- time
     // Advances the clock to `t`, running display frames, timers, delays and tweens in
@@ -194,6 +210,10 @@ class Runtime {
     int faults_ = 0;
     bool quit_ = false;
     bool saveFailing_ = false;  // told once until a save works again
+    std::string language_ = kBaseLanguage;
+    std::map<std::string, std::string> pseudo_;  // key -> its pseudo text, made on first use
+    std::set<std::string> missingTexts_;         // told once each
+    std::vector<std::function<void()>> languageHooks_;
     std::shared_ptr<Clip> notice_;
     std::string noticeText_;
     TimerId noticeTimer_ = 0;

@@ -23,6 +23,8 @@ struct Settings {
     std::string adPublisher;
     std::string adScript = "https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js";
     bool adTest = false;
+    // The language of the player's texts ("de", "en", "qps"); "" follows the device.
+    std::string language;
 
     // The desktop window, read by the app: how it opens (it is left as it was last time)
     // and whether SDL may draw it through GL.

@@ -19,7 +19,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artkit.library import ROOT, add_clips, art, begin, write_library  # noqa: E402
 from artkit.svg import star_path  # noqa: E402
-from artkit.timeline import place_art, place_clip, place_text, stopped  # noqa: E402
+from artkit.timeline import place_art, place_clip, stopped  # noqa: E402
+from catalogue import say  # noqa: E402
 from artkit.ui import (AMBER, AMBER_DARK, CORAL, CORAL_DARK, CREAM, INK, MIST, NIGHT,  # noqa: E402
                        SLATE, SLATE_DARK, TEAL, TEAL_DARK, contrast, dialog_panel, pill, ring)
 
@@ -41,7 +42,7 @@ def button(art_name, w, h, label=None, lx=0, lw=None, color=INK, size=24, frames
     """Children of a button: its press area, its drawing, its label."""
     ch = [hit(w, h, dy), place_art(art_name, frames=frames)]
     if label:
-        ch.append(place_text(label, lx, 0, lw or w - lx, h - 4, size, color, bold=True,
+        ch.append(say(label, lx, 0, lw or w - lx, h - 4, size, color, bold=True,
                              frames=frames))
     return ch
 
@@ -208,7 +209,7 @@ def dialog(title, children):
     return {"frames": 1, "children": [
         {"rect": [800, 480], "fill": "#0b0f1fb8", "name": "shade"},
         place_art("kit_dialog", 180, 100),
-        place_text(title, 180, 104, 440, 54, 26, CREAM, bold=True)] + children}
+        say(title, 180, 104, 440, 54, 26, CREAM, bold=True)] + children}
 
 
 def clips():
@@ -217,7 +218,7 @@ def clips():
         "KitLeftBtn": {"frames": 1, "children": [hit(56, 58, dx=-6), place_art("kit_arrow_left")]},
         "KitRightBtn": {"frames": 1, "children": [hit(56, 58, dx=-2), place_art("kit_arrow_right")]},
         "KitUpBtn": {"frames": 1, "children": button("kit_arrow_up", 56, 58)},
-        "KitDownBtn": {"frames": 1, "children": button("kit_back_pill", 132, 52, "Back", 30, 102, INK, 22, dy=-8)},
+        "KitDownBtn": {"frames": 1, "children": button("kit_back_pill", 132, 52, "level.back", 30, 102, INK, 22, dy=-8)},
         # frame 2 while the music is off
         "KitMuteBtn": stopped(2, [hit(48, 50, 0), place_art("kit_btn_sound", frames=1),
                                   place_art("kit_btn_sound_off", frames=2)]),
@@ -225,17 +226,17 @@ def clips():
         "KitHintBtn": {"frames": 1, "children": button("kit_btn_hint", 48, 50, dy=0)},
         # in the HUD bar: presses on it and the bar's height below (132 x 52)
         "KitWatchVid": {"frames": 1, "children": [hit(132, 28, -10, min_h=52), place_art("kit_tag"),
-                                                  place_text("Walkthrough", 26, 0, 104, 28, 14, INK, bold=True)]},
-        "KitYesBtn": {"frames": 1, "children": button("kit_pill_teal", 150, 56, "Yes")},
-        "KitNoBtn": {"frames": 1, "children": button("kit_pill_coral", 150, 56, "No")},
-        "KitQuitBtn": {"frames": 1, "children": button("kit_pill_coral", 150, 56, "Quit")},
-        "KitRateBtn": {"frames": 1, "children": button("kit_pill_navy", 150, 52, "Rate", 50, 86, CREAM, 20)},
+                                                  say("level.walkthrough", 26, 0, 104, 28, 14, INK, bold=True)]},
+        "KitYesBtn": {"frames": 1, "children": button("kit_pill_teal", 150, 56, "dialog.yes")},
+        "KitNoBtn": {"frames": 1, "children": button("kit_pill_coral", 150, 56, "dialog.no")},
+        "KitQuitBtn": {"frames": 1, "children": button("kit_pill_coral", 150, 56, "dialog.quit")},
+        "KitRateBtn": {"frames": 1, "children": button("kit_pill_navy", 150, 52, "level.rate", 50, 86, CREAM, 20)},
         # "New game" stands under "Continue", the start page's primary button
-        "KitPlayBtn": {"frames": 1, "children": button("kit_pill_big_slate", 220, 64, "New game", color=CREAM, size=26)},
-        "KitLoadBtn": stopped(2, button("kit_pill_big_gold", 220, 64, "Continue", size=26, frames=1)[1:] +
-                              button("kit_pill_big_off", 220, 64, "Continue", color=MIST, size=26, frames=2)[1:]),
-        "KitAgainBtn": {"frames": 1, "children": button("kit_pill_big_teal", 220, 64, "Play again", size=26)},
-        "KitNextBtn": {"frames": 1, "children": button("kit_pill_big_gold", 220, 64, "Next room", size=26)},
+        "KitPlayBtn": {"frames": 1, "children": button("kit_pill_big_slate", 220, 64, "level.new_game", color=CREAM, size=26)},
+        "KitLoadBtn": stopped(2, button("kit_pill_big_gold", 220, 64, "level.continue", size=26, frames=1)[1:] +
+                              button("kit_pill_big_off", 220, 64, "level.continue", color=MIST, size=26, frames=2)[1:]),
+        "KitAgainBtn": {"frames": 1, "children": button("kit_pill_big_teal", 220, 64, "level.play_again", size=26)},
+        "KitNextBtn": {"frames": 1, "children": button("kit_pill_big_gold", 220, 64, "level.next_room", size=26)},
         "KitCloseBtn": {"frames": 1, "children": button("kit_close", 48, 50, dy=-2)},
         # at the panel's foot (y 420): presses down to the bottom of the stage
         "KitScrollUp": {"frames": 1, "children": [{"rect": [64, 60], "name": "hit", "x": 0, "y": -4},
@@ -247,21 +248,21 @@ def clips():
         "KitFxToggle": stopped(2, [place_art("kit_fx_on", frames=1), place_art("kit_fx_off", frames=2)]),
     }
     c["KitLoadBtn"]["children"].insert(0, hit(220, 64))
-    c["KitMuteMc"] = dialog("Sound", [
+    c["KitMuteMc"] = dialog("sound.title", [
         place_clip("KitCloseBtn", "cls", 562, 107),
         place_clip("KitMusicToggle", "bg_snd", 260, 178),
-        place_text("Music", 224, 248, 136, 30, 20, INK, bold=True),
+        say("sound.music", 224, 248, 136, 30, 20, INK, bold=True),
         place_clip("KitFxToggle", "e_snd", 476, 178),
-        place_text("Effects", 440, 248, 136, 30, 20, INK, bold=True),
+        say("sound.effects", 440, 248, 136, 30, 20, INK, bold=True),
         place_clip("KitRateBtn", "rateBtn", 325, 290)])
-    c["KitHomeMc"] = dialog("Leave this room?", [
+    c["KitHomeMc"] = dialog("home.title", [
         place_art("kit_homeicon", 368, 174),
-        place_text("Your progress is saved.", 200, 240, 400, 40, 20, INK, bold=True),
+        say("home.saved", 200, 240, 400, 40, 20, INK, bold=True),
         place_clip("KitYesBtn", "hmeYesBtn", 232, 292),
         place_clip("KitNoBtn", "hmeNoBtn", 418, 292)])
-    c["KitPopUp"] = dialog("No connection", [
+    c["KitPopUp"] = dialog("offline.title", [
         place_art("kit_nonet", 368, 170),
-        place_text("Connect to the internet to go on playing.", 200, 236, 400, 50, 18, INK, bold=True),
+        say("offline.text", 200, 236, 400, 50, 18, INK, bold=True),
         place_clip("KitQuitBtn", "okBtn", 325, 294)])
     return c
 

@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artkit.library import ROOT, add_clips, art, begin, write_library  # noqa: E402
 from artkit.svg import star_path  # noqa: E402
 from artkit.timeline import place_art, place_clip, place_text, stops  # noqa: E402
+from catalogue import say  # noqa: E402
 from artkit.ui import (AMBER, AMBER_DARK, CORAL, CORAL_DARK, CREAM, CREAM_DARK, INK, MIST,  # noqa: E402
                        NIGHT, SLATE, SLATE_DARK, TEAL, TEAL_DARK, WOOD, WOOD_DARK, door_shape,
                        dialog_panel, key_body, keyhole, padlock_icon, pill, ring)
@@ -271,43 +272,38 @@ def main_clip():
     ch = [place_art("bg_room")]
     # a1: the loader screen
     ch += [place_art("door_big", 334, 60, frames=1),
-           place_text("QUORVEL", 150, 252, 500, 60, 52, bold=True, frames=1),
+           say("title.name", 150, 252, 500, 60, 52, bold=True, frames=1),
            place_clip("MainLoader", "mainloadmc", frames=1)]
     # a2: the play page
     ch += [place_art("door_big", 170, 52, frames=2, scale=0.75),
-           place_text("QUORVEL", 300, 64, 420, 76, 64, bold=True, align="left", frames=2),
-           place_text("Find the clues. Open the locks. Get out.", 302, 142, 440, 30, 19, MIST,
+           say("title.name", 300, 64, 420, 76, 64, bold=True, align="left", frames=2),
+           say("menu.tagline", 302, 142, 440, 30, 19, MIST,
                 align="left", frames=2),
            place_clip("PlayButton", "play_btn", 330, 214, frames=2, hand=True),
-           place_text("Play", 330, 358, 140, 30, 22, bold=True, frames=2)]
+           say("menu.play", 330, 358, 140, 30, 22, bold=True, frames=2)]
     # a3: the instruction page
-    ch += [place_text("How to play", 0, 14, 800, 48, 34, bold=True, frames=3)]
-    lines = ["Tap a spot to look closer.",
-             "Tap an item to take it.",
-             "Select an item, then tap the spot to use it on.",
-             "Read the clues, crack the locks.",
-             "Tap a found item to open it in the window and work on it."]
+    ch += [say("help.title", 0, 14, 800, 48, 34, bold=True, frames=3)]
     pics = ["pic_tap", "pic_take", "pic_use", "pic_lock", "pic_window"]
     for i in range(5):
         x = 20 + i * 154
         ch += [place_art("how_card", x, 60, frames=3),
                place_art(pics[i], x + 8, 68, frames=3, scale=130 / 152),
                place_text(str(i + 1), x + 12, 70, 24, 24, 16, AMBER, bold=True, frames=3),
-               place_text(lines[i], x + 8, 170, 130, 130, 16, INK, bold=True, frames=3)]
+               say("help.step%d" % (i + 1), x + 8, 170, 130, 130, 16, INK, bold=True, frames=3)]
     # the controls stay out of the banner's band at the bottom centre
     ch += [place_art("arrows_lr", 176, 322, frames=3),
-           place_text("move between views", 268, 322, 200, 40, 18, CREAM, align="left", frames=3),
+           say("help.arrows", 268, 322, 200, 40, 18, CREAM, align="left", frames=3),
            place_art("arrow_down", 476, 322, frames=3),
-           place_text("goes back", 524, 322, 140, 40, 18, CREAM, align="left", frames=3),
+           say("help.back", 524, 322, 140, 40, 18, CREAM, align="left", frames=3),
            place_clip("NextButton", "next_btns", 620, 400, frames=3, hand=True),
            place_clip("PrivacyLink", "PrivacyClip", 300, 366, frames=3, hand=True)]
     # a2 and a3 share the rate button
     ch += [place_clip("RateButton", "rateBtn", 24, 402, frames=[2, 3], hand=True)]
     # a4: the level select screen; the bottom strip stays free for the banner
-    ch += [place_text("Choose a room", 0, 16, 800, 50, 36, bold=True, frames=4)]
+    ch += [say("select.title", 0, 16, 800, 50, 36, bold=True, frames=4)]
     for n in range(1, 4):
         ch += [place_clip("LevelCard%d" % n, "L%d" % n, 64 + (n - 1) * 236, 80, frames=4)]
-    ch += [place_text("Rooms 2 and 3 open after a short video.", 0, 368, 800, 30, 17, MIST,
+    ch += [say("select.unlock_note", 0, 368, 800, 30, 17, MIST,
                 frames=4)]
     # a5: the game screen
     ch += [place_clip("LevelHost", "StartGameMc", frames=5),
@@ -322,8 +318,8 @@ def main_clip():
 
 def loader_clip():
     n = 75  # a2 -> a3 runs 1.5 s, a3 -> a4 1.4 s: longer than the 700 ms continuation
-    ch = [place_text("Loading…", 200, 326, 400, 30, 20, MIST, frames=[1, 39]),
-          place_text("Almost there…", 200, 326, 400, 30, 20, MIST, frames=[40, n]),
+    ch = [say("loader.loading", 200, 326, 400, 30, 20, MIST, frames=[1, 39]),
+          say("loader.almost", 200, 326, 400, 30, 20, MIST, frames=[40, n]),
           place_art("bar_track", 197, 364),
           place_art("bar_fill", 203, 370, keys=[{"f": 1, "scale": [0.02, 1]},
                                           {"f": 2, "scale": [0.02, 1], "tween": True},
@@ -340,22 +336,22 @@ def level_card(n):
     return {"frames": 2, "stops": [1, 2], "autoplay": False, "children": [
         place_art("level_card"),
         place_art("room%d" % n, 12, 12),
-        place_text("Room %d" % n, 0, 170, 204, 40, 28, INK, bold=True, frames=1),
+        say("select.room%d" % n, 0, 170, 204, 40, 28, INK, bold=True, frames=1),
         place_art("open_badge", 47, 214, frames=1),
-        place_text("Play", 72, 214, 84, 30, 18, INK, bold=True, frames=1),
+        say("select.play", 84, 214, 68, 30, 18, INK, bold=True, frames=1),
         place_art("card_veil", 0, 0, frames=2),
         place_art("padlock", 70, 48, frames=2),
-        place_text("Room %d" % n, 0, 170, 204, 40, 28, CREAM, bold=True, frames=2),
-        place_text("Tap to unlock", 0, 212, 204, 30, 17, AMBER, bold=True, frames=2)]}
+        say("select.room%d" % n, 0, 170, 204, 40, 28, CREAM, bold=True, frames=2),
+        say("select.tap_to_unlock", 0, 212, 204, 30, 17, AMBER, bold=True, frames=2)]}
 
 
 def dialog(title, question, icon, icon_pos, yes_name, no_name, yes_symbol, no_symbol):
     return {"frames": 1, "children": [
         {"rect": [800, 480], "fill": "#0b0f1fb8", "name": "shade"},
         place_art("dialog_panel", 170, 100),
-        place_text(title, 170, 104, 460, 54, 26, CREAM, bold=True),
+        say(title, 170, 104, 460, 54, 26, CREAM, bold=True),
         place_art(icon, *icon_pos),
-        place_text(question, 196, 244, 408, 50, 20, INK, bold=True),
+        say(question, 196, 244, 408, 50, 20, INK, bold=True),
         place_clip(yes_symbol, yes_name, 222, 302, hand=True),
         place_clip(no_symbol, no_name, 428, 302, hand=True)]}
 
@@ -373,11 +369,11 @@ def interlude_anim():
               keys=[{"f": 2, "scale": 0.2, "alpha": 0, "tween": True},
                     {"f": 14, "scale": 1.06, "alpha": 1, "tween": True},
                     {"f": 18, "scale": 1}]),
-          place_text("Room complete!", 180, 276, 440, 50, 34, CREAM, bold=True, frames=[14, n]),
-          place_text("The door is open. Well done!", 180, 326, 440, 30, 19, INK, bold=True,
+          say("interlude.complete", 180, 276, 440, 50, 34, CREAM, bold=True, frames=[14, n]),
+          say("interlude.door_open", 180, 326, 440, 30, 19, INK, bold=True,
                frames=[22, n], keys=[{"f": 22, "alpha": 0, "tween": True},
                                      {"f": 30, "alpha": 1}]),
-          place_text("Counting your score…", 180, 418, 440, 30, 17, MIST, frames=[40, n])]
+          say("interlude.counting", 180, 418, 440, 30, 17, MIST, frames=[40, n])]
     for i, (x, f) in enumerate([(270, 18), (530, 24)]):
         ch.append(place_art("big_star", x, 150, frames=[f, n], name="star%d" % (i + 1),
                       keys=[{"f": f, "scale": 0.1, "tween": True},
@@ -394,26 +390,26 @@ def shell_document():
         "PlayButton": {"frames": 1, "children": [place_art("play_button")]},
         "RateButton": {"frames": 1, "children": [
             press_area(150, 52), place_art("rate_pill"),
-            place_text("Rate", 50, 0, 86, 48, 20, CREAM, bold=True, align="left")]},
+            say("menu.rate", 50, 0, 86, 48, 20, CREAM, bold=True, align="left")]},
         "NextButton": {"frames": 1, "children": [
             press_area(172, 56), place_art("next_pill"),
-            place_text("Next", 20, 0, 104, 52, 22, INK, bold=True)]},
+            say("menu.next", 20, 0, 104, 52, 22, INK, bold=True)]},
         "PrivacyLink": {"frames": 1, "children": [
             {"rect": [200, 46], "name": "hit"},
-            place_text("Privacy policy", 0, 4, 200, 34, 18, MIST),
+            say("menu.privacy", 0, 4, 200, 34, 18, MIST),
             place_art("underline", 25, 36)]},
         "LevelCard1": level_card(1),
         "LevelCard2": level_card(2),
         "LevelCard3": level_card(3),
-        "UnlockDialog": dialog("Unlock this room", "Watch a video to unlock this room?",
+        "UnlockDialog": dialog("unlock.title", "unlock.question",
                                "video_icon", (358, 176), "levelYes", "levelNo", "DialogYes", "DialogNo"),
-        "ExitDialog": dialog("Leave the game?", "Your progress in a room is kept.",
+        "ExitDialog": dialog("exit.title", "exit.question",
                              "exit_icon", (352, 170), "exYes", "exNo", "DialogYes", "DialogNo"),
         # Yes is teal and No coral on every dialog; their dark labels read 6.2:1 and 4.9:1.
         "DialogYes": {"frames": 1, "children": [press_area(150, 56), place_art("yes_pill"),
-                                                place_text("Yes", 0, 0, 150, 52, 24, INK, True)]},
+                                                say("dialog.yes", 0, 0, 150, 52, 24, INK, True)]},
         "DialogNo": {"frames": 1, "children": [press_area(150, 56), place_art("no_pill"),
-                                               place_text("No", 0, 0, 150, 52, 24, INK, True)]},
+                                               say("dialog.no", 0, 0, 150, 52, 24, INK, True)]},
         "LevelHost": {"frames": 3, "labels": {"a1": 1, "a2": 2, "a3": 3}, "stops": stops(3),
                       "autoplay": False,
                       "children": [place_clip("Level%dMain" % n, "MainGameMc%d" % n, frames=n)
@@ -423,7 +419,7 @@ def shell_document():
                           {"rect": [800, 480], "fill": "#0b0f1fb0", "name": "shade",
                            "frames": [2, 4]},
                           place_art("load_panel", 240, 180, frames=[2, 4]),
-                          place_text("Loading…", 240, 180, 320, 120, 26, CREAM, True, frames=[2, 4])]},
+                          say("level.loading", 240, 180, 320, 120, 26, CREAM, True, frames=[2, 4])]},
         "Interlude": {"frames": 2, "labels": {"a1": 1, "a2": 2}, "stops": [1, 2],
                       "autoplay": False, "children": [place_clip("InterludeAnim", "ins", frames=2)]},
         "InterludeAnim": interlude_anim(),

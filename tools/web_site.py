@@ -78,6 +78,9 @@ def asset_characters(stage):
             with open(path, encoding="utf-8", errors="replace") as f:
                 chars.update(ch for ch in f.read() if ord(ch) >= 0x20)
     chars.update("\u2014\u2019\u2026")  # the page's own notices
+    # The pseudo-language's accented letters, made at run time (runtime/text.cpp).
+    chars.update("\u00e5\u00e7\u00e9\u00ee\u00f1\u00f6\u0161\u00fc\u00fd\u017e"
+                 "\u00c5\u00c7\u00c9\u00ce\u00d1\u00d6\u0160\u00dc\u00dd\u017d")
     return "".join(sorted(chars))
 
 

@@ -112,6 +112,7 @@ struct FilterLayer {
 // A text's cache keys, built once for each of its looks.
 struct TextKeys {
     std::uint64_t revision = 0;
+    std::string text;  // what the player reads: the catalogue's text in the language shown
     std::string layout, shape;
 };
 
@@ -122,6 +123,61 @@ struct Target {
     const std::vector<Box>* clip;
     Matrix place(const Matrix& m) const { return translation(-offX, -offY) * m; }
 };
+
+}  // namespace
+
+namespace {
+
+// Laid out once in design units with unhinted metrics and unrounded positions, and never
+// again for the device: lines break the same at every window size.
+PangoContext* newTextContext() {
+    PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
+    pango_cairo_context_set_font_options(c, fo);
+    cairo_font_options_destroy(fo);
+    pango_context_set_round_glyph_positions(c, FALSE);
+    return c;
+}
+
+PangoLayout* newTextLayout(PangoContext* c, const TextStyle& s, const std::string& text,
+                           PangoWrapMode wrap) {
+    PangoLayout* pl = pango_layout_new(c);
+    PangoFontDescription* fd = pango_font_description_from_string(s.font.c_str());
+    pango_font_description_set_absolute_size(fd, std::max(1.0, s.size) * PANGO_SCALE);
+    pango_font_description_set_weight(fd, s.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(pl, fd);
+    pango_font_description_free(fd);
+    pango_layout_set_width(pl, static_cast<int>(s.width * PANGO_SCALE));
+    pango_layout_set_wrap(pl, wrap);
+    pango_layout_set_alignment(pl, s.align == "center"  ? PANGO_ALIGN_CENTER
+                                   : s.align == "right" ? PANGO_ALIGN_RIGHT
+                                                        : PANGO_ALIGN_LEFT);
+    pango_layout_set_text(pl, text.c_str(), -1);
+    return pl;
+}
+
+// A text too long for its field (a translation) is set smaller, down to 70 % of its size
+// but never below 12 units, until no word is broken and its lines fit the box's height.
+// The browser's renderer follows the same rule (gfx.js). Returns the size chosen.
+double fittedSize(PangoContext* c, const TextStyle& s, const std::string& text) {
+    const double floor = std::min(s.size, std::max(12.0, s.size * 0.7));
+    TextStyle t = s;
+    for (;;) {
+        PangoLayout* pl = newTextLayout(c, t, text, PANGO_WRAP_WORD);
+        PangoRectangle ink, logical;
+        pango_layout_get_extents(pl, &ink, &logical);
+        // One line always fits the height: its line box may be a little taller than the
+        // field, its ink is not.
+        bool fits = double(logical.width) / PANGO_SCALE <= s.width + 0.01 &&
+                    (pango_layout_get_line_count(pl) == 1 ||
+                     double(logical.height) / PANGO_SCALE <= s.height + 0.01);
+        g_object_unref(pl);
+        if (fits || t.size <= floor) return t.size;
+        t.size = std::max(floor, t.size * 0.92);
+    }
+}
 
 }  // namespace
 
@@ -264,8 +320,8 @@ struct CairoRenderer::Impl {
                     const std::function<void(cairo_t*)>& draw);
     const Raster* raster(const ArtDef& def, double scaleX, double scaleY);
     void evictArt();
-    static std::string layoutKey(const TextStyle& s);
-    Layout& layout(const TextStyle& s, const std::string& key);
+    static std::string layoutKey(const TextStyle& s, const std::string& text);
+    Layout& layout(const TextStyle& s, const std::string& text, const std::string& key);
 };
 
 // ---------------------------------------------------------------- painting
@@ -560,14 +616,17 @@ void CairoRenderer::Impl::paintText(const Target& t, const TextField& f, const M
     const TextStyle& s = f.style();
     if (s.text.empty() || s.width <= 0 || s.height <= 0) return;
     TextKeys& keys = textKeys[&f];
+    // A change of language draws the field again, which moves its revision on.
     if (keys.revision != f.revision() || keys.layout.empty()) {
         keys.revision = f.revision();
-        keys.layout = layoutKey(s);
+        keys.text = f.shown();
+        keys.layout = layoutKey(s, keys.text);
         keys.shape = "t";
         appendKey(keys.shape, s.size, s.width, s.height, double(s.color), double(s.bold));
-        keys.shape += s.font + '\x1f' + s.align + '\x1f' + s.text;
+        keys.shape += s.font + '\x1f' + s.align + '\x1f' + keys.text;
     }
-    Layout& l = layout(s, keys.layout);
+    if (keys.text.empty()) return;
+    Layout& l = layout(s, keys.text, keys.layout);
     auto show = [&](cairo_t* cr) {
         cairo_save(cr);
         cairo_rectangle(cr, 0, 0, s.width, s.height);
@@ -583,40 +642,21 @@ void CairoRenderer::Impl::paintText(const Target& t, const TextField& f, const M
     show(t.cr);
 }
 
-std::string CairoRenderer::Impl::layoutKey(const TextStyle& s) {
+std::string CairoRenderer::Impl::layoutKey(const TextStyle& s, const std::string& text) {
     return s.font + '\x1f' + std::to_string(s.size) + '\x1f' + (s.bold ? "b" : "") + '\x1f' +
-           s.align + '\x1f' + std::to_string(s.width) + '\x1f' + s.text;
+           s.align + '\x1f' + std::to_string(s.width) + '\x1f' + text;
 }
 
-Layout& CairoRenderer::Impl::layout(const TextStyle& s, const std::string& key) {
+Layout& CairoRenderer::Impl::layout(const TextStyle& s, const std::string& text,
+                                    const std::string& key) {
     auto it = layouts.find(key);
     if (it != layouts.end()) return it->second;
     if (layouts.size() >= kMaxLayouts) dropLayouts();
 
-    if (!textContext) {
-        // Laid out once in design units with unhinted metrics and unrounded positions, and
-        // never again for the device: lines break the same at every window size.
-        textContext = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        cairo_font_options_t* fo = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
-        pango_cairo_context_set_font_options(textContext, fo);
-        cairo_font_options_destroy(fo);
-        pango_context_set_round_glyph_positions(textContext, FALSE);
-    }
-    PangoLayout* pl = pango_layout_new(textContext);
-
-    PangoFontDescription* fd = pango_font_description_from_string(s.font.c_str());
-    pango_font_description_set_absolute_size(fd, std::max(1.0, s.size) * PANGO_SCALE);
-    pango_font_description_set_weight(fd, s.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_layout_set_font_description(pl, fd);
-    pango_font_description_free(fd);
-    pango_layout_set_width(pl, static_cast<int>(s.width * PANGO_SCALE));
-    pango_layout_set_wrap(pl, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_alignment(pl, s.align == "center"  ? PANGO_ALIGN_CENTER
-                                   : s.align == "right" ? PANGO_ALIGN_RIGHT
-                                                        : PANGO_ALIGN_LEFT);
-    pango_layout_set_text(pl, s.text.c_str(), -1);
+    if (!textContext) textContext = newTextContext();
+    TextStyle fitted = s;
+    fitted.size = fittedSize(textContext, s, text);
+    PangoLayout* pl = newTextLayout(textContext, fitted, text, PANGO_WRAP_WORD_CHAR);
     int lw = 0, lh = 0;
     pango_layout_get_size(pl, &lw, &lh);
     return layouts[key] = {pl, double(lh) / PANGO_SCALE};
@@ -755,6 +795,30 @@ int CairoRenderer::lastPaintCount() const {
 
 int CairoRenderer::artRasterCount() const {
     return impl_->rasterCount;
+}
+
+TextInk measureText(const TextStyle& style, const std::string& text) {
+    TextInk out;
+    PangoContext* c = newTextContext();
+    TextStyle fitted = style;
+    fitted.size = out.size = fittedSize(c, style, text);
+    PangoLayout* pl = newTextLayout(c, fitted, text, PANGO_WRAP_WORD_CHAR);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(pl, &ink, &logical);
+    out.x = double(ink.x) / PANGO_SCALE;
+    out.y = double(ink.y) / PANGO_SCALE;
+    out.width = double(ink.width) / PANGO_SCALE;
+    out.height = double(ink.height) / PANGO_SCALE;
+    out.lines = double(logical.height) / PANGO_SCALE;
+    out.missingGlyphs = pango_layout_get_unknown_glyphs_count(pl);
+    // Broken only at spaces, a word too wide for the box shows as a line wider than it.
+    PangoLayout* words = newTextLayout(c, fitted, text, PANGO_WRAP_WORD);
+    pango_layout_get_extents(words, &ink, &logical);
+    out.brokeWord = double(logical.width) / PANGO_SCALE > style.width + 0.01;
+    g_object_unref(words);
+    g_object_unref(pl);
+    g_object_unref(c);
+    return out;
 }
 
 }  // namespace qv

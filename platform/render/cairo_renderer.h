@@ -7,8 +7,24 @@
 #include <vector>
 
 #include "platform/render/renderer.h"
+#include "runtime/library.h"
 
 namespace qv {
+
+// Where a text's ink lies when the renderer lays it out in its field: design units from the
+// box's top-left corner (before the vertical centring), the size it is set at (smaller than
+// the field's when it would not fit otherwise), and how many of its characters no face has
+// a glyph for.
+struct TextInk {
+    double size = 0;
+    double x = 0, y = 0, width = 0, height = 0;
+    // The height of the laid-out lines, which is centred in the box.
+    double lines = 0;
+    int missingGlyphs = 0;
+    // Whether a single word was wider than the box and had to be broken inside.
+    bool brokeWord = false;
+};
+TextInk measureText(const TextStyle& style, const std::string& text);
 
 class CairoRenderer : public Renderer {
   public:

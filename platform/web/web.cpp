@@ -11,6 +11,7 @@
 #include "platform/web/web_renderer.h"
 #include "platform/web/web_services.h"
 #include "runtime/runtime.h"
+#include "runtime/text.h"
 
 // clang-format off
 EM_JS(void, qv_page_ad_shown, (const char* kind), { Module.page.adShown(UTF8ToString(kind)); });
@@ -47,6 +48,7 @@ struct Session {
 
     std::vector<std::string> lines;  // the driver's output of the current command
     std::unique_ptr<Driver> driver;
+    std::vector<std::string> languages;  // the page's, best first
 };
 
 Session& session() {
@@ -75,7 +77,8 @@ std::optional<WebContent> content(const char* settings, int demo, bool driver,
         error = "no content";
         return std::nullopt;
     }
-    return maker()(*session().library, settings ? settings : "", demo != 0, driver, error);
+    return maker()(*session().library, settings ? settings : "", demo != 0, driver,
+                   session().languages, error);
 }
 
 // The break type an interstitial shown now fills: the level-complete interlude moves on to
@@ -151,6 +154,56 @@ EMSCRIPTEN_KEEPALIVE void qv_art_ready() {
 // The library's sound files, as a JSON object: name -> path.
 EMSCRIPTEN_KEEPALIVE const char* qv_sound_files() {
     return answer(Json(session().library->sounds).dump());
+}
+
+// --- player text
+
+// The page's languages, best first, one a line (the remembered choice, then the browser's):
+// the game started next speaks the first that has a catalogue.
+EMSCRIPTEN_KEEPALIVE void qv_device_languages(const char* lines) {
+    Session& s = session();
+    s.languages.clear();
+    std::string all = lines ? lines : "";
+    for (std::size_t at = 0; at < all.size();) {
+        std::size_t end = all.find('\n', at);
+        if (end == std::string::npos) end = all.size();
+        if (end > at) s.languages.push_back(all.substr(at, end - at));
+        at = end + 1;
+    }
+}
+
+// The catalogues for the page's language switch and its own texts: {"language": chosen,
+// "languages": [[tag, name], ...], "texts": {id: text in the chosen language}}.
+EMSCRIPTEN_KEEPALIVE const char* qv_texts() {
+    Session& s = session();
+    Json out{{"language", s.host ? s.host->runtime().language() : std::string(kBaseLanguage)},
+             {"languages", Json::array()},
+             {"texts", Json::object()}};
+    for (const auto& [tag, cat] : s.library->catalogues)
+        out["languages"].push_back({tag, cat.name});
+    if (auto en = s.library->catalogues.find(kBaseLanguage); en != s.library->catalogues.end())
+        for (const auto& [key, text] : en->second.texts)
+            out["texts"][key] = s.host ? s.host->runtime().text(key, text) : text;
+    return answer(out.dump());
+}
+
+// The player chose a language: every text shows in it from now on. Answers the one chosen.
+EMSCRIPTEN_KEEPALIVE const char* qv_set_language(const char* tag) {
+    Session& s = session();
+    if (!s.host) return answer(kBaseLanguage);
+    return answer(s.host->runtime().setLanguage(tag ? tag : ""));
+}
+
+// The label the main clip stands on ("a2" is the play page), or "" while a dialog is up
+// over it: the page shows its language switch only on the play page itself.
+EMSCRIPTEN_KEEPALIVE const char* qv_main_label() {
+    Session& s = session();
+    Clip* main = s.host ? s.host->runtime().mainClip() : nullptr;
+    if (!main) return answer("");
+    for (const char* dialog : {"level_ad", "ext_level"})
+        if (DisplayObject* d = main->child(dialog); d && d->visible() && d->y() > -400)
+            return answer("");
+    return answer(main->currentLabel());
 }
 
 // --- the game on the page's clock

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/game.h"
 #include "runtime/library.h"
@@ -20,12 +21,13 @@ struct WebContent {
     bool adTest = false;
 };
 
-// Builds the content on the loaded library from a settings file ("" for none), or refuses
-// with a one-line reason. `driver`: for the driver protocol (?driver), whose ads are always
-// the simulated network's.
+// Builds the content on the loaded library from a settings file ("" for none) in the first
+// of the page's languages (best first) that has a catalogue, or refuses with a one-line
+// reason. `driver`: for the driver protocol (?driver), whose ads are always the simulated
+// network's.
 using WebContentMaker = std::function<std::optional<WebContent>(
     const Library& library, const std::string& settingsFile, bool demo, bool driver,
-    std::string& error)>;
+    const std::vector<std::string>& languages, std::string& error)>;
 
 // Called once from main(): what the page's start functions build.
 void setWebContent(WebContentMaker maker);

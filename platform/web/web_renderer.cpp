@@ -239,10 +239,11 @@ struct WebRenderer::Impl {
 
     void paintText(const Target& t, const TextField& f, const Matrix& m) {
         const TextStyle& s = f.style();
-        if (s.text.empty() || s.width <= 0 || s.height <= 0) return;
+        const std::string text = f.shown();
+        if (text.empty() || s.width <= 0 || s.height <= 0) return;
         Matrix p = t.place(m);
         int align = s.align == "center" ? 1 : s.align == "right" ? 2 : 0;
-        qv_gfx_text(p.a, p.b, p.c, p.d, p.tx, p.ty, s.text.c_str(), s.font.c_str(),
+        qv_gfx_text(p.a, p.b, p.c, p.d, p.tx, p.ty, text.c_str(), s.font.c_str(),
                     std::max(1.0, s.size), s.bold ? 1 : 0, align, s.width, s.height, int(s.color));
     }
 

@@ -281,13 +281,16 @@ std::vector<std::string> pressablesInBand(Runtime& rt) {
     return out;
 }
 
-DriverRun play(const Player& p, const fs::path& dataDir) {
+DriverRun play(const Player& p, const fs::path& dataDir, const std::string& language) {
     HeadlessOptions o;
     o.dataDir = dataDir.string();
     std::shared_ptr<const Levels> levels = gameLevels();
     Runtime* runtime = nullptr;
-    GameFactory factory = [levels, &runtime](Runtime& rt) -> std::unique_ptr<Game> {
+    std::string lang = language;
+    if (const char* l = std::getenv("QV_WALK_LANGUAGE"); l && *l) lang = l;
+    GameFactory factory = [levels, &runtime, lang](Runtime& rt) -> std::unique_ptr<Game> {
         runtime = &rt;
+        EXPECT_EQ(rt.setLanguage(lang), lang);
         return std::make_unique<MainClass>(rt, Settings{}, levelFactory(levels));
     };
     // QV_WALKTHROUGH_DIR keeps each test's script, for replaying it through another front

@@ -103,7 +103,10 @@ class Player {
     std::vector<std::string> names_;
 };
 
-DriverRun play(const Player& p, const std::filesystem::path& dataDir);
+// Runs the player's commands with the game speaking `language` (QV_WALK_LANGUAGE, when set,
+// overrides it: screenshots of a walkthrough in another language).
+DriverRun play(const Player& p, const std::filesystem::path& dataDir,
+               const std::string& language = "en");
 
 // Every command was carried out and no content fault was written.
 void expectClean(const DriverRun& r);

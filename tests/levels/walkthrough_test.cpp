@@ -60,6 +60,25 @@ TEST_P(Walkthrough, ANewGameFollowsTheChainToTheFinalPage) {
     expectFinalPage(r, "end", GetParam());
 }
 
+// The language changes what the player reads, never what the level does: the chain ends on
+// the final page in German and in the pseudo-language as in English, with no fault.
+TEST_P(Walkthrough, ANewGameFinishesInEveryLanguage) {
+    ASSERT_GT(lastStep(), 0) << "the level file has no chain of play";
+    for (const char* lang : {"de", "qps"}) {
+        SCOPED_TRACE(lang);
+        Player p;
+        p.toLevel(GetParam());
+        p.newGame();
+        playSteps(chain(), p, 1, lastStep());
+        p.wait(level().chain.endWait);
+        p.dump("end");
+        DriverRun r = play(p, dir_ / lang, lang);
+        expectClean(r);
+        expectSteps(chain(), r, 1, lastStep(), deselects());
+        expectFinalPage(r, "end", GetParam());
+    }
+}
+
 TEST_P(Walkthrough, ASaveMadeMidLevelContinuesAfterARestart) {
     const LevelChain& file = chainFile(level());
     if (!file.saveAfter) GTEST_SKIP() << "the chain names no step to save after";

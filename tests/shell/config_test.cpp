@@ -58,7 +58,7 @@ TEST_F(ConfigTest, DefaultsThenTheUserFileThenTheExplicitFile) {
           "[ads]\nnetwork = \"none\"\nbanner_unit = \"user-banner\"\n");
     std::string cli =
         write("cli.toml",
-              "[walkthrough]\nlevel2 = \"https://cli.example/2\"\n"
+              "language = \"de\"\n[walkthrough]\nlevel2 = \"https://cli.example/2\"\n"
               "[ads]\ninterstitial_unit = \"cli-inter\"\nrewarded_unit = \"cli-rew\"\n");
     auto s = loadConfig(cli, error);
     ASSERT_TRUE(s) << error;
@@ -70,6 +70,8 @@ TEST_F(ConfigTest, DefaultsThenTheUserFileThenTheExplicitFile) {
     EXPECT_EQ(s->bannerUnit, "user-banner");
     EXPECT_EQ(s->interstitialUnit, "cli-inter");
     EXPECT_EQ(s->rewardedUnit, "cli-rew");
+    EXPECT_EQ(d->language, "");  // the device's
+    EXPECT_EQ(s->language, "de");
 }
 
 TEST_F(ConfigTest, TheWebNetworkIsSetUpByTheSiteFile) {
@@ -163,7 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
                  ": window.height: must be a whole number from 100 to 32768"},
         BadValue{"window_flag", "[window]\nfullscreen = \"yes\"\n",
                  ": window.fullscreen: must be true or false"},
-        BadValue{"window_key", "[window]\nx = 3\n", ": window.x: unknown key"}),
+        BadValue{"window_key", "[window]\nx = 3\n", ": window.x: unknown key"},
+        BadValue{"language_type", "language = 1\n", ": language: must be a string"},
+        BadValue{"language_not_a_tag", "language = \"de DE\"\n",
+                 ": language: \"de DE\" is not a language tag such as \"de\""},
+        BadValue{"language_dash_first", "language = \"-de\"\n",
+                 ": language: \"-de\" is not a language tag such as \"de\""}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // Nesting that the parser would follow into a stack overflow is measured before it parses:

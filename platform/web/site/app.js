@@ -24,6 +24,74 @@ function notice(text, ms = 4000) {
   notice.timer = setTimeout(() => { n.hidden = true; }, ms);
 }
 
+// --- the page's own texts and the language switch: the game's catalogues decide both
+
+// The player's choice, kept by the device; not one of the game's stores.
+const LANGUAGE_KEY = 'quorvel.language';
+let texts = {};  // id -> text in the game's language, once the game has started
+
+// The catalogue's text `id` with its {name} markers filled; `english` until the game runs.
+function say(id, english, values = {}) {
+  const t = texts[id] || english;
+  return t.replace(/\{(\w+)\}/g, (m, name) => (name in values ? values[name] : m));
+}
+
+// The languages the game should speak, best first: the one the player chose here, then the
+// browser's.
+function wantedLanguages() {
+  const out = [];
+  try {
+    const chosen = localStorage.getItem(LANGUAGE_KEY);
+    if (chosen) out.push(chosen);
+  } catch (e) { /* storage refused: the browser's languages */ }
+  out.push(...(navigator.languages && navigator.languages.length ? navigator.languages
+                                                                  : [navigator.language || 'en']));
+  return out.join('\n');
+}
+
+const language = {
+  list: [],
+  current: 'en',
+  // Reads the game's texts in its language and labels the page with them.
+  update() {
+    const t = JSON.parse(UTF8ToString(Module._qv_texts()));
+    texts = t.texts;
+    this.list = t.languages;
+    this.current = t.language;
+    document.documentElement.lang = this.current === 'qps' ? 'en' : this.current;
+    $('turn').querySelector('p').textContent = say('page.turn', 'Turn your phone to play');
+    $('ended').querySelector('p').textContent = say('page.ended', 'Thanks for playing.');
+    $('again').textContent = say('page.again', 'Play again');
+    const sw = $('language');
+    const next = this.following();
+    sw.textContent = next ? next[1] : '';
+    sw.title = say('page.language', 'Language');
+    sw.setAttribute('aria-label', sw.title + ': ' + (next ? next[1] : ''));
+  },
+  // The language the switch offers: the next one after the current.
+  following() {
+    if (this.list.length < 2) return null;
+    const i = this.list.findIndex(([tag]) => tag === this.current);
+    return this.list[(i + 1) % this.list.length];
+  },
+  choose() {
+    const next = this.following();
+    if (!next) return;
+    Module.ccall('qv_set_language', 'string', ['string'], [next[0]]);
+    try { localStorage.setItem(LANGUAGE_KEY, next[0]); } catch (e) { /* kept for this visit */ }
+    this.update();
+    loop.kick();
+  },
+  // The switch shows on the play page alone, with no dialog over it.
+  label: null,
+  follow() {
+    const l = UTF8ToString(Module._qv_main_label());
+    if (l === this.label) return;
+    this.label = l;
+    $('language').hidden = l !== 'a2' || this.list.length < 2;
+  },
+};
+
 // --- sound: Web Audio, unlocked by the first touch or key
 
 const audio = {
@@ -140,8 +208,10 @@ const page = {
       return 1;
     } catch (e) {
       const full = e && (e.name === 'QuotaExceededError' || e.code === 22);
-      notice(full ? 'The browser\u2019s storage is full: your progress is not saved.'
-                  : 'The browser does not let the game save your progress.');
+      notice(full ? say('page.storage_full',
+                        'The browser\u2019s storage is full: your progress is not saved.')
+                  : say('page.storage_refused',
+                        'The browser does not let the game save your progress.'));
       return full ? 0 : -1;
     }
   },
@@ -321,6 +391,7 @@ const loop = {
     this.timer = 0;
     if (this.stopped || this.pausedAt !== null) return;
     const due = Module._qv_step(this.now());
+    language.follow();
     if (due < 0 || this.stopped) return;  // idle: input wakes it
     const wait = due - this.now();
     if (wait <= 20) this.kick();
@@ -336,6 +407,7 @@ const loop = {
       this.manual = Math.min(end, this.manual + 40);
       Module._qv_step(this.manual);
       page.updateCard();
+      language.follow();
     }
     if (this.pausedAt === null) this.manual = end;
   },
@@ -502,6 +574,7 @@ function wireInput() {
   });
   $('banner').addEventListener('pointerdown', e => e.preventDefault());
   $('again').addEventListener('click', () => location.reload());
+  $('language').addEventListener('click', () => language.choose());
 }
 
 // The site's settings file (settings.toml beside the page: the ad network's publisher id,
@@ -561,9 +634,11 @@ async function startGame() {
     loop.adHold(on);
   };
   if (window.ResizeObserver) new ResizeObserver(() => webAds.place()).observe(canvas);
+  Module.ccall('qv_device_languages', null, ['string'], [wantedLanguages()]);
   const err = Module.ccall('qv_game_start', 'string', ['number', 'number', 'string', 'number'],
                            [canvas.width, canvas.height, settingsFile, params.has('demo') ? 1 : 0]);
   if (err) throw new Error(err);
+  language.update();
   wireInput();
   loop.base = performance.now() - Module._qv_now();
   loop.manual = Module._qv_now();
@@ -644,6 +719,7 @@ function driverApi() {
         settingsFile = '/settings.toml';
         Module.FS.writeFile(settingsFile, opts.settings);
       }
+      Module.ccall('qv_device_languages', null, ['string'], [wantedLanguages()]);
       return call('qv_driver_start', ['string', 'string', 'string', 'number'],
                   [opts.ads || 'fill', opts.network || 'up', settingsFile, opts.demo ? 1 : 0]);
     },
@@ -670,7 +746,8 @@ var Module = {
     audio.init();
     const run = benchMode ? window.quorvelBench : startGame;
     run().catch(e => {
-      $('failed').textContent = 'The game could not start: ' + (e && e.message || e);
+      $('failed').textContent = say('page.failed', 'The game could not start: {why}',
+                                    {why: String(e && e.message || e)});
       $('failed').hidden = false;
       console.error(e);
     });

@@ -327,6 +327,7 @@ class Gfx {
     const m = ctx.measureText('Hg');
     const ascent = m.fontBoundingBoxAscent, lineH = ascent + m.fontBoundingBoxDescent;
     const lines = [];
+    let broke = false;
     const width_ = s => ctx.measureText(s).width;
     for (const para of text.split('\n')) {
       const words = para.split(/(\s+)/);
@@ -338,6 +339,7 @@ class Gfx {
           line = next;
           // A word wider than the box breaks at characters.
           while (width_(line.trimEnd()) > width && line.length > 1) {
+            broke = true;
             let cut = line.length - 1;
             while (cut > 1 && width_(line.slice(0, cut)) > width) --cut;
             lines.push(line.slice(0, cut));
@@ -350,16 +352,27 @@ class Gfx {
       }
       lines.push(line.trimEnd());
     }
-    l = {lines: lines.map(s => [s, width_(s)]), ascent, lineH};
+    l = {lines: lines.map(s => [s, width_(s)]), ascent, lineH, broke};
     this.layouts.set(key, l);
     return l;
+  }
+
+  // As the cairo renderer does: a text too long for its box (a translation) is set smaller,
+  // down to 70 % of its size but never below 12 units, until no word breaks and it fits.
+  fitted(ctx, text, family, size, bold, w, h) {
+    const floor = Math.min(size, Math.max(12, size * 0.7));
+    for (let s = size; ; s = Math.max(floor, s * 0.92)) {
+      const font = `${bold ? 'bold ' : ''}${s}px "${family}"`;
+      const l = this.layout(ctx, text, font, w);
+      if (s <= floor || (!l.broke && (l.lines.length === 1 || l.lines.length * l.lineH <= h + 0.01)))
+        return [font, l];
+    }
   }
 
   text(a, b, c, d, tx, ty, text, family, size, bold, align, w, h, rgb) {
     const ctx = this.top.ctx;
     ctx.setTransform(a, b, c, d, tx, ty);
-    const font = `${bold ? 'bold ' : ''}${size}px "${family}"`;
-    const l = this.layout(ctx, text, font, w);
+    const [font, l] = this.fitted(ctx, text, family, size, bold, w, h);
     ctx.save();
     ctx.beginPath();
     ctx.rect(0, 0, w, h);

@@ -1,0 +1,195 @@
+// Every text field of the game, in every language and the pseudo-language, laid out as the
+// renderer lays it out: its ink stays inside its box, no word is broken for want of room,
+// and the faces have every character. And every text the code names is in the catalogues.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/render/cairo_renderer.h"
+#include "runtime/runtime.h"
+#include "runtime/text.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Half a unit of slack: antialiasing spills a fraction of a pixel at a glyph's edge.
+constexpr double kSlack = 0.5;
+
+// What is wrong with `text` in a field of `style`, or "".
+std::string misfit(const TextStyle& style, const std::string& text) {
+    TextInk ink = measureText(style, text);
+    std::ostringstream why;
+    if (ink.missingGlyphs) why << ink.missingGlyphs << " characters without a glyph; ";
+    if (ink.brokeWord) why << "a word wider than the box; ";
+    if (ink.x < -kSlack || ink.x + ink.width > style.width + kSlack)
+        why << "ink from x " << ink.x << " to " << ink.x + ink.width << " in a box " << style.width
+            << " wide; ";
+    // Placed as the renderer places it: centred, or from the top when taller than the box.
+    double top = ink.lines <= style.height ? (style.height - ink.lines) / 2 : 0;
+    if (top + ink.y < -kSlack || top + ink.y + ink.height > style.height + kSlack)
+        why << "ink from y " << top + ink.y << " to " << top + ink.y + ink.height << " in a box "
+            << style.height << " tall; ";
+    return why.str();
+}
+
+TextStyle box(double w, double h, double size, bool bold = true) {
+    TextStyle s;
+    s.width = w;
+    s.height = h;
+    s.size = size;
+    s.bold = bold;
+    s.align = "center";
+    return s;
+}
+
+// The check itself, on texts whose fit is known.
+TEST(TextFit, TellsATextThatLeavesItsBox) {
+    struct Case {
+        const char* what;
+        TextStyle style;
+        const char* text;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"a short word", box(150, 52, 24), "Ja", true},
+        {"wrapped into two lines that fit", box(130, 130, 16), "Tippe auf eine Stelle", true},
+        {"set smaller until it fits", box(86, 48, 20), "Bewerten", true},
+        {"one word wider than the box even when smaller", box(60, 30, 18), "Freischaltcode", false},
+        {"lines taller than the box even when smaller", box(120, 30, 20),
+         "eins zwei drei vier fünf sechs sieben", false},
+        {"a character no face has", box(200, 40, 20), "\xf3\xb0\x80\x80", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(misfit(c.style, c.text).empty(), c.fits)
+            << c.what << ": " << misfit(c.style, c.text);
+    // What fits at its size keeps it; what does not is set smaller, never below 12 units.
+    EXPECT_EQ(measureText(box(150, 52, 24), "Ja").size, 24);
+    EXPECT_LT(measureText(box(86, 48, 20), "Bewerten").size, 20);
+    EXPECT_EQ(measureText(box(40, 20, 14), "Freischaltcode").size, 12);
+}
+
+std::shared_ptr<const Library> game() {
+    static std::shared_ptr<const Library> lib = [] {
+        LoadResult r = loadLibrary(QV_SOURCE_DIR "/assets/game");
+        EXPECT_TRUE(r.library) << r.error;
+        return r.library;
+    }();
+    return lib;
+}
+
+std::vector<std::string> languages(const Library& lib) {
+    std::vector<std::string> out;
+    for (const auto& [tag, cat] : lib.catalogues) out.push_back(tag);
+    out.push_back(kPseudoLanguage);
+    return out;
+}
+
+TEST(TextFit, EveryFieldOfEveryScreenFitsInEveryLanguage) {
+    auto lib = game();
+    ASSERT_TRUE(lib);
+    ASSERT_GE(lib->catalogues.size(), 2u);
+    Runtime rt(lib, {});
+    std::vector<std::string> faults;
+    int checked = 0;
+    for (const std::string& lang : languages(*lib)) {
+        ASSERT_EQ(rt.setLanguage(lang), lang);
+        for (const auto& [name, clip] : lib->clips)
+            for (const Placement& p : clip.children) {
+                if (p.kind != Placement::Kind::Text || p.text.key.empty()) continue;
+                std::string text = rt.text(p.text.key, p.text.text);
+                ++checked;
+                if (std::string why = misfit(p.text, text); !why.empty())
+                    faults.push_back(lang + ": " + clip.file + ": clip '" + name + "': text '" +
+                                     p.text.key + "' \"" + text + "\": " + why);
+            }
+    }
+    EXPECT_GT(checked, 0);
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " texts leave their boxes:\n" << all;
+}
+
+// The failed-save notice is built by the runtime, with each reason a store can give.
+TEST(TextFit, TheSaveNoticeFitsWithEveryReason) {
+    auto lib = game();
+    ASSERT_TRUE(lib);
+    const Catalogue& en = lib->catalogues.at(kBaseLanguage);
+    Runtime rt(lib, {});
+    rt.start();
+    for (const std::string& lang : languages(*lib)) {
+        rt.setLanguage(lang);
+        for (const auto& [key, reason] : en.texts) {
+            if (key.rfind("reason.", 0) != 0) continue;
+            rt.showNotice("notice.save_failed", "Progress could not be saved: " + reason,
+                          {{"why", reason}});
+            const TextField* field = nullptr;
+            for (const auto& c : rt.root().children())
+                if (c->name() == "notice" && c->asClip())
+                    for (const auto& k : c->asClip()->children())
+                        if (k->type() == DisplayObject::Type::Text)
+                            field = static_cast<const TextField*>(k.get());
+            ASSERT_TRUE(field);
+            std::string shown = field->shown();
+            EXPECT_EQ(misfit(field->style(), shown), "") << lang << ": " << shown;
+            if (lang != kBaseLanguage) {
+                EXPECT_EQ(shown.find(reason), std::string::npos) << lang << ": " << shown;
+            }
+        }
+    }
+    EXPECT_EQ(rt.faults(), 0);
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Code names its texts by key (C++ setKey and showNotice, the page's say()); each must be
+// in the catalogues. The reasons a store gives are shown translated only when the English
+// catalogue holds them word for word.
+TEST(TextKeys, EveryKeyAndReasonTheCodeNamesIsInTheCatalogues) {
+    auto lib = game();
+    ASSERT_TRUE(lib);
+    const Catalogue& en = lib->catalogues.at(kBaseLanguage);
+    std::set<std::string> reasons;
+    for (const auto& [key, text] : en.texts)
+        if (key.rfind("reason.", 0) == 0) reasons.insert(text);
+    const std::regex named(R"((?:setKey|showNotice|say)\(\s*["']([a-z0-9_.]+)["'])");
+    const std::regex reason(R"((?:saveProblem_ =|\? *|: *)\s*"(the [^"]+)\")");
+    int keys = 0, whys = 0;
+    for (const char* dir : {"runtime", "shell", "engine", "levels", "platform", "app"})
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(QV_SOURCE_DIR) / dir)) {
+            std::string ext = e.path().extension().string();
+            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".js")) continue;
+            std::string src = slurp(e.path());
+            for (std::sregex_iterator m(src.begin(), src.end(), named), end; m != end; ++m) {
+                ++keys;
+                EXPECT_TRUE(en.texts.count((*m)[1])) << e.path() << " names the text " << (*m)[1];
+            }
+            if (e.path().filename() != "file_store.cpp" && e.path().filename() != "store.cpp" &&
+                e.path().filename() != "web_services.cpp")
+                continue;
+            for (std::sregex_iterator m(src.begin(), src.end(), reason), end; m != end; ++m) {
+                std::string why = (*m)[1];
+                if (why.find(": ") != std::string::npos) continue;  // a prefix of a system error
+                ++whys;
+                EXPECT_TRUE(reasons.count(why)) << e.path() << " gives the reason \"" << why
+                                                << "\", which no reason.* text holds";
+            }
+        }
+    EXPECT_GT(keys, 0);
+    EXPECT_GT(whys, 0);
+}
+
+}  // namespace
+}  // namespace qv
