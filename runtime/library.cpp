@@ -478,13 +478,13 @@ void parseCatalogue(const json& c, const std::string& file, Library& lib) {
     if (!c.is_object()) w.fail("must be an object");
     for (auto it = c.begin(); it != c.end(); ++it)
         if (it.key() != "language" && it.key() != "name" && it.key() != "texts")
-            w.fail("unknown key " + qv::quoted(it.key()) + " (known: language, name, texts)");
+            w.fail("unknown key \"" + excerpt(it.key()) + "\" (known: language, name, texts)");
     Catalogue cat;
     cat.file = file;
     cat.language = string(c, "language", "", w);
     if (!languageTagValid(cat.language))
-        w.fail("\"language\" must be a lower-case language tag such as \"de\", not " +
-               qv::quoted(cat.language));
+        w.fail("\"language\" must be a lower-case language tag such as \"de\", not \"" +
+               excerpt(cat.language) + "\"");
     if (cat.language == kPseudoLanguage)
         w.fail("\"" + cat.language + "\" is the pseudo-language, made from English");
     if (auto old = lib.catalogues.find(cat.language); old != lib.catalogues.end())
