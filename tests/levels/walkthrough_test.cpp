@@ -70,7 +70,7 @@ TEST_P(Walkthrough, ANewGameFinishesInEveryLanguage) {
         p.toLevel(GetParam());
         p.newGame();
         playSteps(chain(), p, 1, lastStep());
-        p.wait(level().chain.endWait);
+        p.wait(chainFile(level()).endWait);
         p.dump("end");
         DriverRun r = play(p, dir_ / lang, lang);
         expectClean(r);
