@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artkit.library import ROOT, add_clips, art, begin, write_library  # noqa: E402
 from artkit.svg import star_path  # noqa: E402
 from artkit.timeline import place_art, place_clip, stopped  # noqa: E402
-from catalogue import say  # noqa: E402
+from artkit.textfield import say  # noqa: E402
 from artkit.ui import (AMBER, AMBER_DARK, CORAL, CORAL_DARK, CREAM, INK, MIST, NIGHT,  # noqa: E402
                        SLATE, SLATE_DARK, TEAL, TEAL_DARK, contrast, dialog_panel, pill, ring)
 

@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artkit.library import ROOT, add_clips, art, begin, write_library  # noqa: E402
 from artkit.svg import star_path  # noqa: E402
 from artkit.timeline import place_art, place_clip, place_text, stops  # noqa: E402
-from catalogue import say  # noqa: E402
+from artkit.textfield import say  # noqa: E402
 from artkit.ui import (AMBER, AMBER_DARK, CORAL, CORAL_DARK, CREAM, CREAM_DARK, INK, MIST,  # noqa: E402
                        NIGHT, SLATE, SLATE_DARK, TEAL, TEAL_DARK, WOOD, WOOD_DARK, door_shape,
                        dialog_panel, key_body, keyhole, padlock_icon, pill, ring)

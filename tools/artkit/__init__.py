@@ -4,6 +4,7 @@
     palette    the materials of room art (wood, brass, iron, paper, outline)
     ui         the app's palette and the small drawings of its controls
     timeline   children of clips (A, C, R, K; place_art, place_clip, place_text)
+    textfield  text fields that show a catalogue text (say) in the player's language
     library    the library being drawn: begin, doc, art, clip, write_library
     pieces     dial faces, containers that open, padlocks, frames, the look-closer badge
     zoom       zoom shots (St, zoom, dial_zoom, target_zoom), scene clips, item clips

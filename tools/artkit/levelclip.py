@@ -16,6 +16,8 @@ The description (JSON):
       "prefix": "L1",                   prefix of the generated helper symbols
       "title":  "Room 1",               start page title
       "subtitle": "The attic workshop", under it (optional)
+      "title_key": "select.room1",      the catalogue texts shown instead (optional)
+      "subtitle_key": "level1.title",
       "picture": "L1_Clip1",            the room's picture on the start page: a clip of
                                         800 x 480 (a scene), shown at 0.35 (optional)
       "scenes": ["L1_Scene1", ...],     scene clip symbol per scene, placed as Clip<s>
@@ -28,8 +30,21 @@ The description (JSON):
 """
 from .layout import (ARROWS, CALLED_IDLE, CLOSE_BTN, DOWN_BTN, HIDDEN_Y, HINT_BTN, HOME_BTN, HUD_BAR,
                      MUTE_BTN, SLOT_AWAY, SLOT_PITCH, SLOT_X, SLOT_Y0, TAG, UP_BTN, WIN_X, WIN_Y)
+from .textfield import english, say
 from .timeline import place_art, place_clip, place_text, stopped
 from .ui import INK, MIST
+
+
+def titled(desc, field, default, *args, **kw):
+    """The description's `field` as a text field: its catalogue text when the description
+    names one (`field`_key), else the text as given."""
+    key = desc.get(field + "_key")
+    if not key:
+        return place_text(desc.get(field, default), *args, **kw)
+    if field in desc and desc[field] != english(key):
+        raise ValueError(f"the {field} \"{desc[field]}\" differs from the English catalogue's "
+                         f"'{key}' \"{english(key)}\"")
+    return say(key, *args, **kw)
 
 
 def build(desc):
@@ -79,7 +94,7 @@ def build(desc):
         place_clip("KitScrollUp", "Up_Arr", 13, 420)]}
 
     win = [place_art("kit_window", WIN_X, WIN_Y, frames=[1, K]),
-           place_text("Examine", WIN_X + 44, WIN_Y + 8, 200, 40, 20, MIST, align="left",
+           say("level.examine", WIN_X + 44, WIN_Y + 8, 200, 40, 20, MIST, align="left",
                       frames=[1, K], bold=True)] if K else []
     for k, page in enumerate(pages, start=1):
         if isinstance(page, str):
@@ -93,9 +108,9 @@ def build(desc):
     ch = []
     # Start page: the room's picture and name; "Continue" first, "New game" under it.
     ch += [place_art("kit_start_bg", frames=1),
-           place_text(desc.get("title", "Room"), 0, 26, 800, 56, 40, frames=1, bold=True)]
+           titled(desc, "title", "Room", 0, 26, 800, 56, 40, frames=1, bold=True)]
     if desc.get("subtitle"):
-        ch.append(place_text(desc["subtitle"], 0, 82, 800, 30, 20, MIST, frames=1))
+        ch.append(titled(desc, "subtitle", "", 0, 82, 800, 30, 20, MIST, frames=1))
     if desc.get("picture"):
         ch += [place_art("kit_picture_frame", 96, 132, frames=1),
                place_clip(desc["picture"], "picture", 102, 138, frames=1, scale=0.35)]
@@ -108,9 +123,9 @@ def build(desc):
     ch += desc.get("extra", [])
     # Final page.
     ch += [place_art("kit_final_bg", frames=final),
-           place_text("Room escaped!", 0, 110, 800, 54, 36, frames=final, bold=True),
+           say("level.escaped", 0, 110, 800, 54, 36, frames=final, bold=True),
            place_art("kit_score_box", 270, 170, frames=final),
-           place_text("Score", 270, 176, 260, 28, 18, INK, frames=final, bold=True),
+           say("level.score", 270, 176, 260, 28, 18, INK, frames=final, bold=True),
            place_text("0", 270, 202, 260, 48, 34, INK, name="total_txt", frames=final, bold=True),
            place_clip("KitAgainBtn", "again_btn", 146, 276, frames=final),
            place_clip("KitNextBtn", "NextLevel", 434, 276, frames=final),

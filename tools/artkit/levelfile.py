@@ -118,7 +118,8 @@ class LevelFile:
             page = "%s_Page%d" % (sym, k)
             pages.append(page if name == "page%d" % k else {"clip": page, "name": name})
         return {"clip": self.doc.get("clip", "Level%dMain" % n), "prefix": sym, "title": "Room %d" % n,
-                "subtitle": self.title, "picture": "%s_Clip1" % sym,
+                "subtitle": self.title, "title_key": "select.room%d" % n,
+                "subtitle_key": "level%d.title" % n, "picture": "%s_Clip1" % sym,
                 "scenes": ["%s_Clip%d" % (sym, s) for s in range(1, len(self.doc.get("scenes", [])) + 1)],
                 "items": ["%s_item%d" % (art, i) for i in range(1, self.item_count + 1)],
                 "changed": {str(i): "%s_item%d_b" % (art, i) for i in self.changed_items},

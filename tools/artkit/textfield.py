@@ -5,10 +5,10 @@ text, so the runtime shows the device's language and the driver reports the Engl
 import json
 import os
 
-from artkit.timeline import place_text
+from .timeline import place_text
 
-_EN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "game", "text",
-                   "en.json")
+_EN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "game",
+                   "text", "en.json")
 
 with open(_EN, encoding="utf-8") as f:
     ENGLISH = json.load(f)["catalogue"]["texts"]
