@@ -268,39 +268,41 @@ def lifebuoy(cx, cy, r):
     return b + circ(cx, cy, r, None, LINE, 2.5) + circ(cx, cy, r * 0.55, None, LINE, 2.5)
 
 
-def rope_coil(cx, cy):
-    """A coil of mooring rope lying on the floor near the viewer: decor, lower and larger
-    than what stands against the wall."""
-    b = contact_shadow(cx - 40, cy + 12, 80)
+# Decor stands back against the wall, where the wall meets the floor, in dull colours and
+# without the glow or glints the items have, so none of it reads as something to take.
+DECOR_ROPE, DECOR_ROPE_D, DECOR_TIN, DECOR_TIN_D, DECOR_BRASS = "#9c8a68", "#6c5c40", "#8d9497", "#6b7276", "#8f6f55"
+
+
+def at_wall(body, cx, cy, s):
+    """body drawn about (0, 0) standing at (cx, cy) on the wall's foot, s times its size."""
+    return g(body, cx, cy, s=s)
+
+
+def rope_coil(cx, cy, s=0.7):
+    """A coil of mooring rope lying at the foot of the wall: decor."""
+    b = contact_shadow(-40, 4, 80)
     for i, (rx, ry) in enumerate(((38, 13), (30, 10), (22, 7), (13, 4))):
-        b += ell(cx, cy - i * 5, rx, ry, None, LINE, 9) + ell(cx, cy - i * 5, rx, ry, None, "#c9a86a", 6) + \
-            ell(cx, cy - i * 5, rx, ry, None, "#8a6a3a", 6, ' stroke-dasharray="2 5"')
-    return b + path("M%s %s q18 4 30 14" % (f(cx + 30), f(cy + 4)), None, LINE, 9) + \
-        path("M%s %s q18 4 30 14" % (f(cx + 30), f(cy + 4)), None, "#c9a86a", 6)
+        b += ell(0, -8 - i * 5, rx, ry, None, LINE, 9) + ell(0, -8 - i * 5, rx, ry, None, DECOR_ROPE, 6) + \
+            ell(0, -8 - i * 5, rx, ry, None, DECOR_ROPE_D, 6, ' stroke-dasharray="2 5"')
+    return at_wall(b, cx, cy, s)
 
 
-def bucket(cx, cy):
-    """A tin bucket on the floor near the viewer."""
-    b = contact_shadow(cx - 30, cy + 2, 60)
-    b += poly([(cx - 26, cy - 50), (cx + 26, cy - 50), (cx + 20, cy), (cx - 20, cy)], STEEL, LINE, 2.5)
-    b += texture_poly([(cx - 26, cy - 50), (cx + 26, cy - 50), (cx + 20, cy), (cx - 20, cy)])
-    b += ell(cx, cy - 50, 26, 6, STEEL_D, LINE, 2) + line(cx - 24, cy - 34, cx + 22, cy - 34, STEEL_D, 2) + \
-        path("M%s %s Q%s %s %s %s" % (f(cx - 26), f(cy - 50), f(cx), f(cy - 86), f(cx + 26), f(cy - 50)), None, LINE, 2.5)
-    return b
+def bucket(cx, cy, s=0.75):
+    """A tin bucket at the foot of the wall: decor."""
+    pts = [(-26, -50), (26, -50), (20, 0), (-20, 0)]
+    b = contact_shadow(-30, 2, 60) + poly(pts, DECOR_TIN, LINE, 2.5) + poly(pts, "url(#qk_shade)", None)
+    b += ell(0, -50, 26, 6, DECOR_TIN_D, LINE, 2) + line(-24, -34, 22, -34, DECOR_TIN_D, 2) + \
+        path("M-26 -50 Q0 -86 26 -50", None, LINE, 2.5)
+    return at_wall(b, cx, cy, s)
 
 
-def texture_poly(pts):
-    return poly(pts, "url(#qk_metal)", None) + poly(pts, "url(#qk_shade)", None)
-
-
-def floor_lantern(cx, cy):
-    """A storm lantern standing on the floor, unlit."""
-    b = contact_shadow(cx - 24, cy + 2, 48)
-    b += rect(cx - 20, cy - 8, 40, 8, COPPER, LINE, 2, rx=2) + rect(cx - 16, cy - 52, 32, 44, GLASS, LINE, 2, rx=8) + \
-        rect(cx - 16, cy - 52, 32, 44, "url(#qk_glass)", None, rx=8) + rect(cx - 3, cy - 36, 6, 18, "#ffe9a0", None, rx=2)
-    b += rect(cx - 20, cy - 60, 40, 9, COPPER, LINE, 2, rx=3) + path("M%s %s Q%s %s %s %s" % (
-        f(cx - 14), f(cy - 60), f(cx), f(cy - 84), f(cx + 14), f(cy - 60)), None, LINE, 2.5)
-    return b
+def floor_lantern(cx, cy, s=0.75):
+    """A storm lantern at the foot of the wall, unlit and sooted: decor."""
+    b = contact_shadow(-24, 2, 48)
+    b += rect(-20, -8, 40, 8, DECOR_BRASS, LINE, 2, rx=2) + rect(-16, -52, 32, 44, "#5d6466", LINE, 2, rx=8) + \
+        rect(-12, -30, 24, 18, "#3f4446", None, rx=4) + line(0, -40, 0, -22, "#2c3032", 2)
+    b += rect(-20, -60, 40, 9, DECOR_BRASS, LINE, 2, rx=3) + path("M-14 -60 Q0 -84 14 -60", None, LINE, 2.5)
+    return at_wall(b, cx, cy, s)
 
 
 def sea_chart(x, y, w, h):
@@ -551,10 +553,12 @@ def bolt_icon(cx, cy, h, fill):
     return poly([(cx + x * k, cy + y * k) for x, y in pts], AMBER, LINE, 2 / max(k, 0.5))
 
 
-def hammer_icon(cx, cy, h, fill):
-    """Break the glass: a hammer h tall."""
+def crack_icon(cx, cy, h, fill):
+    """Break the glass: a pane h tall with a star of cracks, and no tool in it (the hammer is
+    found elsewhere)."""
     k = h / 24.0
-    return g(rect(-1.8, -6, 3.6, 18, OAK, LINE, 1) + rect(-8, -12, 16, 7, STEEL_L, LINE, 1, rx=1.5), cx, cy, s=k, rot=-30)
+    cracks = "M1 -2 L-4 -10 M1 -2 L8 -7 M1 -2 L9 4 M1 -2 L-2 10 M1 -2 L-9 1 M-4 -10 L-8 -8 M9 4 L7 9"
+    return g(rect(-12, -12, 24, 24, "#f3efe6", RED_D, 2.2, rx=2) + path(cracks, None, RED_D, 1.6), cx, cy, s=k)
 
 
 def padlock_icon(cx, cy, h, fill):
@@ -565,7 +569,7 @@ def padlock_icon(cx, cy, h, fill):
 
 
 # What each word in the room becomes where it is too small to read.
-ICONS = {"POWER": bolt_icon, "MAIN": bolt_icon, "BREAK GLASS": hammer_icon, "LOCKER": padlock_icon}
+ICONS = {"POWER": bolt_icon, "MAIN": bolt_icon, "BREAK GLASS": crack_icon, "LOCKER": padlock_icon}
 
 
 def scaled(name, w, h, body, vs):
@@ -674,8 +678,12 @@ def make_scene1():
     # 1.4: a wall cabinet; inside, a light box of nine panes and an empty battery holder.
     w, h = 300, 330
     body = rect(0, 0, w, h, OAK, LINE, 3, rx=8) + rect(10, 10, w - 20, h - 20, "#1d1712", LINE, 2, rx=4)
-    inside = lightbox(40, 30, None) + rect(90, 250, 120, 56, "#2b2b2b", LINE, 2, rx=6) + rect(100, 260, 100, 36, "#111", LINE, 1.5, rx=4) + \
-        circ(112, 278, 5, COPPER, None) + circ(188, 278, 5, COPPER, None)
+    # the battery's cradle: a long rounded trough it lies in, a coil spring at one end and a
+    # flat plate at the other, so it cannot be taken for the fuse panel's clips
+    cradle = rect(80, 254, 140, 48, "#2b2b2b", LINE, 2, rx=22) + rect(94, 262, 112, 32, "#111", LINE, 1.5, rx=16) + \
+        line(110, 270, 190, 270, "#3a3a3a", 3) + \
+        path("M96 266 l6 4 l-6 4 l6 4 l-6 4 l6 4 l-6 4", None, COPPER_L, 2.5) + rect(198, 266, 6, 24, COPPER, LINE, 1.2, rx=1)
+    inside = lightbox(40, 30, None) + cradle
     lit = lightbox(40, 30, TILES_3_6)
     door = rect(0, 0, w - 20, h - 20, OAK_L, LINE, 3, rx=6) + rect(16, 16, w - 52, h - 52, None, OAK_D, 2, rx=4) + \
         circ(w - 44, (h - 20) / 2, 9, COPPER, LINE, 2)
@@ -696,7 +704,7 @@ def make_scene1():
 
     decor = sea_chart(272, 96, 96, 84) + lighthouse_picture(660, 96, 56, 74) + desk(360, 300, 250) + lifebuoy(230, 240, 28) + \
         desk_lamp(560, 300)
-    scene(1, room(decor + rope_coil(140, 452)))
+    scene(1, room(decor + rope_coil(252, 400)))
 
 
 
@@ -857,7 +865,12 @@ def make_scene2():
 
     # 2.2: the fuse box: its door opens with a press; the fuse goes into its empty clips.
     w, h = 260, 300
-    inside = rect(70, 90, 120, 50, "#222", LINE, 2, rx=4) + rect(76, 100, 20, 30, COPPER, LINE, 2) + rect(164, 100, 20, 30, COPPER, LINE, 2) + \
+    # the fuse holder: a ceramic block with a pair of spring clips for each end cap of the
+    # cartridge, unlike the battery's cradle
+    clips = "".join(rect(x0, 96, 17, 7, COPPER, LINE, 1.5, rx=2) + rect(x0, 123, 17, 7, COPPER, LINE, 1.5, rx=2) +
+                    line(x0 + 8.5, 103, x0 + 8.5, 123, COPPER_D, 2) for x0 in (102, 141))
+    inside = rect(72, 88, 116, 50, "#e4dccb", LINE, 2, rx=6) + rect(80, 94, 100, 38, None, "#b8ad98", 1.5, rx=4) + \
+        circ(86, 113, 3, STEEL_D, None) + circ(174, 113, 3, STEEL_D, None) + clips + \
         circ(130, 220, 18, LAMP_OFF, LINE, 2) + text(130, 272, "POWER", 17, STEEL_L)
     o = door_obj("s2z2", w, h, steel_box(w, h), steel_door(w - 40, h - 40, extra=g(zigzag(), 80, 90)), w - 40, h - 40, 20, 20,
                  inside=inside, vs=0.3)
@@ -956,7 +969,7 @@ def make_scene2():
     # the chart desk's front, into which its drawer (2.6) is set
     apron = rect(426, 314, 208, 56, OAK, LINE, 2) + texture(426, 314, 208, 56, "wood")
     decor = desk(420, 300, 220) + apron + lectern + lighthouse_picture(250, 200, 44, 56)
-    scene(2, room(decor + bucket(690, 462)))
+    scene(2, room(decor + bucket(690, 398)))
 
 
 def zigzag():
@@ -1195,7 +1208,7 @@ def make_scene3():
 
 
 def scene3(decor):
-    clipname = scene(3, room(decor + floor_lantern(690, 462)))
+    clipname = scene(3, room(decor + floor_lantern(556, 398)))
     CLIPS_ALL[clipname]["children"].append(C(OVERLAYS[3][0][1], "LightsMc"))
 
 
@@ -1324,7 +1337,7 @@ def make_scene4():
     OVERLAYS.setdefault(4, []).append(("SignalMc", signal))
 
     decor = rect(352, 90, 156, 312, STONE_D, LINE, 3) + wall_shelf(168, 160, 172)
-    clipname = scene(4, room(decor + rope_coil(140, 452)))
+    clipname = scene(4, room(decor + rope_coil(318, 400, s=0.6)))
     # over the exit door, above the spots: a press on the door is the door's (it opens only
     # by the master switch), not the locker's; an open close-up is raised above it
     CLIPS_ALL[clipname]["children"].append(R(140, 300, None, 360, 96))

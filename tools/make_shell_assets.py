@@ -54,6 +54,42 @@ def tomb_card():
     return b + '</g>'
 
 
+def watch_card():
+    """Room 2's picture: the lighthouse watch room at night, stone walls over red panelling,
+    the porthole on the sea, the blue door with its alarm lamp, the beam sweeping past the
+    window and the logbook on its lectern."""
+    b = '<clipPath id="wc"><rect width="180" height="150" rx="12"/></clipPath><g clip-path="url(#wc)">'
+    b += '<rect width="180" height="150" fill="#e6dcc4"/>'
+    for row in range(5):
+        y = row * 20
+        b += '<line x1="0" y1="%d" x2="180" y2="%d" stroke="#b8aa8a" stroke-width="1.2"/>' % (y, y)
+        for x in range(-((row % 2) * 20), 180, 40):
+            b += '<line x1="%d" y1="%d" x2="%d" y2="%d" stroke="#b8aa8a" stroke-width="1.2"/>' % (x, y, x, y + 20)
+    b += '<rect y="96" width="180" height="24" fill="#9a3a30"/><rect y="96" width="180" height="3" fill="#6e241e"/>'
+    b += '<rect y="120" width="180" height="30" fill="#4a5058"/><rect y="120" width="180" height="3" fill="#2c3036"/>'
+    # the porthole on the night sea
+    b += ('<circle cx="32" cy="44" r="20" fill="#c47a48" stroke="#22180f" stroke-width="2"/>'
+          '<circle cx="32" cy="44" r="14" fill="#1c2c4a"/>'
+          '<path d="M18,48 Q25,44 32,48 T46,48 L46,58 L18,58 Z" fill="#2f5f8a"/>'
+          '<circle cx="37" cy="38" r="3.5" fill="#f5f0dc"/>')
+    # the window with the beam going by
+    b += ('<rect x="134" y="20" width="36" height="46" rx="3" fill="#1c2c4a" stroke="#22180f" stroke-width="2"/>'
+          '<path d="M136,34 L168,24 L168,46 Z" fill="#ffe08a" opacity="0.8"/>'
+          '<line x1="152" y1="20" x2="152" y2="66" stroke="#22180f" stroke-width="2"/>')
+    # the door and its alarm lamp
+    b += ('<path d="M80,20 L80,15 Q90,5 100,15 L100,20 Z" fill="#d8402f" stroke="#22180f" stroke-width="1.5"/>'
+          '<rect x="64" y="20" width="52" height="100" rx="3" fill="#f0e6cc" stroke="#22180f" stroke-width="2"/>'
+          '<rect x="69" y="25" width="42" height="92" rx="2" fill="#3a6fb0" stroke="#22180f" stroke-width="1.5"/>'
+          '<circle cx="90" cy="46" r="9" fill="#cfe6ec" stroke="#22180f" stroke-width="1.5"/>'
+          '<circle cx="105" cy="80" r="3" fill="#c47a48"/>')
+    # the logbook on its lectern
+    b += ('<ellipse cx="150" cy="134" rx="22" ry="4" fill="#000" opacity="0.3"/>'
+          '<rect x="145" y="100" width="10" height="32" fill="#6a4324" stroke="#22180f" stroke-width="1.5"/>'
+          '<path d="M128,100 L150,94 L172,100 L172,84 L150,78 L128,84 Z" fill="#f5edd9" stroke="#22180f" stroke-width="1.5"/>'
+          '<line x1="150" y1="78" x2="150" y2="94" stroke="#9a3a30" stroke-width="2"/>')
+    return b + '</g>'
+
+
 def make_art():
     # The room every screen stands in: a back wall with wainscot, a floor, two faint frames.
     body = '<rect width="800" height="480" fill="%s"/>' % NIGHT
@@ -181,32 +217,19 @@ def make_art():
         '<rect x="0" y="0" width="204" height="260" rx="20" fill="%s"/>' % CREAM)
     rooms = [(TEAL, "#6fd3c7"), (CORAL, "#f29b90"), (AMBER, "#f8d98a")]
     for n, (col, light) in enumerate(rooms, 1):
-        if n == 3:
-            art("room3", 180, 150, tomb_card())
+        if n in (2, 3):
+            art("room%d" % n, 180, 150, watch_card() if n == 2 else tomb_card())
             continue
         body = '<rect width="180" height="150" rx="12" fill="%s"/>' % SLATE
         body += '<rect y="112" width="180" height="38" rx="0" fill="%s"/>' % SLATE_DARK
         body += '<rect y="138" width="180" height="12" rx="6" fill="%s"/>' % SLATE_DARK
         body += door_shape(60, 22, 60, 100, col, light)
-        # a little something on the wall of each room
-        if n == 1:
-            body += ('<rect x="14" y="30" width="34" height="26" rx="3" fill="%s"/>'
-                     '<rect x="18" y="34" width="26" height="18" fill="%s"/>' % (WOOD, light))
-            body += ('<rect x="134" y="84" width="32" height="38" rx="3" fill="%s"/>'
-                     '<rect x="138" y="92" width="24" height="8" fill="%s"/>'
-                     % (WOOD, WOOD_DARK))
-        elif n == 2:
-            body += '<circle cx="32" cy="44" r="16" fill="%s"/>' % CREAM
-            body += ('<path d="M32,44 L32,34 M32,44 L40,48" stroke="%s" stroke-width="3" '
-                     'stroke-linecap="round"/>' % INK)
-            body += ('<rect x="132" y="70" width="36" height="52" rx="4" fill="%s"/>'
-                     '<circle cx="150" cy="96" r="9" fill="none" stroke="%s" stroke-width="3"/>'
-                     % (MIST, INK))
-        else:
-            body += ('<path d="M14,122 L14,70 L40,56 L40,122 Z" fill="%s"/>' % WOOD)
-            body += ''.join('<rect x="%d" y="%d" width="14" height="14" rx="2" fill="%s"/>'
-                            % (134 + (i % 2) * 18, 40 + (i // 2) * 18, light if i % 3 else CREAM)
-                            for i in range(6))
+        # a little something on the wall of room 1
+        body += ('<rect x="14" y="30" width="34" height="26" rx="3" fill="%s"/>'
+                 '<rect x="18" y="34" width="26" height="18" fill="%s"/>' % (WOOD, light))
+        body += ('<rect x="134" y="84" width="32" height="38" rx="3" fill="%s"/>'
+                 '<rect x="138" y="92" width="24" height="8" fill="%s"/>'
+                 % (WOOD, WOOD_DARK))
         art("room%d" % n, 180, 150, body)
     art("card_veil", 204, 260,
         '<rect width="204" height="260" rx="20" fill="%s" opacity="0.72"/>' % INK)
