@@ -25,7 +25,7 @@ from artkit.checks import check_layout  # noqa: E402
 from artkit.layout import PAGE_H as PH, PAGE_W as PW  # noqa: E402
 from artkit.levelfile import check_art, load, write_level  # noqa: E402
 from artkit.library import ROOT, SCENES, SIZES, art, begin, clip, doc  # noqa: E402
-from artkit.light import Light, ao_floor, glass, light_pool, room_shell, set_light, symbolic, texture, wall_shadow  # noqa: E402
+from artkit.light import BACK_X0, BACK_X1, VANISH, Light, ao_floor, glass, light_pool, room_shell, set_light, symbolic, texture, wall_shadow  # noqa: E402
 from artkit.palette import (BLUE, BRASS, BRASS_D, BRASS_L, CYAN, GLASS, GREEN, INK, IRON, IRON_D,  # noqa: E402
                             IRON_L, LINE, ORANGE, PAPER, PAPER_D, PINK, PURPLE, RED, WOOD, WOOD_D,
                             WOOD_L, YELLOW)
@@ -374,14 +374,94 @@ def planks(y0, w, h, step=90, x0=0):
 LIGHT = Light(-0.55, -0.83, "#ffd9a0", warmth=0.6)
 
 
-def room(decor="", shadows=()):
+def side_y(y, side):
+    """Where a level line at height y on the back wall's corner meets the stage's edge on
+    the side wall (it runs towards the vanishing point)."""
+    if side == "left":
+        return y + (y - VANISH[1]) * BACK_X0 / float(VANISH[0] - BACK_X0)
+    return y + (y - VANISH[1]) * (800 - BACK_X1) / float(BACK_X1 - VANISH[0])
+
+
+def level_band(y, h, fill, extra=""):
+    """A band h tall at height y round the back wall and on into both side walls."""
+    back = [(BACK_X0, y), (BACK_X1, y), (BACK_X1, y + h), (BACK_X0, y + h)]
+    left = [(0, side_y(y, "left")), (BACK_X0, y), (BACK_X0, y + h), (0, side_y(y + h, "left"))]
+    right = [(BACK_X1, y), (800, side_y(y, "right")), (800, side_y(y + h, "right")), (BACK_X1, y + h)]
+    return "".join(poly(pts, fill, None, extra) for pts in (left, back, right))
+
+
+def dado(y=292):
+    """Panelling below a dado rail: a darker lower wall with mouldings, the rail on top and
+    a taller skirting at its foot (the study wall)."""
+    h = FLOOR_Y - y
+    b = level_band(y, h, WALL_D, ' opacity="0.75"')
+    for x in range(BACK_X0 + 16, BACK_X1 - 40, 76):
+        b += rect(x, y + 18, 60, h - 50, None, "#1d3532", 2, rx=2) + line(x + 2, y + 20, x + 58, y + 20, WALL_L, 1, ' opacity="0.6"')
+    b += level_band(y - 4, 10, WOOD_L) + level_band(y + 5, 3, WOOD_D)
+    return b + level_band(FLOOR_Y - 24, 24, WOOD_D) + level_band(FLOOR_Y - 24, 3, WOOD_L, ' opacity="0.7"')
+
+
+def ceiling_lamp(x=222, y=58):
+    """The attic's oil lamp itself, hung on a chain from the ceiling at the top left (the
+    light every wall is drawn by), with its glow and the warm pool it throws on the floor."""
+    b = glow(x, y + 22, 110, "#ffe2b0", 0.5, "lampglow")
+    b += ('<defs><radialGradient id="lamppool"><stop offset="0" stop-color="#ffe2b0" stop-opacity="0.55"/>'
+          '<stop offset="1" stop-color="#ffd9a0" stop-opacity="0"/></radialGradient></defs>')
+    b += ell(x + 30, FLOOR_Y + 34, 150, 34, "url(#lamppool)", None)
+    b += line(x, 0, x, y, IRON_D, 2.5)
+    for i in range(0, int(y), 8):
+        b += ell(x, i + 4, 2, 3.5, None, IRON, 1.2)
+    b += path("M%s %s h28 l-6 10 h-16 z" % (f(x - 14), f(y)), BRASS_D, LINE, 2)
+    b += path("M%s %s q-14 18 0 34 h16 q14 -16 0 -34 z" % (f(x - 8), f(y + 10)), "#fff1c8", LINE, 2, ' fill-opacity="0.9"')
+    b += ell(x, y + 28, 4, 7, "#ffb347", None) + ell(x - 4, y + 20, 2, 6, "#ffffff", None, ' opacity="0.7"')
+    return b + rect(x - 12, y + 44, 24, 8, BRASS, LINE, 2, rx=3)
+
+
+def rug(cx=430, y=418, w=440, h=48):
+    """A rug lying on the boards in perspective, with a border and a fringe."""
+    def trap(inset):
+        k = 0.12
+        top, bot = w - 2 * inset, w - 2 * inset + (h - 2 * inset) * k * 2 + w * 0.08
+        return [(cx - top / 2, y + inset), (cx + top / 2, y + inset), (cx + bot / 2, y + h - inset), (cx - bot / 2, y + h - inset)]
+    b = poly([(px + 6, py + 4) for px, py in trap(0)], "#000", None, ' opacity="0.25"')
+    b += poly(trap(0), "#7a2f2a", LINE, 2) + poly(trap(7), None, "#d8b46a", 3) + poly(trap(14), "#8f3d33", None)
+    b += poly(trap(20), None, "#2f5f6a", 2)
+    b += "".join(poly(reg_pts(cx + dx, y + h / 2, 8, 4), "#d8b46a", None) for dx in (-120, 0, 120))
+    for i in range(17):
+        t = i / 16.0
+        (lx, ly), (rx_, ry) = trap(0)[3], trap(0)[2]
+        fx = lx + (rx_ - lx) * t
+        b += line(fx, ly, fx - 1, ly + 5, "#d8b46a", 2)
+    return b
+
+
+def curtains(x0, x1, y=40, h=178, w=28):
+    """A curtain drawn back on each side of the window (x0 .. x1), hung from a brass rod."""
+    b = line(x0 - w - 8, y + 2, x1 + w + 8, y + 2, BRASS_D, 5)
+    b += circ(x0 - w - 10, y + 2, 5, BRASS, LINE, 1.5) + circ(x1 + w + 10, y + 2, 5, BRASS, LINE, 1.5)
+    tie = y + h * 0.62
+    for outer, inner in ((x0 - w, x0), (x1 + w, x1)):
+        waist = outer + (inner - outer) * 0.35
+        body = "M%s %s L%s %s Q%s %s %s %s Q%s %s %s %s L%s %s Z" % (
+            f(outer), f(y + 4), f(inner), f(y + 4), f(inner), f(tie - 30), f(waist), f(tie),
+            f(inner), f(tie + 30), f(inner + (outer - inner) * 0.1), f(y + h), f(outer), f(y + h))
+        b += wall_shadow(min(outer, inner), y, w, h, d=5, alpha=0.18) + path(body, "#7a2f2a", LINE, 2)
+        for k in (0.3, 0.65):
+            fx = outer + (inner - outer) * k
+            b += line(fx, y + 8, outer + (waist - outer) * k, tie, "#5a201c", 2, ' opacity="0.7"')
+        b += rect(min(outer, waist) - 2, tie - 4, abs(waist - outer) + 4, 8, BRASS, LINE, 1.5, rx=3)
+    return b
+
+
+def room(decor="", shadows=(), walls=""):
     """A wall of the attic in depth: the papered back wall under its beam, the side walls
-    round the corners, the plank floor towards the viewer."""
+    round the corners, the plank floor towards the viewer; `walls` is what this view alone
+    has on its walls and floor (behind every prop)."""
     b = room_shell(lambda x, y, w, h: g(wallpaper(w, h), x, y),
                    lambda x, y, w, h: planks(y, w, y + h, x0=x),
                    floor_y=FLOOR_Y, ceiling=WOOD_D, skirting=WOOD_D)
     b += rect(0, 0, 800, 20, WOOD_D, None) + texture(0, 0, 800, 20, "wood") + line(0, 20, 800, 20, LINE, 2)
-    b += decor
+    b += walls + decor
     # A soft shadow into the corners keeps the eye on the middle.
     return b + vignette("vig", 0.4, cx=0.5)
 
@@ -508,7 +588,7 @@ def make_scene1():
         n_anim=10, backdrop="l1_cu_table")
     art("l1_s1z6_roll", w + 6, h, g(roll, 6))
 
-    scene(1, room(window_decor(370, 68, 120, 124) + table(365, 330, 130)), shadows=[(365, 330, 130, 80)])
+    scene(1, room(window_decor(370, 68, 120, 124) + table(365, 330, 130), walls=curtains(354, 506)), shadows=[(365, 330, 130, 80)])
 
 
 # ----------------------------------------------------------------------------- scene 2
@@ -730,7 +810,7 @@ def make_scene2():
               backdrop="l1_cu_floor")
 
     decor = table(260, 300, 380) + rect(270, 314, 360, 64, WOOD, LINE, 2) + shelf(156, 294, 100)
-    scene(2, room(decor), shadows=[(260, 300, 380, 110)])
+    scene(2, room(decor, walls=dado()), shadows=[(260, 300, 380, 110)])
 
 
 # ----------------------------------------------------------------------------- scene 3
@@ -879,7 +959,7 @@ def make_scene3():
           St("a3", 1, [A("l1_s3z7_closekey", x, y)])], "l1_cu_floor")
 
     decor = shelf(156, 178, 110) + rect(333, 58, 164, 352, WOOD_D, LINE, 3) + rect(341, 64, 148, 346, "#1a120b", None)
-    scene(3, room(decor))
+    scene(3, room(decor, walls=ceiling_lamp()))
 
 
 # ----------------------------------------------------------------------------- scene 4
@@ -1144,7 +1224,7 @@ def make_scene4():
                  A("l1_s4z8_digits", keys=[K(6, x, y, alpha=0), K(12, x, y, False)], frames=(6, 12))], n_anim=12)
 
     # something to look at that is no puzzle: a plant in its pot, books stacked on the floor
-    scene(4, room(potted_plant(468, FLOOR_Y) + book_stack(548, FLOOR_Y)), shadows=[(440, 330, 56, 80), (530, 370, 70, 40)])
+    scene(4, room(potted_plant(468, FLOOR_Y) + book_stack(548, FLOOR_Y), walls=rug()), shadows=[(440, 330, 56, 80), (530, 370, 70, 40)])
 
 
 # ----------------------------------------------------------------------------- window pages
