@@ -36,6 +36,17 @@ void LevelRun::START_PAGE_FUN() {
         saved = LOAD_FUN(L_.state(), L_.params().tables, L_.store(), L_.runtime());
         if (!saved) L_.store().setAside("no usable run");
     }
+    // Found now or when the store was first read: the player hears of it once, here.
+    switch (L_.store().takeAside()) {
+        case StoreBackend::Aside::None:
+            break;
+        case StoreBackend::Aside::Kept:
+            L_.runtime().showNotice("The saved run could not be read: kept aside, starting anew");
+            break;
+        case StoreBackend::Aside::NotKept:
+            L_.runtime().showNotice("The saved run could not be read or kept aside: starting anew");
+            break;
+    }
     DisplayObject* load = L_.hud("loadbtn");
     if (saved && !shell.flags.levelEnd(L_.levelNumber())) {
         setFrame(load, 1);

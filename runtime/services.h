@@ -46,6 +46,14 @@ class StoreBackend {
     }
     // Why the last save failed, in words for the player ("the disk is full"); "" if unknown.
     virtual std::string saveProblem() const { return {}; }
+    // What the last load() or setAside() of `name` did with a store that could not be used:
+    // none was found, it was kept aside, or the device had no room for the copy and it was
+    // left where it was (the next save replaces it). Told once: asking forgets it.
+    enum class Aside { None, Kept, NotKept };
+    virtual Aside takeAside(const std::string& name) {
+        (void)name;
+        return Aside::None;
+    }
 };
 
 struct NetInterface {

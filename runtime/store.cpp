@@ -1,6 +1,7 @@
 #include "runtime/store.h"
 
 #include <cmath>
+#include <utility>
 
 namespace qv {
 
@@ -15,8 +16,13 @@ LocalStore::LocalStore(std::string name, StoreBackend* backend, TraceSink* trace
                 trace_->line("store " + name_ + " is not a key/value object; starting empty");
             backend_->setAside(name_, "not a key/value object");
         }
+        aside_ = backend_->takeAside(name_);
     }
     onDevice_ = data_;
+}
+
+StoreBackend::Aside LocalStore::takeAside() {
+    return std::exchange(aside_, StoreBackend::Aside::None);
 }
 
 void LocalStore::set(const std::string& key, Json value) {
@@ -46,7 +52,11 @@ void LocalStore::clear() {
 void LocalStore::setAside(const std::string& why) {
     data_ = Json::object();
     onDevice_ = data_;
-    if (backend_) backend_->setAside(name_, why);
+    if (!backend_) return;
+    backend_->setAside(name_, why);
+    // A back end that cannot tell has its own way of keeping it (or none at all).
+    StoreBackend::Aside a = backend_->takeAside(name_);
+    aside_ = a == StoreBackend::Aside::None ? StoreBackend::Aside::Kept : a;
 }
 
 void LocalStore::refuse(const std::string& key, const char* wanted) const {

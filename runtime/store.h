@@ -25,6 +25,12 @@ class MemoryStores : public StoreBackend {
         if (it == data_.end()) return;
         data_[name + ".damaged"] = std::move(it->second);
         data_.erase(name);
+        aside_ = name;
+    }
+    Aside takeAside(const std::string& name) override {
+        if (aside_ != name) return Aside::None;
+        aside_.clear();
+        return Aside::Kept;
     }
     std::optional<Json> peek(const std::string& name) const {
         auto it = data_.find(name);
@@ -34,6 +40,7 @@ class MemoryStores : public StoreBackend {
 
   private:
     std::map<std::string, Json> data_;
+    std::string aside_;
 };
 
 class LocalStore {
@@ -54,6 +61,9 @@ class LocalStore {
     // The content cannot be used: the device's copy is kept aside (naming `why`) and the
     // store is empty.
     void setAside(const std::string& why);
+    // Whether a store that could not be used was found since the last call, by the load
+    // or by setAside(), and whether it was kept aside: for telling the player once.
+    StoreBackend::Aside takeAside();
     // Called after every flush: whether it worked and, when not, the back end's words for
     // why ("the disk is full").
     void onFlushed(std::function<void(bool, const std::string&)> fn) { flushed_ = std::move(fn); }
@@ -72,6 +82,7 @@ class LocalStore {
     TraceSink* trace_;
     Json data_ = Json::object();
     Json onDevice_ = Json::object();  // what the last load or successful flush left there
+    StoreBackend::Aside aside_ = StoreBackend::Aside::None;
     std::function<void(bool, const std::string&)> flushed_;
 };
 

@@ -180,8 +180,10 @@ void FileStores::moveAside(const std::string& name, const std::string& why) {
     if (::rename(from.c_str(), to.c_str()) != 0) {
         trace("store " + name + " is damaged (" + why +
               ") and could not be moved aside: " + errorText(errno));
+        aside_[name] = Aside::NotKept;
         return;
     }
+    aside_[name] = Aside::Kept;
     syncFolder(folder_);
     trace("store " + name + " is damaged (" + why + "); moved aside to " +
           fs::path(to).filename().string());
@@ -210,6 +212,14 @@ std::optional<Json> FileStores::load(const std::string& name) {
 void FileStores::setAside(const std::string& name, const std::string& why) {
     if (refuse(name) || !exists(pathOf(name))) return;
     moveAside(name, why);
+}
+
+StoreBackend::Aside FileStores::takeAside(const std::string& name) {
+    auto it = aside_.find(name);
+    if (it == aside_.end()) return Aside::None;
+    Aside a = it->second;
+    aside_.erase(it);
+    return a;
 }
 
 std::optional<Json> FileStores::peek(const std::string& name) const {

@@ -2,6 +2,7 @@
 // flushed and renamed, so a crash never leaves a half-written store.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,7 @@ class FileStores : public StoreBackend {
     // Moves the store aside as load() does with a damaged one.
     void setAside(const std::string& name, const std::string& why) override;
     std::string saveProblem() const override { return saveProblem_; }
+    Aside takeAside(const std::string& name) override;
 
     // The stored object without side effects: nullopt when the store is missing or damaged
     // (nothing is moved aside).
@@ -55,6 +57,7 @@ class FileStores : public StoreBackend {
     std::string folder_;
     TraceSink* trace_;
     std::string saveProblem_;
+    std::map<std::string, Aside> aside_;  // what load() or setAside() did, until asked
 };
 
 }  // namespace qv

@@ -358,6 +358,12 @@ EMSCRIPTEN_KEEPALIVE const char* qv_state() {
     return answer(j.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+// The runtime's notice over the stage, "" when none shows.
+EMSCRIPTEN_KEEPALIVE const char* qv_notice() {
+    Session& s = session();
+    return answer(s.host ? s.host->runtime().noticeText() : "");
+}
+
 // --- the benchmark page (?bench): one frame of a kind on the running game
 // 0: an idle display frame (nothing changed, nothing drawn); 1: a display frame with one
 // clip moved by a unit; 2: everything drawn. Answers the objects painted.

@@ -8,15 +8,21 @@
 
 // clang-format off
 EM_JS(void, qv_console, (const char* text), { Module.page.trace(UTF8ToString(text)); });
-// A malloc'd copy of the item, or null when there is none (the caller frees it).
-EM_JS(char*, qv_ls_get, (const char* key), {
+// A malloc'd copy of the item, its length in bytes at *size (a NUL inside counts too), or
+// null when there is none (the caller frees it).
+EM_JS(char*, qv_ls_get, (const char* key, int* size), {
     const v = Module.page.storeGet(UTF8ToString(key));
     if (v === null) return 0;
     const n = lengthBytesUTF8(v) + 1;
     const p = _malloc(n);
     stringToUTF8(v, p, n);
+    HEAP32[size >> 2] = n - 1;
     return p;
 });
+// The item copied under another key as the page holds it: 1 kept, 0 the quota is full,
+// -1 storage refused otherwise, -2 no such item.
+EM_JS(int, qv_ls_copy, (const char* from, const char* to),
+      { return Module.page.storeCopy(UTF8ToString(from), UTF8ToString(to)); });
 // 1 stored, 0 the quota is full, -1 storage refused otherwise.
 EM_JS(int, qv_ls_set, (const char* key, const char* value),
       { return Module.page.storeSet(UTF8ToString(key), UTF8ToString(value)); });
@@ -35,9 +41,10 @@ namespace qv::web {
 namespace {
 
 std::optional<std::string> item(const std::string& key) {
-    char* p = qv_ls_get(key.c_str());
+    int size = 0;
+    char* p = qv_ls_get(key.c_str(), &size);
     if (!p) return std::nullopt;
-    std::string s(p);
+    std::string s(p, static_cast<std::size_t>(size));
     std::free(p);
     return s;
 }
@@ -59,26 +66,38 @@ std::optional<Json> LocalStores::load(const std::string& name) {
     std::string why;
     std::optional<Json> data = parseStore(*text, why);
     if (data) return data;
-    moveAside(name, *text, why);
+    moveAside(name, why);
     return std::nullopt;
 }
 
 void LocalStores::setAside(const std::string& name, const std::string& why) {
-    if (std::optional<std::string> text = item(keyOf(name))) moveAside(name, *text, why);
+    if (qv_ls_has(keyOf(name).c_str())) moveAside(name, why);
 }
 
-void LocalStores::moveAside(const std::string& name, const std::string& text,
-                            const std::string& why) {
+void LocalStores::moveAside(const std::string& name, const std::string& why) {
     std::string key = keyOf(name);
     std::string to = key + ".damaged";
     for (int n = 2; qv_ls_has(to.c_str()); ++n) to = key + ".damaged." + std::to_string(n);
-    if (qv_ls_set(to.c_str(), text.c_str()) != 1) {
-        // No room to keep it: it stays where it is and the level starts fresh all the same.
+    // Copied by the page, so that what is kept is the item as it was (a C string would end
+    // it at a NUL).
+    if (qv_ls_copy(key.c_str(), to.c_str()) != 1) {
+        // No room to keep it: it stays where it is, the level starts fresh all the same and
+        // the player is told that it could not be kept.
         trace("store " + name + " is damaged (" + why + ") and could not be moved aside");
+        aside_[name] = Aside::NotKept;
         return;
     }
     qv_ls_remove(key.c_str());
     trace("store " + name + " is damaged (" + why + "); moved aside to " + to);
+    aside_[name] = Aside::Kept;
+}
+
+StoreBackend::Aside LocalStores::takeAside(const std::string& name) {
+    auto it = aside_.find(name);
+    if (it == aside_.end()) return Aside::None;
+    Aside a = it->second;
+    aside_.erase(it);
+    return a;
 }
 
 std::optional<Json> LocalStores::peek(const std::string& name) const {

@@ -29,15 +29,17 @@ class LocalStores : public StoreBackend {
     void remove(const std::string& name) override;
     void setAside(const std::string& name, const std::string& why) override;
     std::string saveProblem() const override { return saveProblem_; }
+    Aside takeAside(const std::string& name) override;
     // The stored object, moving nothing aside.
     std::optional<Json> peek(const std::string& name) const;
     static std::string keyOf(const std::string& name) { return "quorvel/" + name; }
 
   private:
     void trace(const std::string& text) const;
-    void moveAside(const std::string& name, const std::string& text, const std::string& why);
+    void moveAside(const std::string& name, const std::string& why);
     TraceSink* trace_;
     std::string saveProblem_;
+    std::map<std::string, Aside> aside_;  // what load() or setAside() did, until asked
 };
 
 // Plays the library's sounds by their file in the preloaded asset folder.

@@ -165,6 +165,11 @@ TEST_P(DamagedStore, GivesAFreshStart) {
     EXPECT_EQ(h.frameOf("level.loadbtn"), 2);
     std::ifstream aside(dir / "Quorvel_01.json.damaged", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), content);
+    // The player is told on the start page, once: not again when it shows again.
+    EXPECT_EQ(h.rt->noticeText(), "The saved run could not be read: kept aside, starting anew");
+    h.wait(Runtime::kNoticeTime);
+    h.newController();
+    EXPECT_EQ(h.rt->noticeText(), "");
     h.newGame();
     Json d = h.dump();
     EXPECT_EQ(d["CFRAME"], 1);

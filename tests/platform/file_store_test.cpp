@@ -348,6 +348,24 @@ TEST(FileStores, AFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
     EXPECT_EQ(filesIn(dir.path()), (Files{{kFile, "{\"a\":1}\n"}}));
 }
 
+// A store moved aside is reported once, to be told to the player; a good one is not.
+TEST(FileStores, ReportOnceWhatWasKeptAside) {
+    using Aside = StoreBackend::Aside;
+    TempDir dir;
+    test::writeFile(dir / kFile, "nope");
+    test::writeFile(dir / "Quorvel_02.json", kOld);
+    FileStores stores(dir.path(), nullptr);
+    EXPECT_EQ(stores.load(kStore), std::nullopt);
+    EXPECT_EQ(stores.load("Quorvel_02"), (Json{{"a", 1}}));
+    EXPECT_EQ(stores.takeAside("Quorvel_02"), Aside::None);
+    EXPECT_EQ(stores.takeAside(kStore), Aside::Kept);
+    EXPECT_EQ(stores.takeAside(kStore), Aside::None);
+    stores.setAside("Quorvel_02", "no usable run");
+    EXPECT_EQ(stores.takeAside("Quorvel_02"), Aside::Kept);
+    EXPECT_EQ(filesIn(dir.path()),
+              (Files{{"Quorvel_01.json.damaged", "nope"}, {"Quorvel_02.json.damaged", kOld}}));
+}
+
 TEST(FileStores, FirstSaveCreatesTheFolderWithItsParents) {
     TempDir dir;
     FileStores stores(dir / "a/b/quorvel", nullptr);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/runtime.h"
@@ -179,6 +180,52 @@ TEST(LocalStore, AFailedSaveIsToldOnceAndTheStoreReadsAsTheDeviceHoldsIt) {
     EXPECT_FALSE(s.flush());
     EXPECT_EQ(s.data(), (Json{{"old", 1}, {"new", 4}}));
     EXPECT_EQ(rt.noticeText(), "Progress could not be saved: the disk is full");
+}
+
+// What became of a store that could not be used reaches the content once, whether the back
+// end found it at the load or the content set it aside; a back end that cannot tell is taken
+// to have kept it.
+TEST(LocalStore, TellsOnceWhatBecameOfAStoreThatCouldNotBeUsed) {
+    using Aside = StoreBackend::Aside;
+    struct Reporting : MapBackend {
+        Aside report = Aside::None;
+        Aside takeAside(const std::string&) override { return std::exchange(report, Aside::None); }
+    };
+    const struct {
+        const char* what;
+        Aside atLoad;        // what the back end reports after the load
+        bool contentAsides;  // the content then sets it aside
+        Aside atAside;       // what the back end reports after that
+        Aside told;
+    } cases[] = {
+        {"a good store", Aside::None, false, Aside::None, Aside::None},
+        {"kept aside at the load", Aside::Kept, false, Aside::None, Aside::Kept},
+        {"no room to keep it", Aside::NotKept, false, Aside::None, Aside::NotKept},
+        {"set aside by the content", Aside::None, true, Aside::Kept, Aside::Kept},
+        {"set aside, not kept", Aside::None, true, Aside::NotKept, Aside::NotKept},
+        {"set aside, the back end silent", Aside::None, true, Aside::None, Aside::Kept},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reporting backend;
+        backend.data["Quorvel_01"] = Json{{"a", 1}};
+        backend.report = c.atLoad;
+        LocalStore s("Quorvel_01", &backend, nullptr);
+        if (c.contentAsides) {
+            backend.report = c.atAside;
+            s.setAside("no usable run");
+        }
+        EXPECT_EQ(s.takeAside(), c.told);
+        EXPECT_EQ(s.takeAside(), Aside::None) << "told once";
+    }
+    // The memory stores keep what is set aside, and say so.
+    MemoryStores memory;
+    memory.save("Quorvel_01", Json{{"a", 1}});
+    LocalStore m("Quorvel_01", &memory, nullptr);
+    EXPECT_EQ(m.takeAside(), Aside::None);
+    m.setAside("no usable run");
+    EXPECT_EQ(m.takeAside(), Aside::Kept);
+    EXPECT_EQ(memory.peek("Quorvel_01.damaged"), (Json{{"a", 1}}));
 }
 
 TEST(LocalStore, RuntimesWithoutABackEndDoNotShareStores) {

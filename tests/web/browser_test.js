@@ -128,6 +128,9 @@ test('taps go from the loader to level 1, an item is taken, hiding saves and hol
   }
 });
 
+// The notice on the level's start page when its save could not be read and was kept aside.
+const KEPT_ASIDE = 'The saved run could not be read: kept aside, starting anew';
+
 test('a damaged store is kept aside and the level starts fresh', LIMIT, async () => {
   const context = await browser.newContext(PHONE);
   try {
@@ -140,11 +143,43 @@ test('a damaged store is kept aside and the level starts fresh', LIMIT, async ()
     assert.equal(await stored(page, 'quorvel/Quorvel_01.damaged'), '{"HIT_ARR": [0, ');
     assert.equal(await stored(page, 'quorvel/Quorvel_01'), null);
     assert.equal((await object(page, 'level.loadbtn')).frame, 2);
+    assert.equal(await page.evaluate(() => window.quorvelTest.notice()), KEPT_ASIDE);
     await tap(page, 'level.play_btn');
     await advance(page, 500);
     assert.equal((await state(page)).level.view, 'a1');
   } finally {
     await context.close();
+  }
+});
+
+// A save that reads as good only up to a NUL in it, or a damaged one with the storage full:
+// the first is kept aside whole, the second cannot be kept and the player is told so.
+test('a damaged store is kept aside byte for byte, or the player hears it could not be', LIMIT, async () => {
+  const cases = [
+    {name: 'a NUL inside', value: '{"HIT_ARR": 1}\u0000{"CFRAME": 2}', full: false,
+     kept: true, notice: KEPT_ASIDE},
+    {name: 'the storage full', value: '{"HIT_ARR": [0, ', full: true, kept: false,
+     notice: 'The saved run could not be read or kept aside: starting anew'},
+  ];
+  for (const c of cases) {
+    const context = await browser.newContext(PHONE);
+    try {
+      const page = await openGame(context);
+      await page.evaluate(({value, full}) => {
+        localStorage.setItem('quorvel/Quorvel_01', value);
+        // Filled to the last character, so that no copy of the save fits.
+        for (let size = 1 << 20, i = 0; full && size >= 1; ) {
+          try { localStorage.setItem('fill' + i++, 'x'.repeat(size)); } catch (e) { size >>= 1; }
+        }
+      }, c);
+      await toLevel1(page);
+      assert.equal(await stored(page, 'quorvel/Quorvel_01.damaged'), c.kept ? c.value : null, c.name);
+      assert.equal(await stored(page, 'quorvel/Quorvel_01'), c.kept ? null : c.value, c.name);
+      assert.equal((await object(page, 'level.loadbtn')).frame, 2, c.name);
+      assert.equal(await page.evaluate(() => window.quorvelTest.notice()), c.notice, c.name);
+    } finally {
+      await context.close();
+    }
   }
 });
 

@@ -215,6 +215,18 @@ const page = {
       return full ? 0 : -1;
     }
   },
+  // A damaged save kept aside under another key as it is, with no notice of its own (the
+  // game tells the player): 1 kept, 0 the storage is full, -1 refused, -2 nothing there.
+  storeCopy(from, to) {
+    try {
+      const v = localStorage.getItem(from);
+      if (v === null) return -2;
+      localStorage.setItem(to, v);
+      return 1;
+    } catch (e) {
+      return e && (e.name === 'QuotaExceededError' || e.code === 22) ? 0 : -1;
+    }
+  },
   storeRemove(key) {
     try { localStorage.removeItem(key); } catch (e) { /* nothing stored */ }
   },
@@ -653,6 +665,7 @@ async function startGame() {
     // An ad break of the web network: the sound muted and the clock held while it shows.
     adBreak: () => ({muted: audio.muted, held: loop.adHeld}),
     traces: () => page.traces.slice(),
+    notice: () => UTF8ToString(Module._qv_notice()),
     stage: () => { const r = canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; },
     startTimes: () => startTimes,
     // Resolves once no art asked for is still decoding (and what it held back is drawn).
