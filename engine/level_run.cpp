@@ -41,10 +41,13 @@ void LevelRun::START_PAGE_FUN() {
         case StoreBackend::Aside::None:
             break;
         case StoreBackend::Aside::Kept:
-            L_.runtime().showNotice("The saved run could not be read: kept aside, starting anew");
+            L_.runtime().showNotice("notice.save_kept_aside",
+                                    "The saved run could not be read: kept aside, starting anew");
             break;
         case StoreBackend::Aside::NotKept:
-            L_.runtime().showNotice("The saved run could not be read or kept aside: starting anew");
+            L_.runtime().showNotice(
+                "notice.save_not_kept",
+                "The saved run could not be read or kept aside: starting anew");
             break;
     }
     DisplayObject* load = L_.hud("loadbtn");
