@@ -343,6 +343,8 @@ void LevelRun::FINAL_PAGE_FUN() {
     // The jump is an arrival too: this runs once nested inside itself, with the same result.
     L_.levelClip().gotoAndStop("FinalPage");
     shell.flags.levelEnd(L_.levelNumber()) = true;
+    // Before the record is reset: the score this run escaped with.
+    shell.levelEscaped(L_.levelNumber(), st.Score);
     shell.flags.LevelCompletbg = true;
     shell.disposeInterstitial();
     L_.EnabledFunc();

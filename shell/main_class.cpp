@@ -1,5 +1,6 @@
 #include "shell/main_class.h"
 
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -320,12 +321,67 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
     for (int n = 1; n <= 3; ++n) {
         Clip* b = main_.needClip("L" + std::to_string(n));
         if (!b) continue;
+        showEscaped(*b, n);
         b->setHandCursor(true);
         b->setField("num", n);
         b->gotoAndStop(LevelAdShow(n) ? 1 : 2);
         b->addHandler(PointerEvent::Click, "SELECT_LEVEL_FUN",
                       [this](const PointerInfo& i) { SELECT_LEVEL_FUN(i.currentTarget); });
     }
+}
+
+// The escaped store holds "best<n>" whole numbers of 0 and more and nothing else; any other
+// content is kept aside as the level stores' is, and the rooms show as not escaped.
+static bool usableEscaped(const LocalStore& s) {
+    for (const auto& [key, v] : s.data().items()) {
+        const bool named = key == "best1" || key == "best2" || key == "best3";
+        if (!named || !v.is_number_integer() || v.get<long long>() < 0 ||
+            v.get<long long>() > INT32_MAX)
+            return false;
+    }
+    return true;
+}
+
+std::optional<int> MainClass::bestScore(int n) {
+    LocalStore& s = rt_.store(kEscapedStore);
+    if (!usableEscaped(s)) s.setAside("no usable scores");
+    const std::string key = "best" + std::to_string(n);
+    if (!s.has(key)) return std::nullopt;
+    return s.data()[key].get<int>();
+}
+
+void MainClass::levelEscaped(int n, int score) {
+    if (n < 1 || n > 3 || score < 0) return;
+    std::optional<int> best = bestScore(n);
+    if (best && *best >= score) return;
+    LocalStore& s = rt_.store(kEscapedStore);
+    s.set("best" + std::to_string(n), score);
+    s.flush();
+}
+
+// An escaped room's card carries a green ribbon across the top of its picture with the
+// best score; it takes no presses, so the card is pressed as before.
+void MainClass::showEscaped(Clip& card, int n) {
+    if (DisplayObject* old = card.child("escaped")) card.removeChild(old);
+    std::optional<int> best = bestScore(n);
+    if (!best) return;
+    const double w = 168, h = 28;
+    auto mark = std::make_shared<Clip>(rt_, "escaped", nullptr);
+    mark->setInputEnabled(false);
+    mark->addChild(std::make_shared<RectNode>(rt_, "", w, h, 0x2e7d32, 0.92, h / 2));
+    TextStyle style;
+    style.text = "Escaped - best " + std::to_string(*best);
+    style.size = 15;
+    style.bold = true;
+    style.color = 0xffffff;
+    style.align = "center";
+    style.width = w;
+    style.height = h - 6;
+    auto label = std::make_shared<TextField>(rt_, "best", style);
+    label->setPosition(0, 4);
+    mark->addChild(label);
+    mark->setPosition((204 - w) / 2, 20);
+    card.addChild(mark);
 }
 
 void MainClass::SELECT_LEVEL_FUN(DisplayObject* button) {

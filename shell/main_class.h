@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ class MainClass : public ShellApi, public Game {
   public:
     // How long the input lock holds before the level's controls fade.
     static constexpr Millis kDimAfterMs = 500;
+    // The rooms escaped and their best scores ("best1".."best3"), beside the level stores.
+    static constexpr const char* kEscapedStore = "Quorvel_escaped";
+    void levelEscaped(int n, int score) override;
+    // The best score of level n, or nothing when it has not been escaped.
+    std::optional<int> bestScore(int n);
 
     // Puts the main clip on the stage and runs the start-up steps; the loader's arrival
     // script runs at the next display frame.
@@ -125,6 +131,7 @@ class MainClass : public ShellApi, public Game {
     // The flags an accepted exit interstitial request leaves once it has been taken up.
     void exitAdContinued();
     void placeDialog(const char* name, bool shown);
+    void showEscaped(Clip& card, int n);
     void arm(DisplayObject* o, const char* key, std::function<void()> fn);
     void disarm(const char* path, const char* key);
     void armPlaceholder(int n, Clip& levelClip);

@@ -48,6 +48,8 @@ class ShellApi {
     // Plays a library sound once, ignoring every mute setting.
     virtual void playSound(const std::string& name) = 0;
     virtual void rateBtnFun() = 0;
+    // Level n was escaped with this score: the level select screen marks it with its best.
+    virtual void levelEscaped(int /*n*/, int /*score*/) {}
     virtual void HINT_CHECK_FUN() = 0;
     virtual void Level_next() = 0;
     // The input lock: pointer input off / on for the main clip and everything in it.

@@ -287,6 +287,43 @@ TEST_F(ScreensTest, ALongInputLockFadesTheLevelsControlsUntilItEnds) {
     EXPECT_GT(t1, t0);
 }
 
+// An escaped room's card shows its best score, kept in a store of its own; a lower score
+// later keeps the best, and content that is not a table of scores is kept aside.
+TEST_F(ScreensTest, EscapedRoomsShowTheirBestScoreOnTheLevelSelectScreen) {
+    start();
+    shell().levelEscaped(1, 350);
+    shell().levelEscaped(1, 210);
+    shell().levelEscaped(3, 0);
+    toLevelSelect();
+    auto mark = [&](int n) -> std::string {
+        Clip* card = clipAt("L" + std::to_string(n));
+        DisplayObject* m = card ? card->child("escaped") : nullptr;
+        DisplayObject* best = m && m->asClip() ? m->asClip()->child("best") : nullptr;
+        auto* t = best ? dynamic_cast<TextField*>(best) : nullptr;
+        return t ? t->text() : "";
+    };
+    EXPECT_EQ(mark(1), "Escaped - best 350");
+    EXPECT_EQ(mark(2), "");
+    EXPECT_EQ(mark(3), "Escaped - best 0");
+    const Json kept = rt().store(MainClass::kEscapedStore).data();
+    EXPECT_EQ(kept, (Json{{"best1", 350}, {"best3", 0}}));
+    EXPECT_TRUE(rt().store("Quorvel_01").isEmpty());
+    // Shown again, the cards carry one mark each.
+    shell().LEVEL_SELECT_PAGE_FUN();
+    EXPECT_EQ(clipAt("L1")->children().size(), 6u);
+
+    for (Json bad : {Json{{"best1", "lots"}}, Json{{"best1", -5}}, Json{{"best9", 10}}}) {
+        SCOPED_TRACE(bad.dump());
+        LocalStore& s = rt().store(MainClass::kEscapedStore);
+        s.clear();
+        for (const auto& [k, v] : bad.items()) s.set(k, v);
+        EXPECT_EQ(shell().bestScore(1), std::nullopt);
+        EXPECT_TRUE(s.isEmpty());
+        shell().levelEscaped(2, 70);  // the next escape starts a fresh table
+        EXPECT_EQ(shell().bestScore(2), 70);
+    }
+}
+
 TEST_F(ScreensTest, TheHintOpensTheWalkthroughOfTheChosenLevelOnce) {
     Settings s;
     s.WalkIdArr[2] = "https://example.org/two";
