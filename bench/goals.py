@@ -15,6 +15,7 @@ memory, say) add an entry the same way, reading their figures in the function.""
 import json
 import sys
 
+
 def medians(doc):
     """Benchmark name (without the aggregate suffix) -> {"real": s, "cpu": s} of its median."""
     out = {}
@@ -63,8 +64,11 @@ def moving(m):
     if not t:
         return None
     ratio = t[2] / t[0]
-    return (" / ".join(fmt(v) for v in t), f"50,000 ÷ 500 = {ratio:.2f}×",
-            t[1] <= 50e-6 and ratio <= 3)
+    return (
+        " / ".join(fmt(v) for v in t),
+        f"50,000 ÷ 500 = {ratio:.2f}×",
+        t[1] <= 50e-6 and ratio <= 3,
+    )
 
 
 def building(m):
@@ -72,8 +76,11 @@ def building(m):
     if not t:
         return None
     per = (t[1] / 50000) / (t[0] / 5000)
-    return (f"5,000: {fmt(t[0])}, 50,000: {fmt(t[1])}",
-            f"per child 50,000 ÷ 5,000 = {per:.2f}×", t[1] < 0.5)
+    return (
+        f"5,000: {fmt(t[0])}, 50,000: {fmt(t[1])}",
+        f"per child 50,000 ÷ 5,000 = {per:.2f}×",
+        t[1] < 0.5,
+    )
 
 
 def redraw(m):
@@ -107,13 +114,19 @@ def memory(m):
     if not all(n in m and "peak_mib" in m[n] for n in names):
         return None
     frame, help_ = (m[n]["peak_mib"] for n in names)
-    return (f"{frame:.1f} MiB (--help {help_:.1f} MiB)", f"{frame / help_:.2f}× --help",
-            frame <= 32)
+    return (
+        f"{frame:.1f} MiB (--help {help_:.1f} MiB)",
+        f"{frame / help_:.2f}× --help",
+        frame <= 32,
+    )
 
 
 GOALS = [
-    ("one moving clip among 500 / 5,000 / 50,000 clips", moving,
-     "≤ 50 µs at 5,000, and at 50,000 at most 3× the cost at 500"),
+    (
+        "one moving clip among 500 / 5,000 / 50,000 clips",
+        moving,
+        "≤ 50 µs at 5,000, and at 50,000 at most 3× the cost at 500",
+    ),
     ("building a clip with N children", building, "linear: 50,000 children under 0.5 s"),
     ("full redraw of 500 clips ÷ a solid paint of 800 × 480", redraw, "≤ 20×"),
     ("headless start to the first frame ÷ the same binary's --help", startup, "≤ 1.8×"),
@@ -127,13 +140,18 @@ def context_rows(m):
     rows = []
     still = get(m, "BM_StillFrame/500", "BM_StillFrame/5000", "BM_StillFrame/50000")
     if still:
-        rows.append(("a still frame, 500 / 5,000 / 50,000 clips",
-                     " / ".join(fmt(v) for v in still)))
+        rows.append(
+            ("a still frame, 500 / 5,000 / 50,000 clips", " / ".join(fmt(v) for v in still))
+        )
     paint = get(m, "BM_FullPaint/500", "BM_FullPaint/5000", "BM_SolidPaint/800/480")
     if paint:
-        rows.append(("full redraw painted afresh (no kept frame), 500 / 5,000 clips",
-                     f"{fmt(paint[0])} = {paint[0] / paint[2]:.1f}× paint / "
-                     f"{fmt(paint[1])} = {paint[1] / paint[2]:.1f}× paint"))
+        rows.append(
+            (
+                "full redraw painted afresh (no kept frame), 500 / 5,000 clips",
+                f"{fmt(paint[0])} = {paint[0] / paint[2]:.1f}× paint / "
+                f"{fmt(paint[1])} = {paint[1] / paint[2]:.1f}× paint",
+            )
+        )
     sizes = {1: "800/480", 2: "1600/960", 3: "2400/1440"}
     for level in (1, 2, 3):
         parts = []
@@ -163,9 +181,11 @@ def main():
     ctx = doc.get("context", {})
     load = ctx.get("load_avg") or []
     print()
-    print(f"Goals ({ctx.get('num_cpus', '?')} cores, load average "
-          f"{' '.join(f'{v:.2f}' for v in load) or '?'} at the start; medians of "
-          f"interleaved repetitions)")
+    print(
+        f"Goals ({ctx.get('num_cpus', '?')} cores, load average "
+        f"{' '.join(f'{v:.2f}' for v in load) or '?'} at the start; medians of "
+        f"interleaved repetitions)"
+    )
     print()
     print("| figure | now | ratio | goal | met |")
     print("|---|---|---|---|---|")

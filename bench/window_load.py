@@ -76,8 +76,22 @@ def measure(pid, seconds):
     c0, s0, t0 = cpu_seconds(pid), switches(pid), time.monotonic()
     counted = None
     if perf:
-        r = subprocess.run([perf, "stat", "-x,", "-e", "context-switches", "-p", str(pid),
-                            "--", "sleep", str(seconds)], capture_output=True, text=True)
+        r = subprocess.run(
+            [
+                perf,
+                "stat",
+                "-x,",
+                "-e",
+                "context-switches",
+                "-p",
+                str(pid),
+                "--",
+                "sleep",
+                str(seconds),
+            ],
+            capture_output=True,
+            text=True,
+        )
         m = re.search(r"^(\d+),", r.stderr, re.M)
         if r.returncode == 0 and m:
             counted = int(m.group(1))
@@ -90,10 +104,17 @@ def measure(pid, seconds):
 
 def centres(binary, env):
     """Stage points of the buttons on the way to level 1, from the headless driver."""
-    script = ("wait 3260\ndump play_btn\ntap play_btn\ndump next_btns\ntap next_btns\n"
-              "wait 100\ndump L1\ntap L1\nwait 80\ndump level.play_btn\n")
-    out = subprocess.run([binary, "--headless", "--data-dir", env["XDG_DATA_HOME"]],
-                         input=script, capture_output=True, text=True, env=env).stdout
+    script = (
+        "wait 3260\ndump play_btn\ntap play_btn\ndump next_btns\ntap next_btns\n"
+        "wait 100\ndump L1\ntap L1\nwait 80\ndump level.play_btn\n"
+    )
+    out = subprocess.run(
+        [binary, "--headless", "--data-dir", env["XDG_DATA_HOME"]],
+        input=script,
+        capture_output=True,
+        text=True,
+        env=env,
+    ).stdout
     points = []
     for line in out.splitlines():
         if line.startswith("dump "):
@@ -105,8 +126,11 @@ def centres(binary, env):
 
 
 def click(display, x, y):
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"],
-                   env=dict(os.environ, DISPLAY=display), check=True)
+    subprocess.run(
+        ["xdotool", "mousemove", str(x), str(y), "click", "1"],
+        env=dict(os.environ, DISPLAY=display),
+        check=True,
+    )
 
 
 def main():
@@ -124,17 +148,25 @@ def main():
     tmp = tempfile.mkdtemp(prefix="qv-window-")
     display = f":{100 + os.getpid() % 500}"
     # The screen is the stage's size: the window opens at 0,0 and a stage point is a pixel.
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "800x480x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xvfb = subprocess.Popen(
+        ["Xvfb", display, "-screen", "0", "800x480x24", "-nolisten", "tcp"],
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )
     game = None
     try:
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy",
-                   XDG_CONFIG_HOME=os.path.join(tmp, "config"),
-                   XDG_DATA_HOME=os.path.join(tmp, "data"))
+        env = dict(
+            os.environ,
+            DISPLAY=display,
+            SDL_AUDIODRIVER="dummy",
+            XDG_CONFIG_HOME=os.path.join(tmp, "config"),
+            XDG_DATA_HOME=os.path.join(tmp, "data"),
+        )
         points = centres(args.binary, env)
         time.sleep(0.5)
-        game = subprocess.Popen([args.binary], env=env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+        game = subprocess.Popen(
+            [args.binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+        )
         rows = [("loader (the first seconds from the start)",) + measure(game.pid, args.seconds)]
         # The loader's interstitial has closed by now: the menu stands still.
         rows.append(("idle on the menu",) + measure(game.pid, args.seconds))
@@ -142,7 +174,7 @@ def main():
             click(display, x, y)
             time.sleep(1.5 if i < 3 else 3.5)
         rows.append(("level 1, first scene",) + measure(game.pid, args.seconds))
-        parts = mappings(game.pid)[:args.mappings] if args.mappings else []
+        parts = mappings(game.pid)[: args.mappings] if args.mappings else []
         print(f"{'screen':44} {'CPU (% of a core)':>18} {'wake-ups/s':>11} {'resident MB':>12}")
         for name, share, wake, rss in rows:
             print(f"{name:44} {share * 100:17.1f}% {wake:11.1f} {rss:12.1f}")

@@ -13,8 +13,13 @@ import subprocess
 import sys
 
 # What the value of an option is, where --help says only TEXT.
-ARGUMENTS = {"--data-dir": "DIR", "--assets": "PATH", "--record": "FILE", "--ads": "MODE",
-             "--network": "STATE"}
+ARGUMENTS = {
+    "--data-dir": "DIR",
+    "--assets": "PATH",
+    "--record": "FILE",
+    "--ads": "MODE",
+    "--network": "STATE",
+}
 # The defaults as they are found at run time, in place of what this machine gave.
 DEFAULTS = {
     "--data-dir": "$XDG_DATA_HOME/quorvel (~/.local/share/quorvel)",
@@ -25,8 +30,9 @@ DEFAULTS = {
 def run(binary, *args):
     env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "SDL_"))}
     env["HOME"] = "/nonexistent"
-    return subprocess.run([binary, *args], env=env, capture_output=True, text=True,
-                          check=True, timeout=60).stdout
+    return subprocess.run(
+        [binary, *args], env=env, capture_output=True, text=True, check=True, timeout=60
+    ).stdout
 
 
 def roff(text):
@@ -71,14 +77,18 @@ def page(binary):
         ".B quorvel",
         "[\\fIOPTION\\fR]...",
         ".SH DESCRIPTION",
-        roff("Find your way out of locked rooms: tap spots to look closer, take what you find, "
-             "use it where it belongs and work out the locks, pads and panels that keep the "
-             "doors shut. Each level has a countdown and a score, and its progress is saved "
-             "so that it can be continued later."),
+        roff(
+            "Find your way out of locked rooms: tap spots to look closer, take what you find, "
+            "use it where it belongs and work out the locks, pads and panels that keep the "
+            "doors shut. Each level has a countdown and a score, and its progress is saved "
+            "so that it can be continued later."
+        ),
         ".PP",
-        roff("Without options the game opens in a window. With --headless it runs with no "
-             "window on a virtual clock, driven by commands on standard input or from a "
-             "script (the driver protocol described in the documentation)."),
+        roff(
+            "Without options the game opens in a window. With --headless it runs with no "
+            "window on a virtual clock, driven by commands on standard input or from a "
+            "script (the driver protocol described in the documentation)."
+        ),
         ".SH OPTIONS",
     ]
     for names, arg, default, text in options(help_text):
@@ -89,7 +99,9 @@ def page(binary):
             head += " \\fI" + roff(shown) + "\\fR"
         parts += [".TP", head, roff(text[:1].upper() + text[1:] + ("." if text else ""))]
         if ":{" in arg:
-            parts[-1] += roff(" One of " + arg.split(":{", 1)[1].rstrip("}").replace(",", ", ") + ".")
+            parts[-1] += roff(
+                " One of " + arg.split(":{", 1)[1].rstrip("}").replace(",", ", ") + "."
+            )
         if default:
             parts[-1] += roff(f" Default: {default}.")
     parts += [
@@ -99,11 +111,15 @@ def page(binary):
         roff("The settings (in $XDG_CONFIG_HOME/quorvel when that is set)."),
         ".TP",
         "\\fI~/.local/share/quorvel/\\fR",
-        roff("The saved progress, one file per level (in $XDG_DATA_HOME/quorvel when that is "
-             "set)."),
+        roff(
+            "The saved progress, one file per level (in $XDG_DATA_HOME/quorvel when that is "
+            "set)."
+        ),
         ".SH EXIT STATUS",
-        roff("0 when the game ends; 2 when it cannot start (a bad option, settings file or "
-             "asset library), with the reason on standard error."),
+        roff(
+            "0 when the game ends; 2 when it cannot start (a bad option, settings file or "
+            "asset library), with the reason on standard error."
+        ),
         ".SH SEE ALSO",
         roff("The README in /usr/share/doc/quorvel."),
         "",

@@ -73,9 +73,14 @@ def check(doc, path="level.json"):
     """Raises LevelFileError for the first place where `doc` is not a level file."""
     error = jsonschema.exceptions.best_match(_checker().iter_errors(doc))
     if error is not None:
-        raise LevelFileError("%s: %s: %s" % (printable(path, 200),
-                                             _where(list(error.absolute_path)),
-                                             printable(error.message, 160)))
+        raise LevelFileError(
+            "%s: %s: %s"
+            % (
+                printable(path, 200),
+                _where(list(error.absolute_path)),
+                printable(error.message, 160),
+            )
+        )
     return doc
 
 
@@ -89,6 +94,8 @@ def load(path):
     try:
         doc = json.loads(text)
     except ValueError as e:
-        raise LevelFileError("%s: not valid JSON at line %d, column %d: %s"
-                             % (printable(path, 200), e.lineno, e.colno, e.msg)) from None
+        raise LevelFileError(
+            "%s: not valid JSON at line %d, column %d: %s"
+            % (printable(path, 200), e.lineno, e.colno, e.msg)
+        ) from None
     return check(doc, path)

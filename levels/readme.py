@@ -23,7 +23,7 @@ END = "<!-- end of puzzles -->"
 
 
 def runs(values, names):
-    """"1-3 up, 4-12 down": the controls by runs of equal symbols."""
+    """ "1-3 up, 4-12 down": the controls by runs of equal symbols."""
     out, start = [], 0
     for i in range(1, len(values) + 1):
         if i == len(values) or values[i] != values[start]:
@@ -39,7 +39,7 @@ def row(key, shot):
     lock = close_up.get("lock") if isinstance(close_up, dict) else None
     names = r.get("symbols")
     if lock:
-        (kind, p), = lock.items()
+        ((kind, p),) = lock.items()
         count = p.get("dials") or p.get("pads") or p.get("buttons")
         values = p["solution"] if kind == "dial_lock" else p["order"]
         puzzle = "%s %s, %d %s" % (key, shot["name"], count, r["controls"])
@@ -92,8 +92,11 @@ def main():
             with open(readme, "w", encoding="utf-8") as f:
                 f.write(new)
     if check and stale:
-        print("readme.py: %s not what the level file gives; run python3 levels/readme.py"
-              % ", ".join(stale), file=sys.stderr)
+        print(
+            "readme.py: %s not what the level file gives; run python3 levels/readme.py"
+            % ", ".join(stale),
+            file=sys.stderr,
+        )
         return 1
     return 0
 

@@ -53,13 +53,18 @@ def faults(root):
                             if used in ALLOWED and used not in ALLOWED[floor]:
                                 yield f"{rel}:{number}: {floor}/ may not include {target}"
                         elif quote == "<" and floor in CORE and FRONT_END_HEADERS.match(target):
-                            yield (f"{rel}:{number}: {floor}/ may not include <{target}>"
-                                   " (front-end libraries and POSIX live in platform/)")
+                            yield (
+                                f"{rel}:{number}: {floor}/ may not include <{target}>"
+                                " (front-end libraries and POSIX live in platform/)"
+                            )
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(
-        os.path.dirname(os.path.abspath(__file__)))
+    root = (
+        sys.argv[1]
+        if len(sys.argv) > 1
+        else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    )
     found = list(faults(root))
     for line in found:
         print(line)

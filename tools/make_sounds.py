@@ -49,8 +49,9 @@ def write_ogg(path, rate, samples, peak=0.5, quality=3):
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "in.wav")
         write_wav(wav, rate, samples, peak)
-        subprocess.run(["oggenc", "--quiet", "-q", str(quality), "--serial", "1",
-                        "-o", path, wav], check=True)
+        subprocess.run(
+            ["oggenc", "--quiet", "-q", str(quality), "--serial", "1", "-o", path, wav], check=True
+        )
 
 
 def freq(midi):
@@ -85,8 +86,11 @@ def mallet(notes, seconds, rate=22050):
             env = min(1.0, j / attack) * math.exp(-t / decay)
             if env < 1e-4 and j > attack:
                 break
-            s = (math.sin(TAU * f * t) + 0.3 * math.sin(TAU * 2 * f * t) * math.exp(-t * 8) +
-                 0.12 * math.sin(TAU * 3.93 * f * t) * math.exp(-t * 30))
+            s = (
+                math.sin(TAU * f * t)
+                + 0.3 * math.sin(TAU * 2 * f * t) * math.exp(-t * 8)
+                + 0.12 * math.sin(TAU * 3.93 * f * t) * math.exp(-t * 30)
+            )
             out[first + j] += gain * env * s
     # A short fade at the end so that no sound stops on a click.
     fade = int(rate * 0.01)
@@ -100,18 +104,31 @@ def mallet(notes, seconds, rate=22050):
 EFFECTS = {
     "Take": ("take.wav", [(0, 76, 1, 0.05), (0.05, 83, 0.8, 0.07)], 0.18, 0.26),
     "Land": ("land.wav", [(0, 64, 1, 0.04)], 0.12, 0.2),
-    "Use": ("use.wav", [(0, 69, 1, 0.05), (0.06, 73, 0.8, 0.05), (0.12, 76, 0.7, 0.08)], 0.3,
-            0.26),
+    "Use": ("use.wav", [(0, 69, 1, 0.05), (0.06, 73, 0.8, 0.05), (0.12, 76, 0.7, 0.08)], 0.3, 0.26),
     "Dial": ("dial.wav", [(0, 88, 1, 0.012)], 0.05, 0.16),
     "Pad": ("pad.wav", [(0, 81, 1, 0.04)], 0.12, 0.2),
-    "Solved": ("solved.wav", [(0, 69, 0.9, 0.1), (0.08, 73, 0.9, 0.1), (0.16, 76, 0.9, 0.12),
-                              (0.24, 81, 1, 0.25)], 0.75, 0.32),
-    "Open": ("open.wav", [(0, 57, 1, 0.12), (0.1, 64, 0.8, 0.14), (0.2, 69, 0.7, 0.2)], 0.6,
-             0.28),
-    "Complete": ("complete.wav", [(0, 69, 0.8, 0.12), (0.12, 73, 0.8, 0.12),
-                                  (0.24, 76, 0.8, 0.12), (0.36, 81, 1, 0.2),
-                                  (0.6, 76, 0.7, 0.12), (0.72, 81, 0.9, 0.12),
-                                  (0.84, 85, 1, 0.45), (0.84, 69, 0.6, 0.45)], 1.4, 0.34),
+    "Solved": (
+        "solved.wav",
+        [(0, 69, 0.9, 0.1), (0.08, 73, 0.9, 0.1), (0.16, 76, 0.9, 0.12), (0.24, 81, 1, 0.25)],
+        0.75,
+        0.32,
+    ),
+    "Open": ("open.wav", [(0, 57, 1, 0.12), (0.1, 64, 0.8, 0.14), (0.2, 69, 0.7, 0.2)], 0.6, 0.28),
+    "Complete": (
+        "complete.wav",
+        [
+            (0, 69, 0.8, 0.12),
+            (0.12, 73, 0.8, 0.12),
+            (0.24, 76, 0.8, 0.12),
+            (0.36, 81, 1, 0.2),
+            (0.6, 76, 0.7, 0.12),
+            (0.72, 81, 0.9, 0.12),
+            (0.84, 85, 1, 0.45),
+            (0.84, 69, 0.6, 0.45),
+        ],
+        1.4,
+        0.34,
+    ),
 }
 
 

@@ -79,8 +79,10 @@ def asset_characters(stage):
                 chars.update(ch for ch in f.read() if ord(ch) >= 0x20)
     chars.update("\u2014\u2019\u2026")  # the page's own notices
     # The pseudo-language's accented letters, made at run time (runtime/text.cpp).
-    chars.update("\u00e5\u00e7\u00e9\u00ee\u00f1\u00f6\u0161\u00fc\u00fd\u017e"
-                 "\u00c5\u00c7\u00c9\u00ce\u00d1\u00d6\u0160\u00dc\u00dd\u017d")
+    chars.update(
+        "\u00e5\u00e7\u00e9\u00ee\u00f1\u00f6\u0161\u00fc\u00fd\u017e"
+        "\u00c5\u00c7\u00c9\u00ce\u00d1\u00d6\u0160\u00dc\u00dd\u017d"
+    )
     return "".join(sorted(chars))
 
 
@@ -91,9 +93,16 @@ def make_fonts(site, chars):
     with open(text, "w", encoding="utf-8") as f:
         f.write(chars)
     for face in ("DejaVuSans", "DejaVuSans-Bold"):
-        run(sys.executable, "-m", "fontTools.subset", os.path.join(FONTS, face + ".ttf"),
-            "--text-file=" + text, "--flavor=woff2", "--layout-features=kern,liga",
-            "--output-file=" + os.path.join(out, face + ".woff2"))
+        run(
+            sys.executable,
+            "-m",
+            "fontTools.subset",
+            os.path.join(FONTS, face + ".ttf"),
+            "--text-file=" + text,
+            "--flavor=woff2",
+            "--layout-features=kern,liga",
+            "--output-file=" + os.path.join(out, face + ".woff2"),
+        )
     os.remove(text)
 
 
@@ -103,8 +112,16 @@ def make_icons(site):
     out = os.path.join(site, "icons")
     os.makedirs(out, exist_ok=True)
     for size in (180, 192, 512):
-        run("rsvg-convert", "-w", str(size), "-h", str(size), "-o",
-            os.path.join(out, f"icon-{size}.png"), os.path.join(PAGE, "icon.svg"))
+        run(
+            "rsvg-convert",
+            "-w",
+            str(size),
+            "-h",
+            str(size),
+            "-o",
+            os.path.join(out, f"icon-{size}.png"),
+            os.path.join(PAGE, "icon.svg"),
+        )
     run("rsvg-convert", "-o", os.path.join(out, "splash.png"), os.path.join(PAGE, "splash.svg"))
 
 
@@ -134,7 +151,9 @@ def steady_package_id(site):
     steady = f"{h[:8]}-{h[8:12]}-{h[12:16]}-{h[16:20]}-{h[20:32]}"
     with open(loader, encoding="utf-8") as f:
         text = f.read()
-    text, n = re.subn(r'("package_uuid":\s*")[0-9a-fA-F-]+(")', lambda m: m.group(1) + steady + m.group(2), text)
+    text, n = re.subn(
+        r'("package_uuid":\s*")[0-9a-fA-F-]+(")', lambda m: m.group(1) + steady + m.group(2), text
+    )
     if n != 1:
         sys.exit("web_site: the packager's loader has no package id where one was expected")
     with open(loader, "w", encoding="utf-8") as f:
@@ -154,25 +173,44 @@ def main():
     outside = stage_assets(stage)
     # Run in the site folder: the loader names its package by the path it is given.
     stage = os.path.abspath(stage)
-    subprocess.run([sys.executable, PACKAGER, "quorvel.data",
-                    "--preload", os.path.join(stage, "game") + "@/assets/game",
-                    os.path.join(stage, "demo") + "@/assets/demo",
-                    *[f"{os.path.abspath(source)}@{target}" for source, target in outside],
-                    "--js-output=quorvel-data.js"], check=True, cwd=site)
+    subprocess.run(
+        [
+            sys.executable,
+            PACKAGER,
+            "quorvel.data",
+            "--preload",
+            os.path.join(stage, "game") + "@/assets/game",
+            os.path.join(stage, "demo") + "@/assets/demo",
+            *[f"{os.path.abspath(source)}@{target}" for source, target in outside],
+            "--js-output=quorvel-data.js",
+        ],
+        check=True,
+        cwd=site,
+    )
     steady_package_id(site)
     for f in ("quorvel.js", "quorvel.wasm"):
         shutil.copy(os.path.join(build, "app", f), site)
-    for f in ("index.html", "style.css", "gfx.js", "ads.js", "app.js", "bench.js",
-              "manifest.webmanifest", "settings.toml"):
+    for f in (
+        "index.html",
+        "style.css",
+        "gfx.js",
+        "ads.js",
+        "app.js",
+        "bench.js",
+        "manifest.webmanifest",
+        "settings.toml",
+    ):
         if os.path.exists(os.path.join(PAGE, f)):
             shutil.copy(os.path.join(PAGE, f), site)
     make_fonts(site, asset_characters(stage))
     make_icons(site)
     make_mp3(stage, site)
 
-    files = sorted(os.path.relpath(p, site).replace(os.sep, "/")
-                   for p in glob.glob(os.path.join(site, "**", "*"), recursive=True)
-                   if os.path.isfile(p))
+    files = sorted(
+        os.path.relpath(p, site).replace(os.sep, "/")
+        for p in glob.glob(os.path.join(site, "**", "*"), recursive=True)
+        if os.path.isfile(p)
+    )
     digest = hashlib.sha256()
     for f in files:
         with open(os.path.join(site, f), "rb") as fh:

@@ -7,7 +7,14 @@ import xml.etree.ElementTree as ET
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 from artkit import library  # noqa: E402
-from artkit.light import Light, contact_shadow, defs_for, set_light, surface, wall_shadow  # noqa: E402
+from artkit.light import (
+    Light,
+    contact_shadow,
+    defs_for,
+    set_light,
+    surface,
+    wall_shadow,
+)  # noqa: E402
 from artkit.svg import rect  # noqa: E402
 
 
@@ -24,7 +31,11 @@ class LightFollowing(unittest.TestCase):
     def test_every_art_is_valid_svg_with_its_definitions(self):
         library.begin("tk", "TK")
         set_light(Light(1, -1))
-        body = contact_shadow(0, 90, 100) + wall_shadow(10, 10, 40, 40) + surface(10, 10, 40, 40, "#666", "metal")
+        body = (
+            contact_shadow(0, 90, 100)
+            + wall_shadow(10, 10, 40, 40)
+            + surface(10, 10, 40, 40, "#666", "metal")
+        )
         ET.fromstring(library.SVGS[library.art("tk_lit", 100, 100, body)])
         svg = library.SVGS["tk_lit"]
         for ref in ("qk_soft", "qk_shade", "qk_metal"):

@@ -19,7 +19,11 @@ class TextHeight(unittest.TestCase):
             ("squashed", g(text(0, 20, "AB", 20), s=(2, 0.25)), 5 * checks.CAP),
             ("nested", g(g(text(0, 20, "AB", 40), s=0.5), 10, 10, s=0.5), 10 * checks.CAP),
             ("rotated", g(text(0, 20, "AB", 20), rot=90), 20 * checks.CAP),
-            ("matrix", '<g transform="matrix(0.5 0 0 0.5 3 4)">%s</g>' % text(0, 20, "AB", 20), 10 * checks.CAP),
+            (
+                "matrix",
+                '<g transform="matrix(0.5 0 0 0.5 3 4)">%s</g>' % text(0, 20, "AB", 20),
+                10 * checks.CAP,
+            ),
             ("style", '<text style="font-size: 30px">AB</text>', 30 * checks.CAP),
         ]
         library.begin("tk", "TK")
@@ -31,7 +35,9 @@ class TextHeight(unittest.TestCase):
 
     def test_text_in_definitions_is_not_drawn(self):
         library.begin("tk", "TK")
-        name = library.art("tk_d", 100, 100, '<defs><pattern id="p">%s</pattern></defs>' % text(0, 5, "X", 4))
+        name = library.art(
+            "tk_d", 100, 100, '<defs><pattern id="p">%s</pattern></defs>' % text(0, 5, "X", 4)
+        )
         self.assertEqual(checks.svg_texts(name), [])
 
 
@@ -43,12 +49,27 @@ class TextCheck(unittest.TestCase):
         library.begin("tk", "TK")
         library.art("tk_cu_wall", 800, 480, rect(0, 0, 800, 480, "#333"))
         library.art("tk_box", 200, 100, rect(0, 0, 200, 100, "#844"))
-        library.art("tk_box_open", 200, 100, rect(0, 0, 200, 100, "#844") + text(100, 60, "LOCKER", view_size))
-        states = [St("a1", 1, [A("tk_box", 300, 200)]),
-                  St("a2", 1, [A("tk_box_open", 300, 200), T("open", 300, 320, 200, 30, close_size)])]
-        zoom(1, 1, (400, 200), (100, 50), [[A("tk_box", scale=0.5)], [A("tk_box_open", scale=0.5)]],
-             states, "tk_cu_wall")
+        library.art(
+            "tk_box_open",
+            200,
+            100,
+            rect(0, 0, 200, 100, "#844") + text(100, 60, "LOCKER", view_size),
+        )
+        states = [
+            St("a1", 1, [A("tk_box", 300, 200)]),
+            St("a2", 1, [A("tk_box_open", 300, 200), T("open", 300, 320, 200, 30, close_size)]),
+        ]
+        zoom(
+            1,
+            1,
+            (400, 200),
+            (100, 50),
+            [[A("tk_box", scale=0.5)], [A("tk_box_open", scale=0.5)]],
+            states,
+            "tk_cu_wall",
+        )
         from artkit.zoom import scene
+
         scene(1, rect(0, 0, 800, 480, "#222") + text(400, 100, "EXIT", 30))
         return checks.check_text()
 
@@ -59,7 +80,9 @@ class TextCheck(unittest.TestCase):
         faults = self.build(20, 12)
         # only the view's second state draws LOCKER, at half size: 7.3 units; the
         # close-up's caption of size 12 is 8.8 units tall
-        self.assertTrue(any("scene 1 spot 1" in x and "LOCKER" in x and "7.3" in x for x in faults), faults)
+        self.assertTrue(
+            any("scene 1 spot 1" in x and "LOCKER" in x and "7.3" in x for x in faults), faults
+        )
         self.assertTrue(any("1.1 close-up" in x and '"open"' in x for x in faults), faults)
         self.assertFalse(any("EXIT" in x for x in faults), faults)
 

@@ -11,7 +11,6 @@ recorder wrote beside it. Two endings: the window is closed, and the app quits b
 """
 
 import os
-import shlex
 import subprocess
 import sys
 import tempfile
@@ -49,8 +48,10 @@ wait 300
 ENDINGS = {
     "closed": ("dump\nquit\n", ""),
     # back again, then Yes: the app saves and quits through the tap
-    "exit_yes": ("key back\nwait 300\ntap 297 330\nwait 500\n",
-                 "[window]\nwidth = 1100\nheight = 600\n"),
+    "exit_yes": (
+        "key back\nwait 300\ntap 297 330\nwait 500\n",
+        "[window]\nwidth = 1100\nheight = 600\n",
+    ),
 }
 
 
@@ -72,39 +73,75 @@ def main():
             record = os.path.join(tmp, "session.script")
             # No sound device and no GL: nothing the session needs, and GL drivers loaded
             # and unloaded at run time keep memory the leak checker cannot place.
-            env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software",
-                       XDG_CONFIG_HOME=tmp)
+            env = dict(
+                os.environ,
+                SDL_AUDIODRIVER="dummy",
+                SDL_RENDER_DRIVER="software",
+                XDG_CONFIG_HOME=tmp,
+            )
             # Under the sanitizers the X11 session's libraries (dbus, the X extensions SDL
             # loads and unloads) keep memory the leak checker cannot place; the window loop's
             # own leaks are checked by desktop_tests on SDL's dummy driver.
             wenv = dict(env)
             if "ASAN_OPTIONS" in wenv:
                 wenv["ASAN_OPTIONS"] += ":detect_leaks=0"
-            window = run(["xvfb-run", "-a", quorvel, "--config", config, "--data-dir",
-                          os.path.join(tmp, "window"), "--script", course, "--record", record],
-                         env=wenv)
+            window = run(
+                [
+                    "xvfb-run",
+                    "-a",
+                    quorvel,
+                    "--config",
+                    config,
+                    "--data-dir",
+                    os.path.join(tmp, "window"),
+                    "--script",
+                    course,
+                    "--record",
+                    record,
+                ],
+                env=wenv,
+            )
             if window.returncode != 0:
-                failures.append(f"{name}: the window run ended with {window.returncode}: "
-                                f"{window.stderr}")
+                failures.append(
+                    f"{name}: the window run ended with {window.returncode}: " f"{window.stderr}"
+                )
                 continue
             text = open(record).read()
             lines = text.splitlines()
-            expected = [l[len("# the window: "):] for l in lines if l.startswith("# the window: ")]
+            expected = [
+                ln[len("# the window: ") :] for ln in lines if ln.startswith("# the window: ")
+            ]
             if len(expected) != 1:
-                failures.append(f"{name}: the recording holds {len(expected)} window dumps:\n{text}")
+                failures.append(
+                    f"{name}: the recording holds {len(expected)} window dumps:\n{text}"
+                )
                 continue
             if "tap " not in text or "background" not in text or "key back" not in text:
                 failures.append(f"{name}: inputs missing from the recording:\n{text}")
             # The header says how to replay; it must name the settings file.
             if f"--config {config}" not in text:
                 failures.append(f"{name}: the header does not name the settings file:\n{text}")
-            replay = run([quorvel, "--headless", "--strict", "--script", record, "--config",
-                          config, "--data-dir", os.path.join(tmp, "replay")], env=env)
-            dumps = [l for l in replay.stdout.splitlines() if l.startswith("dump ")]
+            replay = run(
+                [
+                    quorvel,
+                    "--headless",
+                    "--strict",
+                    "--script",
+                    record,
+                    "--config",
+                    config,
+                    "--data-dir",
+                    os.path.join(tmp, "replay"),
+                ],
+                env=env,
+            )
+            dumps = [ln for ln in replay.stdout.splitlines() if ln.startswith("dump ")]
             if replay.returncode != 0 or dumps != expected:
-                failures.append(f"{name}: the replay differs (status {replay.returncode})\n"
-                                f"window: {expected}\nreplay: {dumps}\nscript:\n{text}\n"
-                                f"replay output:\n{replay.stdout}")
+                failures.append(
+                    f"{name}: the replay differs (status {replay.returncode})\n"
+                    f"window: {expected}\nreplay: {dumps}\nscript:\n{text}\n"
+                    f"replay output:\n{replay.stdout}"
+                )
             if name == "exit_yes" and "exit" not in replay.stdout.splitlines()[-2:]:
                 failures.append(f"{name}: the replay did not end with the app's exit")
             if name == "exit_yes" and '"view":"' not in expected[0]:

@@ -47,19 +47,38 @@ class LevelSchema(unittest.TestCase):
         cases = [
             # (pointer, new value, the place, what the message says)
             ("/zoom_shots/1.3/hide_takn", [6], '"zoom_shots": "1.3"', "hide_takn"),
-            ("/zoom_shots/1.5/close_up/lock/dial_lock/dials", "four",
-             '"zoom_shots": "1.5": "close_up": "lock": "dial_lock": "dials"',
-             "is not of type 'integer'"),
-            ("/zoom_shots/1.5/close_up/lock", {"dial_lok": {}},
-             '"zoom_shots": "1.5": "close_up": "lock"', "'dial_lok' was unexpected"),
-            ("/zoom_shots/2.7/close_up/1", {"animate": True},
-             '"zoom_shots": "2.7": "close_up": entry 2', "not valid under any"),
+            (
+                "/zoom_shots/1.5/close_up/lock/dial_lock/dials",
+                "four",
+                '"zoom_shots": "1.5": "close_up": "lock": "dial_lock": "dials"',
+                "is not of type 'integer'",
+            ),
+            (
+                "/zoom_shots/1.5/close_up/lock",
+                {"dial_lok": {}},
+                '"zoom_shots": "1.5": "close_up": "lock"',
+                "'dial_lok' was unexpected",
+            ),
+            (
+                "/zoom_shots/2.7/close_up/1",
+                {"animate": True},
+                '"zoom_shots": "2.7": "close_up": entry 2',
+                "not valid under any",
+            ),
             ("/scenes/0/zoom_clips", -1, '"scenes": entry 1: "zoom_clips"', "minimum"),
-            ("/saved_keys/Z_6_CLIP4_HIT_ARR", {"length": 10},
-             '"saved_keys": "Z_6_CLIP4_HIT_ARR"', "not valid under any"),
+            (
+                "/saved_keys/Z_6_CLIP4_HIT_ARR",
+                {"length": 10},
+                '"saved_keys": "Z_6_CLIP4_HIT_ARR"',
+                "not valid under any",
+            ),
             ("/flags/Lamp", 3, '"flags"', "does not match"),
-            ("/chain/steps/0/do/0", "zom 3.2", '"chain": "steps": entry 1: "do": entry 1',
-             "does not match"),
+            (
+                "/chain/steps/0/do/0",
+                "zom 3.2",
+                '"chain": "steps": entry 1: "do": entry 1',
+                "does not match",
+            ),
             ("/zoom_shots/1.0", {}, '"zoom_shots"', "does not match"),
         ]
         for pointer, value, where, what in cases:
@@ -99,8 +118,7 @@ class LevelSchema(unittest.TestCase):
         kinds = set()
         for header in glob.glob(os.path.join(ROOT, "engine", "puzzles", "*.h")):
             with open(header, encoding="utf-8") as f:
-                kinds.update(re.findall(r'static constexpr const char\* name = "(\w+)";',
-                                        f.read()))
+                kinds.update(re.findall(r'static constexpr const char\* name = "(\w+)";', f.read()))
         self.assertEqual(len(kinds), 4)
         defs = level_schema.schema()["$defs"]
         self.assertEqual(set(defs["puzzle"]["properties"]), kinds)

@@ -17,8 +17,16 @@ STEPS = [
     ("wait 3400", ["ad interstitial", "trace dispose"]),
     ("dump", []),
     ("tap play_btn", ["sound Button"]),
-    ("tap next_btns", ["sounds stopped", "sound Button", "trace rewardedVideo_load",
-                       "trace baneer", "trace createAdView"]),
+    (
+        "tap next_btns",
+        [
+            "sounds stopped",
+            "sound Button",
+            "trace rewardedVideo_load",
+            "trace baneer",
+            "trace createAdView",
+        ],
+    ),
     ("wait 300", ["ad banner"]),
     ("tap L2", ["trace rewardedVideo_load"]),
     ("tap level_ad.levelYes", ["ad rewarded"]),
@@ -45,17 +53,22 @@ def blocks(output):
 
 def in_order(lines, want):
     it = iter(lines)
-    return all(any(l == w for l in it) for w in want)
+    return all(any(ln == w for ln in it) for w in want)
 
 
 def main():
     quorvel = sys.argv[1]
-    with tempfile.TemporaryDirectory() as data, \
-            tempfile.NamedTemporaryFile("w", suffix=".txt") as script:
+    with tempfile.TemporaryDirectory() as data, tempfile.NamedTemporaryFile(
+        "w", suffix=".txt"
+    ) as script:
         script.write("\n".join(cmd for cmd, _ in STEPS) + "\n")
         script.flush()
-        run = subprocess.run([quorvel, "--headless", "--strict", "--script", script.name,
-                              "--data-dir", data], capture_output=True, text=True, timeout=120)
+        run = subprocess.run(
+            [quorvel, "--headless", "--strict", "--script", script.name, "--data-dir", data],
+            capture_output=True,
+            text=True,
+            timeout=120,
+        )
     got = blocks(run.stdout)
     failures = []
     if run.returncode != 0:
@@ -68,13 +81,16 @@ def main():
             failures.append("%s: %s" % (cmd, close))
         if not in_order(lines, want):
             failures.append("%s: wanted %s in this order, got %s" % (cmd, want, lines))
-        dumps += [json.loads(l[5:]) for l in lines if l.startswith("dump ")]
+        dumps += [json.loads(ln[5:]) for ln in lines if ln.startswith("dump ")]
     if len(dumps) == 2:
         first, second = dumps
         if first["screen"] != "a2" or not first["shell"]["onLoaderStart"]:
             failures.append("after the loader: %s" % first)
-        if second["screen"] != "a4" or not second["shell"]["LevelAdShow2"] \
-                or second["shell"]["LevelAdShow3"]:
+        if (
+            second["screen"] != "a4"
+            or not second["shell"]["LevelAdShow2"]
+            or second["shell"]["LevelAdShow3"]
+        ):
             failures.append("after the unlock: %s" % second)
     else:
         failures.append("expected two dumps, got %d" % len(dumps))

@@ -7,7 +7,6 @@ import re
 import shutil
 import stat
 import subprocess
-import sys
 import tempfile
 import unittest
 
@@ -61,11 +60,21 @@ class DevTest(unittest.TestCase):
     def dev(self, *args, env=None):
         open(self.log, "w").close()
         e = {k: v for k, v in os.environ.items() if not k.startswith("QV_")}
-        e.update({"PATH": self.bin + os.pathsep + os.environ["PATH"], "QV_FAKE_LOG": self.log,
-                  "QV_JOBS": "1"})
+        e.update(
+            {
+                "PATH": self.bin + os.pathsep + os.environ["PATH"],
+                "QV_FAKE_LOG": self.log,
+                "QV_JOBS": "1",
+            }
+        )
         e.update(env or {})
-        r = subprocess.run([os.path.join(self.tmp, "tools", "dev"), *args], env=e,
-                           capture_output=True, text=True, timeout=60)
+        r = subprocess.run(
+            [os.path.join(self.tmp, "tools", "dev"), *args],
+            env=e,
+            capture_output=True,
+            text=True,
+            timeout=60,
+        )
         with open(self.log) as f:
             return r, f.read().splitlines()
 
@@ -81,9 +90,13 @@ class DevTest(unittest.TestCase):
 
     def test_one_folder_is_configured_alike_by_every_command_that_uses_it(self):
         # (command, environment, folder): CI exports QV_WERROR=ON; a developer does not.
-        runs = [("play", {}, "build"), ("test", {}, "build"),
-                ("test", {"QV_WERROR": "ON"}, "build"),
-                ("release", {"QV_WERROR": "ON"}, "build-release"), ("bench", {}, "build-release")]
+        runs = [
+            ("play", {}, "build"),
+            ("test", {}, "build"),
+            ("test", {"QV_WERROR": "ON"}, "build"),
+            ("release", {"QV_WERROR": "ON"}, "build-release"),
+            ("bench", {}, "build-release"),
+        ]
         seen = {}
         for cmd, env, folder in runs:
             r, calls = self.dev(cmd, env=env)

@@ -46,8 +46,10 @@ for path, line, refused in CASES:
             f.write("// fixture\n" + line + "\n")
         result = check(root)
         if (result.returncode != 0) != refused or (refused and f"{path}:2:" not in result.stdout):
-            print(f"{path}: {line!r}: expected {'a refusal' if refused else 'no fault'}, "
-                  f"got status {result.returncode}: {result.stdout.strip()}")
+            print(
+                f"{path}: {line!r}: expected {'a refusal' if refused else 'no fault'}, "
+                f"got status {result.returncode}: {result.stdout.strip()}"
+            )
             failed += 1
 print(f"{len(CASES) + 1 - failed} passed, {failed} failed")
 sys.exit(1 if failed else 0)

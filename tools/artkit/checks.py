@@ -6,8 +6,19 @@ state it can be drawn in, smaller than MIN_TEXT stage units.
     for fault in check_layout(pages=["L1_Page4"]):
         print("layout: " + fault, file=sys.stderr)
 """
-from .layout import (ARROW_PRESS, BAND, CLOSE_BTN, CU_DY, DOWN_PRESS, HUD_BAR, HUD_PRESS, PANEL, TAG_PRESS, WIN_X,
-                     WIN_Y)
+from .layout import (
+    ARROW_PRESS,
+    BAND,
+    CLOSE_BTN,
+    CU_DY,
+    DOWN_PRESS,
+    HUD_BAR,
+    HUD_PRESS,
+    PANEL,
+    TAG_PRESS,
+    WIN_X,
+    WIN_Y,
+)
 import math
 import re
 import xml.etree.ElementTree as ET
@@ -31,8 +42,11 @@ def pressables(children, dx, dy):
     out = []
     for c in children:
         name = c.get("name", "")
-        if not (name in ("clickmc", "hitMc") or name.startswith("obj") or
-                (name[:1] in "cm" and name[1:].isdigit())):
+        if not (
+            name in ("clickmc", "hitMc")
+            or name.startswith("obj")
+            or (name[:1] in "cm" and name[1:].isdigit())
+        ):
             continue
         if "rect" in c:
             w, h = c["rect"]
@@ -47,12 +61,25 @@ def pressables(children, dx, dy):
 
 
 # What a press of a room must keep clear of.
-CLOSE_UP_BLOCKS = [(PANEL, "panel"), (HUD_BAR, "HUD"), (HUD_PRESS, "HUD buttons"), (TAG_PRESS, "walkthrough tag"),
-                   (DOWN_PRESS, "down button"), (BAND, "banner band")]
-SCENE_BLOCKS = [(PANEL, "panel"), (HUD_BAR, "HUD"), (HUD_PRESS, "HUD buttons"), (TAG_PRESS, "walkthrough tag"),
-                (BAND, "banner band")] + \
-    [(a, "arrow") for a in ARROW_PRESS]
-PAGE_BLOCKS = [((CLOSE_BTN[0] - 8, CLOSE_BTN[1] - 2, 64, 64), "window's close button"), (BAND, "banner band")]
+CLOSE_UP_BLOCKS = [
+    (PANEL, "panel"),
+    (HUD_BAR, "HUD"),
+    (HUD_PRESS, "HUD buttons"),
+    (TAG_PRESS, "walkthrough tag"),
+    (DOWN_PRESS, "down button"),
+    (BAND, "banner band"),
+]
+SCENE_BLOCKS = [
+    (PANEL, "panel"),
+    (HUD_BAR, "HUD"),
+    (HUD_PRESS, "HUD buttons"),
+    (TAG_PRESS, "walkthrough tag"),
+    (BAND, "banner band"),
+] + [(a, "arrow") for a in ARROW_PRESS]
+PAGE_BLOCKS = [
+    ((CLOSE_BTN[0] - 8, CLOSE_BTN[1] - 2, 64, 64), "window's close button"),
+    (BAND, "banner band"),
+]
 
 
 _NUM = r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?"
@@ -109,7 +136,12 @@ def svg_texts(name):
                     return
                 a, b, c, d = m
                 t = _matrix(el.get("transform"))
-                m = (a * t[0] + c * t[1], b * t[0] + d * t[1], a * t[2] + c * t[3], b * t[2] + d * t[3])
+                m = (
+                    a * t[0] + c * t[1],
+                    b * t[0] + d * t[1],
+                    a * t[2] + c * t[3],
+                    b * t[2] + d * t[3],
+                )
                 size = _font_size(el, size)
                 if tag == "text":
                     words = "".join(el.itertext()).strip()
@@ -118,6 +150,7 @@ def svg_texts(name):
                     return
                 for ch in el:
                     walk(ch, m, size)
+
             walk(root, (1.0, 0.0, 0.0, 1.0), 16.0)
         _SVG_TEXTS[svg] = out
     return _SVG_TEXTS[svg]
@@ -125,8 +158,10 @@ def svg_texts(name):
 
 def _scales(c):
     """The vertical scales a child is ever drawn at."""
+
     def sy(sc):
         return abs(sc[1] if isinstance(sc, list) else sc)
+
     if "keys" in c:
         return [sy(k.get("scale", 1)) for k in c["keys"]] or [1]
     return [sy(c.get("scale", 1))]
@@ -141,14 +176,20 @@ def small_texts(children, scale, where, seen=()):
             if "art" in c:
                 for words, h in svg_texts(c["art"]):
                     if h * s < MIN_TEXT - 1e-6:
-                        faults.append("%s: the text \"%s\" of %s is %.1f units tall (at least %d, or a symbol)" %
-                                      (where, words, c["art"], h * s, MIN_TEXT))
+                        faults.append(
+                            '%s: the text "%s" of %s is %.1f units tall (at least %d, or a symbol)'
+                            % (where, words, c["art"], h * s, MIN_TEXT)
+                        )
             elif "text" in c:
                 if CAP * c["size"] * s < MIN_TEXT - 1e-6:
-                    faults.append("%s: the text \"%s\" is %.1f units tall (at least %d, or a symbol)" %
-                                  (where, c["text"], CAP * c["size"] * s, MIN_TEXT))
+                    faults.append(
+                        '%s: the text "%s" is %.1f units tall (at least %d, or a symbol)'
+                        % (where, c["text"], CAP * c["size"] * s, MIN_TEXT)
+                    )
             elif c.get("clip") in CLIPS_ALL and c["clip"] not in seen:
-                faults += small_texts(CLIPS_ALL[c["clip"]]["children"], s, where, tuple(seen) + (c["clip"],))
+                faults += small_texts(
+                    CLIPS_ALL[c["clip"]]["children"], s, where, tuple(seen) + (c["clip"],)
+                )
     return faults
 
 
@@ -159,8 +200,15 @@ def check_text():
     for s in sorted(SCENES):
         room = CLIPS_ALL.get(clip_name("Clip%d" % s))
         if room:
-            faults += small_texts([c for c in room["children"] if "clip" not in c or c["clip"] not in
-                                   [z for _, z, _, _ in SCENES[s]]], 1, "scene %d" % s)
+            faults += small_texts(
+                [
+                    c
+                    for c in room["children"]
+                    if "clip" not in c or c["clip"] not in [z for _, z, _, _ in SCENES[s]]
+                ],
+                1,
+                "scene %d" % s,
+            )
         for k, zname, _, _ in sorted(SCENES[s]):
             z = CLIPS_ALL[zname]["children"]
             view = [c for c in z if c.get("frames", 1) in (1, [1, 1])]
@@ -196,8 +244,15 @@ def check_layout(pages=()):
                 if k2 > k and overlaps(r, (pos2[0], pos2[1], size2[0], size2[1])):
                     faults.append("scene %d spots %d and %d overlap" % (s, k, k2))
     for (s, k), (b, area) in BADGES.items():
-        if not (area[0] <= b[0] and area[1] <= b[1] and b[0] + b[2] <= area[0] + area[2] and b[1] + b[3] <= area[1] + area[3]):
-            faults.append("%d.%d: the look-closer badge lies outside its press area: %s" % (s, k, b))
+        if not (
+            area[0] <= b[0]
+            and area[1] <= b[1]
+            and b[0] + b[2] <= area[0] + area[2]
+            and b[1] + b[3] <= area[1] + area[3]
+        ):
+            faults.append(
+                "%d.%d: the look-closer badge lies outside its press area: %s" % (s, k, b)
+            )
     for name in pages:
         for name2, r in pressables(CLIPS_ALL[name]["children"], WIN_X + 12, WIN_Y + 56):
             if r[2] < 40 or r[3] < 40:

@@ -16,11 +16,11 @@ BAND = ((W - BAND_W) / 2, H - BAND_H, BAND_W, BAND_H)
 # dialog button takes them on at least 64 x 64 (48 dp).
 PANEL = (0, 0, 90, 480)
 HUD_BAR = (90, 0, 710, 48)
-TAG = (476, 10, 132, 28)         # the walkthrough tag, in the HUD bar
+TAG = (476, 10, 132, 28)  # the walkthrough tag, in the HUD bar
 HINT_BTN, MUTE_BTN, HOME_BTN = (616, 0), (680, 0), (744, 0)  # 48 x 50 drawings
-TAG_PRESS = (476, 0, 132, 52)    # the tag's presses
-HUD_PRESS = (608, 0, 192, 64)    # the presses of the three HUD buttons
-DOWN_BTN = (660, 424, 132, 52)   # "Back" of a close-up, at the bottom right
+TAG_PRESS = (476, 0, 132, 52)  # the tag's presses
+HUD_PRESS = (608, 0, 192, 64)  # the presses of the three HUD buttons
+DOWN_BTN = (660, 424, 132, 52)  # "Back" of a close-up, at the bottom right
 DOWN_PRESS = (660, 416, 132, 64)
 ARROWS = [(100, 212, 56, 58), (736, 212, 56, 58)]  # left and right between scenes
 ARROW_PRESS = [(94, 209, 64, 64), (734, 209, 64, 64)]

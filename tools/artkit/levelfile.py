@@ -47,7 +47,7 @@ class LevelFile:
         lock = self._close_up(key).get("lock")
         if not lock:
             raise KeyError("%s: zoom shot %s has no lock" % (self.path, key))
-        (kind, params), = lock.items()
+        ((kind, params),) = lock.items()
         return kind, params
 
     def solution(self, key):
@@ -106,7 +106,11 @@ class LevelFile:
     def page_name(self, k):
         """The name the level clip gives window page k (1-based): pages the engine drives
         (a target or a container) are in_<k>, the others page<k>."""
-        return "in_%d" % k if self.pages[k - 1].get("kind") in ("target", "container") else "page%d" % k
+        return (
+            "in_%d" % k
+            if self.pages[k - 1].get("kind") in ("target", "container")
+            else "page%d" % k
+        )
 
     def levelclip_description(self):
         """The level clip's description (levelclip.build) as this file implies it."""
@@ -117,13 +121,21 @@ class LevelFile:
             name = self.page_name(k)
             page = "%s_Page%d" % (sym, k)
             pages.append(page if name == "page%d" % k else {"clip": page, "name": name})
-        return {"clip": self.doc.get("clip", "Level%dMain" % n), "prefix": sym, "title": "Room %d" % n,
-                "subtitle": self.title, "title_key": "select.room%d" % n,
-                "subtitle_key": "level%d.title" % n, "picture": "%s_Clip1" % sym,
-                "scenes": ["%s_Clip%d" % (sym, s) for s in range(1, len(self.doc.get("scenes", [])) + 1)],
-                "items": ["%s_item%d" % (art, i) for i in range(1, self.item_count + 1)],
-                "changed": {str(i): "%s_item%d_b" % (art, i) for i in self.changed_items},
-                "pages": pages}
+        return {
+            "clip": self.doc.get("clip", "Level%dMain" % n),
+            "prefix": sym,
+            "title": "Room %d" % n,
+            "subtitle": self.title,
+            "title_key": "select.room%d" % n,
+            "subtitle_key": "level%d.title" % n,
+            "picture": "%s_Clip1" % sym,
+            "scenes": [
+                "%s_Clip%d" % (sym, s) for s in range(1, len(self.doc.get("scenes", [])) + 1)
+            ],
+            "items": ["%s_item%d" % (art, i) for i in range(1, self.item_count + 1)],
+            "changed": {str(i): "%s_item%d_b" % (art, i) for i in self.changed_items},
+            "pages": pages,
+        }
 
 
 def _level_schema():
@@ -167,17 +179,25 @@ def check_art(level):
             continue
         kind, params = level.lock(key)
         sub = next((st for st in states if st.label == "a2"), None)
-        dials = [c for c in (sub.ch if sub else []) if c.get("name", "")[:1] in "cm" and c.get("name", "")[1:].isdigit()]
+        dials = [
+            c
+            for c in (sub.ch if sub else [])
+            if c.get("name", "")[:1] in "cm" and c.get("name", "")[1:].isdigit()
+        ]
         want = params["dials"] if kind == "dial_lock" else params["pads"]
         if kind == "dial_lock" and params.get("with_buttons"):
             dials = [c for c in dials if c["name"].startswith("m")]
         if len(dials) != want:
-            faults.append("%s: %d %s drawn, the level file has %d" % (key, len(dials),
-                          "dials" if kind == "dial_lock" else "pads", want))
+            faults.append(
+                "%s: %d %s drawn, the level file has %d"
+                % (key, len(dials), "dials" if kind == "dial_lock" else "pads", want)
+            )
         if kind == "dial_lock":
             for c in dials:
                 frames = CLIPS_ALL.get(c.get("clip"), {}).get("frames")
                 if frames is not None and frames != params["wrap"]:
-                    faults.append("%s: dial %s has %d frames, the level file's wrap is %d"
-                                  % (key, c["name"], frames, params["wrap"]))
+                    faults.append(
+                        "%s: dial %s has %d frames, the level file's wrap is %d"
+                        % (key, c["name"], frames, params["wrap"])
+                    )
     return faults

@@ -22,11 +22,11 @@ from .svg import f
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 PREFIX = {"art": "l1", "clip": "L1"}  # see begin()
-DOCS = {}       # document name -> {"arts": {...}, "clips": {...}}
-SVGS = {}       # art name -> svg text
-DOC = ["kit"]   # the document new arts and clips go to
+DOCS = {}  # document name -> {"arts": {...}, "clips": {...}}
+SVGS = {}  # art name -> svg text
+DOC = ["kit"]  # the document new arts and clips go to
 CLIPS_ALL = {}  # clip name -> clip, over every document
-SIZES = {}      # clip -> (w, h, origin x, origin y): what a press can land on
+SIZES = {}  # clip -> (w, h, origin x, origin y): what a press can land on
 # What the zoom builders have made (see zoom.py): per scene its zoom shots, per shot its
 # scene view, its close-up and its look-closer badge.
 SCENES, VIEWS, CLOSES, BADGES = {}, {}, {}, {}
@@ -64,8 +64,10 @@ def art(name, w, h, body, origin=None):
     assert name not in SVGS, name
     body = body if isinstance(body, str) else "".join(body)
     body = defs_for(body) + body  # the kit's gradients and patterns the drawing uses
-    svg = '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">%s</svg>\n' % (
-        f(w), f(h), f(w), f(h), body)
+    svg = (
+        '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s '
+        '%s">%s</svg>\n' % (f(w), f(h), f(w), f(h), body)
+    )
     SVGS[name] = svg
     entry = "art/%s.svg" % name
     if origin:

@@ -6,19 +6,40 @@ Containers are objects with a closed and an open look, in close-up size and (sca
 (e.g. "l1_s1z5_closed", "l1_s1z5_open_v").
 """
 from .library import SIZES, art, art_name, clip
-from .palette import BRASS, BRASS_D, BRASS_L, GREEN, INK, IRON, IRON_D, IRON_L, LINE, PAPER, PAPER_D, RED, WOOD, WOOD_D, WOOD_L, YELLOW
+from .palette import (
+    BRASS,
+    BRASS_D,
+    BRASS_L,
+    GREEN,
+    INK,
+    IRON,
+    IRON_D,
+    IRON_L,
+    LINE,
+    PAPER,
+    PAPER_D,
+    RED,
+    WOOD,
+    WOOD_D,
+    WOOD_L,
+    YELLOW,
+)
 from .light import ROOM, lit, symbolic
+from .svg import circ, f, g, glow, line, path, poly, rect, rivet, text
+from .timeline import A, K
 
 # Symbols for words too small to read in the room, by word (see light.symbolic); a level
 # sets its own.
 ICONS = {}
-from .svg import circ, f, g, glow, line, path, poly, rect, rivet, text
-from .timeline import A, K
 
-DIE_PIPS = {1: [(0, 0)], 2: [(-1, -1), (1, 1)], 3: [(-1, -1), (0, 0), (1, 1)],
-            4: [(-1, -1), (1, -1), (-1, 1), (1, 1)],
-            5: [(-1, -1), (1, -1), (0, 0), (-1, 1), (1, 1)],
-            6: [(-1, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (1, 1)]}
+DIE_PIPS = {
+    1: [(0, 0)],
+    2: [(-1, -1), (1, 1)],
+    3: [(-1, -1), (0, 0), (1, 1)],
+    4: [(-1, -1), (1, -1), (-1, 1), (1, 1)],
+    5: [(-1, -1), (1, -1), (0, 0), (-1, 1), (1, 1)],
+    6: [(-1, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (1, 1)],
+}
 
 
 def die_face(cx, cy, s, n, fill="#fbf6e9", pip=INK, sw=2, pip_r=0.09):
@@ -51,8 +72,12 @@ def punch_grid(x, y, w, h, holes, cols=4, rows=3, hole_fill=INK, paper=PAPER):
 
 def digit_face(d, w=60, h=84):
     """A number wheel showing the digit d."""
-    return (rect(2, 2, w - 4, h - 4, "#1d1a17", LINE, 3, rx=8) + rect(8, 10, w - 16, h - 20, "#f4ecd6", LINE, 2, rx=5) +
-            line(8, h / 2, w - 8, h / 2, "#d8ccae", 1) + text(w / 2, h / 2 + 14, str(d), 40, INK))
+    return (
+        rect(2, 2, w - 4, h - 4, "#1d1a17", LINE, 3, rx=8)
+        + rect(8, 10, w - 16, h - 20, "#f4ecd6", LINE, 2, rx=5)
+        + line(8, h / 2, w - 8, h / 2, "#d8ccae", 1)
+        + text(w / 2, h / 2 + 14, str(d), 40, INK)
+    )
 
 
 def gauge_face(level, w=60, h=130, lit=True):
@@ -80,9 +105,15 @@ def dial_clip(name, wrap, face, w, h, art_prefix):
 
 def lever_face(up):
     """A lever 44 x 100 in its slot: up (green knob) or down (red)."""
-    b = rect(8, 4, 28, 92, "#2b241d", LINE, 2, rx=10) + rect(17, 12, 10, 76, "#120e0a", None, 0, rx=4)
+    b = rect(8, 4, 28, 92, "#2b241d", LINE, 2, rx=10) + rect(
+        17, 12, 10, 76, "#120e0a", None, 0, rx=4
+    )
     y = 22 if up else 78
-    b += line(22, 50, 22, y, IRON_L, 6) + circ(22, y, 11, GREEN if up else RED, LINE, 2) + circ(22, 50, 5, IRON, LINE, 1.5)
+    b += (
+        line(22, 50, 22, y, IRON_L, 6)
+        + circ(22, y, 11, GREEN if up else RED, LINE, 2)
+        + circ(22, 50, 5, IRON, LINE, 1.5)
+    )
     return b
 
 
@@ -112,9 +143,12 @@ LOOK_R = 15
 def look_badge(r=LOOK_R, gid="lk"):
     """The badge's drawing, 4r x 4r, its centre at (2r, 2r); gid names its gradient."""
     c = r * 2
-    return (glow(c, c, r * 2, "#fff3b0", 0.8, gid) + circ(c, c, r, "#fffaf0", LINE, 2) +
-            circ(c - r * 0.16, c - r * 0.16, r * 0.42, "#cfeaf0", LINE, 2.2) +
-            line(c + r * 0.16, c + r * 0.16, c + r * 0.56, c + r * 0.56, LINE, r * 0.24))
+    return (
+        glow(c, c, r * 2, "#fff3b0", 0.8, gid)
+        + circ(c, c, r, "#fffaf0", LINE, 2)
+        + circ(c - r * 0.16, c - r * 0.16, r * 0.42, "#cfeaf0", LINE, 2.2)
+        + line(c + r * 0.16, c + r * 0.16, c + r * 0.56, c + r * 0.56, LINE, r * 0.24)
+    )
 
 
 def make_look_badge():
@@ -125,14 +159,23 @@ def make_look_badge():
 
 def table(x, y, w, legs_to=410):
     """A table top at (x, y), w wide, its legs down to the floor line legs_to."""
-    return (rect(x + 8, y + 12, 10, legs_to - y - 12, WOOD_D, LINE, 2) + rect(x + w - 18, y + 12, 10, legs_to - y - 12, WOOD_D, LINE, 2) +
-            rect(x, y, w, 14, WOOD_L, LINE, 2) + rect(x + 4, y + 14, w - 8, 8, WOOD, LINE, 1.5))
+    return (
+        rect(x + 8, y + 12, 10, legs_to - y - 12, WOOD_D, LINE, 2)
+        + rect(x + w - 18, y + 12, 10, legs_to - y - 12, WOOD_D, LINE, 2)
+        + rect(x, y, w, 14, WOOD_L, LINE, 2)
+        + rect(x + 4, y + 14, w - 8, 8, WOOD, LINE, 1.5)
+    )
 
 
 def shelf(x, y, w):
     """A wall shelf on two brackets, its top at (x, y)."""
-    return (rect(x, y, w, 10, WOOD_L, LINE, 2) + poly([(x + 10, y + 10), (x + 26, y + 10), (x + 10, y + 30)], WOOD_D, LINE, 1.5) +
-            poly([(x + w - 10, y + 10), (x + w - 26, y + 10), (x + w - 10, y + 30)], WOOD_D, LINE, 1.5))
+    return (
+        rect(x, y, w, 10, WOOD_L, LINE, 2)
+        + poly([(x + 10, y + 10), (x + 26, y + 10), (x + 10, y + 30)], WOOD_D, LINE, 1.5)
+        + poly(
+            [(x + w - 10, y + 10), (x + w - 26, y + 10), (x + w - 10, y + 30)], WOOD_D, LINE, 1.5
+        )
+    )
 
 
 # ----------------------------------------------------------------------------- containers
@@ -166,8 +209,24 @@ class Placed:
 class Obj(Placed):
     """An object w x h of a base and one moving part; vs scales its room-view looks."""
 
-    def __init__(self, prefix, w, h, base, part, pivot, rest, moved, vs, closed_extra="", open_extra="",
-                 base_extra="", closed_base=None, moved_body=None, shade=True):
+    def __init__(
+        self,
+        prefix,
+        w,
+        h,
+        base,
+        part,
+        pivot,
+        rest,
+        moved,
+        vs,
+        closed_extra="",
+        open_extra="",
+        base_extra="",
+        closed_base=None,
+        moved_body=None,
+        shade=True,
+    ):
         """part: (w, h, body) with its pivot point `pivot`; rest/moved: (x, y, sx, sy) of the
         part's pivot in the object. The closed look is (closed_base or base) + closed_extra +
         the part at rest; the open look base + base_extra + the part moved (drawn as
@@ -181,9 +240,12 @@ class Obj(Placed):
         def placed(pos, body=pbody):
             x, y, sx, sy = pos
             return g(g(body, -pivot[0], -pivot[1]), x, y, s=(sx, sy))
-        looks = {"closed": (base if closed_base is None else closed_base) + closed_extra + placed(rest),
-                 "base": base + base_extra + open_extra,
-                 "open": base + base_extra + placed(moved, moved_body or pbody) + open_extra}
+
+        looks = {
+            "closed": (base if closed_base is None else closed_base) + closed_extra + placed(rest),
+            "base": base + base_extra + open_extra,
+            "open": base + base_extra + placed(moved, moved_body or pbody) + open_extra,
+        }
         if shade:
             looks = {key: shaded(body, w, h, key) for key, body in looks.items()}
         for key, body in looks.items():
@@ -196,9 +258,14 @@ class Obj(Placed):
         (rx, ry, rsx, rsy), (mx, my, msx, msy) = self.rest, self.moved
         keys = [K(1, x + rx, y + ry, scale=[rsx, rsy])]
         if delay > 1:
-            keys = [K(1, x + rx, y + ry, False, scale=[rsx, rsy]), K(delay, x + rx, y + ry, scale=[rsx, rsy])]
-        return [A(self.look("base"), x, y),
-                A(self.look("part"), keys=keys + [K(n, x + mx, y + my, False, scale=[msx, msy])])]
+            keys = [
+                K(1, x + rx, y + ry, False, scale=[rsx, rsy]),
+                K(delay, x + rx, y + ry, scale=[rsx, rsy]),
+            ]
+        return [
+            A(self.look("base"), x, y),
+            A(self.look("part"), keys=keys + [K(n, x + mx, y + my, False, scale=[msx, msy])]),
+        ]
 
 
 class Looks(Placed):
@@ -207,7 +274,9 @@ class Looks(Placed):
 
     def __init__(self, prefix, w, h, closed, opened, vs, base=None):
         self.prefix, self.w, self.h, self.vs = prefix, w, h, vs
-        closed, opened, base = (shaded(b, w, h, k) for b, k in ((closed, "c"), (opened, "o"), (base or closed, "b")))
+        closed, opened, base = (
+            shaded(b, w, h, k) for b, k in ((closed, "c"), (opened, "o"), (base or closed, "b"))
+        )
         for key, body in (("closed", closed), ("open", opened), ("base", base)):
             art(self.look(key), w, h, body)
         for key, body in (("closed", closed), ("open", opened)):
@@ -220,7 +289,17 @@ class Looks(Placed):
 
 # The kinds of box a lock can be, so that no two locks of a room are the same box with
 # another stripe: each has its own build and fittings over the common body and lid.
-BOX_KINDS = ("chest", "toolbox", "strongbox", "casket", "crate", "sea_chest", "jewel_box", "signal_box", "ammo_box")
+BOX_KINDS = (
+    "chest",
+    "toolbox",
+    "strongbox",
+    "casket",
+    "crate",
+    "sea_chest",
+    "jewel_box",
+    "signal_box",
+    "ammo_box",
+)
 
 
 def box_dress(kind, w, h, lid_h, col, dark, trim=BRASS):
@@ -230,73 +309,178 @@ def box_dress(kind, w, h, lid_h, col, dark, trim=BRASS):
     if kind == "toolbox":  # pressed steel: ribs along the front, latches, a carrying handle
         front += "".join(line(24, y, w - 24, y, dark, 2.5) for y in (top + 18, h - 34))
         for x in (w * 0.22, w * 0.78):
-            front += rect(x - 10, top - 4, 20, 22, IRON_L, LINE, 2, rx=3) + circ(x, top + 10, 3, IRON, None)
+            front += rect(x - 10, top - 4, 20, 22, IRON_L, LINE, 2, rx=3) + circ(
+                x, top + 10, 3, IRON, None
+            )
         # the handle folded down on the lid
-        d = "M%s %s L%s 8 L%s 8 L%s %s" % (f(w * 0.33), f(lid_h - 16), f(w * 0.37), f(w * 0.63), f(w * 0.67), f(lid_h - 16))
+        d = "M%s %s L%s 8 L%s 8 L%s %s" % (
+            f(w * 0.33),
+            f(lid_h - 16),
+            f(w * 0.37),
+            f(w * 0.63),
+            f(w * 0.67),
+            f(lid_h - 16),
+        )
         lid += path(d, None, LINE, 9) + path(d, None, IRON_L, 5)
     elif kind == "strongbox":  # riveted steel with corner plates and a heavy skid
         for x, y in ((4, top), (w - 34, top), (4, h - 34), (w - 34, h - 34)):
-            front += rect(x, y, 30, 30, IRON, LINE, 2, rx=3) + rivet(x + 8, y + 8, 2.5) + rivet(x + 22, y + 22, 2.5)
+            front += (
+                rect(x, y, 30, 30, IRON, LINE, 2, rx=3)
+                + rivet(x + 8, y + 8, 2.5)
+                + rivet(x + 22, y + 22, 2.5)
+            )
         front += "".join(rivet(x, top + 6, 2.2) for x in range(44, int(w) - 40, 22))
         lid += "".join(rivet(x, lid_h - 20, 2.2) for x in range(20, int(w) - 16, 24))
     elif kind == "casket":  # a rounded lid on a small box with little feet
-        lid += path("M2 %s Q%s %s %s %s Z" % (f(lid_h - 12), f(w / 2), f(-lid_h * 0.5), f(w - 2), f(lid_h - 12)), col, LINE, 3) + \
-            path("M%s %s Q%s %s %s %s" % (f(w * 0.2), f(lid_h - 16), f(w / 2), f(lid_h * 0.1), f(w * 0.8), f(lid_h - 16)), None, trim, 3)
+        lid += path(
+            "M2 %s Q%s %s %s %s Z"
+            % (f(lid_h - 12), f(w / 2), f(-lid_h * 0.5), f(w - 2), f(lid_h - 12)),
+            col,
+            LINE,
+            3,
+        ) + path(
+            "M%s %s Q%s %s %s %s"
+            % (f(w * 0.2), f(lid_h - 16), f(w / 2), f(lid_h * 0.1), f(w * 0.8), f(lid_h - 16)),
+            None,
+            trim,
+            3,
+        )
         front += "".join(rect(x, h - 10, 22, 10, trim, LINE, 2, rx=3) for x in (14, w - 36))
     elif kind == "crate":  # planks nailed to a frame, a diagonal brace
-        front += "".join(line(24, y, w - 24, y, dark, 2) for y in range(int(top + 22), int(h - 24), 22))
-        front += line(26, h - 26, w - 26, top + 8, dark, 10) + line(26, h - 26, w - 26, top + 8, col, 6)
+        front += "".join(
+            line(24, y, w - 24, y, dark, 2) for y in range(int(top + 22), int(h - 24), 22)
+        )
+        front += line(26, h - 26, w - 26, top + 8, dark, 10) + line(
+            26, h - 26, w - 26, top + 8, col, 6
+        )
         lid += "".join(circ(x, lid_h / 2, 2.5, IRON_D, None) for x in (14, w - 14))
     elif kind == "sea_chest":  # rope handles at its ends, a painted band
         for x in (-6, w - 10):
             front += path("M%s %s q8 -14 16 0" % (f(x), f(top + 40)), None, "#c9a86a", 6)
         front += rect(24, top + 8, w - 48, 10, PAPER, None, extra=' opacity="0.5"')
     elif kind == "jewel_box":  # bosses along the lid, a scalloped apron
-        lid += "".join(circ(x, lid_h * 0.45, 5, trim, LINE, 1.5) for x in range(26, int(w) - 20, 34))
-        front += "".join(path("M%s %s q10 12 20 0" % (f(x), f(h - 24)), None, trim, 3) for x in range(22, int(w) - 40, 20))
+        lid += "".join(
+            circ(x, lid_h * 0.45, 5, trim, LINE, 1.5) for x in range(26, int(w) - 20, 34)
+        )
+        front += "".join(
+            path("M%s %s q10 12 20 0" % (f(x), f(h - 24)), None, trim, 3)
+            for x in range(22, int(w) - 40, 20)
+        )
     elif kind == "signal_box":  # a hooded steel box with a vent and a pipe at its side
-        front += "".join(line(w - 60, y, w - 28, y, dark, 3) for y in range(int(top + 16), int(top + 52), 9))
+        front += "".join(
+            line(w - 60, y, w - 28, y, dark, 3) for y in range(int(top + 16), int(top + 52), 9)
+        )
         lid += rect(2, 2, w - 4, 10, dark, LINE, 2, rx=4)
     elif kind == "ammo_box":  # a clasp on its front and a wire handle on its lid
         front += rect(w / 2 - 16, top - 4, 32, 18, IRON_L, LINE, 2, rx=3)
-        lid += path("M%s %s Q%s 6 %s %s" % (f(w * 0.38), f(lid_h - 16), f(w / 2), f(w * 0.62), f(lid_h - 16)), None, LINE, 7) + \
-            path("M%s %s Q%s 6 %s %s" % (f(w * 0.38), f(lid_h - 16), f(w / 2), f(w * 0.62), f(lid_h - 16)), None, IRON_L, 4)
+        lid += path(
+            "M%s %s Q%s 6 %s %s"
+            % (f(w * 0.38), f(lid_h - 16), f(w / 2), f(w * 0.62), f(lid_h - 16)),
+            None,
+            LINE,
+            7,
+        ) + path(
+            "M%s %s Q%s 6 %s %s"
+            % (f(w * 0.38), f(lid_h - 16), f(w / 2), f(w * 0.62), f(lid_h - 16)),
+            None,
+            IRON_L,
+            4,
+        )
     return front, lid
 
 
-def box_obj(prefix, w, h, col, dark, lid_h=70, front_extra="", vs=0.35, inside="", closed_extra="", open_extra="",
-            kind="chest"):
+def box_obj(
+    prefix,
+    w,
+    h,
+    col,
+    dark,
+    lid_h=70,
+    front_extra="",
+    vs=0.35,
+    inside="",
+    closed_extra="",
+    open_extra="",
+    kind="chest",
+):
     """A chest (or another kind of box, see BOX_KINDS): the lid stands up when open."""
     assert kind in BOX_KINDS, kind
     top = lid_h
     dress_front, dress_lid = box_dress(kind, w, h, lid_h, col, dark)
-    front = (rect(4, top, w - 8, h - top - 4, col, LINE, 3, rx=6) + rect(4, h - 22, w - 8, 18, dark, LINE, 2, rx=4) +
-             rect(4, top, 16, h - top - 4, BRASS, LINE, 2) + rect(w - 20, top, 16, h - top - 4, BRASS, LINE, 2))
+    front = (
+        rect(4, top, w - 8, h - top - 4, col, LINE, 3, rx=6)
+        + rect(4, h - 22, w - 8, 18, dark, LINE, 2, rx=4)
+        + rect(4, top, 16, h - top - 4, BRASS, LINE, 2)
+        + rect(w - 20, top, 16, h - top - 4, BRASS, LINE, 2)
+    )
     for yy in (top + 10, h - 14):
         front += rivet(12, yy) + rivet(w - 12, yy)
     front += dress_front + front_extra
     interior = rect(12, top - 8, w - 24, 16, "#1a120b", LINE, 2, rx=3) + inside
-    lid = rect(0, 0, w, lid_h, col, LINE, 3, rx=6) + rect(10, 8, w - 20, lid_h - 16, dark, None, 0, rx=4) + \
-        rect(0, lid_h - 12, w, 12, BRASS, LINE, 2)
+    lid = (
+        rect(0, 0, w, lid_h, col, LINE, 3, rx=6)
+        + rect(10, 8, w - 20, lid_h - 16, dark, None, 0, rx=4)
+        + rect(0, lid_h - 12, w, 12, BRASS, LINE, 2)
+    )
     lid += dress_lid
     ratio = 18.0 / lid_h
-    return Obj(prefix, w, h, front, (w, lid_h, lid), (w / 2, lid_h), (w / 2, top + 6, 1, ratio), (w / 2, top - 6, 0.96, 1),
-               vs, base_extra=interior, closed_extra=closed_extra, open_extra=open_extra)
+    return Obj(
+        prefix,
+        w,
+        h,
+        front,
+        (w, lid_h, lid),
+        (w / 2, lid_h),
+        (w / 2, top + 6, 1, ratio),
+        (w / 2, top - 6, 0.96, 1),
+        vs,
+        base_extra=interior,
+        closed_extra=closed_extra,
+        open_extra=open_extra,
+    )
 
 
-def door_obj(prefix, w, h, body, door_body, dw, dh, dx, dy, inside="", vs=0.35, closed_extra="", open_extra="",
-             door_inside=None):
+def door_obj(
+    prefix,
+    w,
+    h,
+    body,
+    door_body,
+    dw,
+    dh,
+    dx,
+    dy,
+    inside="",
+    vs=0.35,
+    closed_extra="",
+    open_extra="",
+    door_inside=None,
+):
     """A cabinet or safe: a door on a left hinge swings out towards the viewer. Open, it
     shows `door_inside` (its inner face, dw x dh; see door_back) rather than its front."""
     base = body + rect(dx, dy, dw, dh, "#17110c", LINE, 2, rx=4) + inside
-    return Obj(prefix, w, h, base, (dw, dh, door_body), (0, dh / 2), (dx, dy + dh / 2, 1, 1), (dx, dy + dh / 2, -0.28, 1.04), vs,
-               closed_extra=closed_extra, open_extra=open_extra, moved_body=door_inside)
+    return Obj(
+        prefix,
+        w,
+        h,
+        base,
+        (dw, dh, door_body),
+        (0, dh / 2),
+        (dx, dy + dh / 2, 1, 1),
+        (dx, dy + dh / 2, -0.28, 1.04),
+        vs,
+        closed_extra=closed_extra,
+        open_extra=open_extra,
+        moved_body=door_inside,
+    )
 
 
 def door_back(dw, dh, col, dark, bolts=True):
     """The inner face of a door dw x dh: a plain panel with a rim, and the lock's bolts on
     the edge away from the hinge."""
-    b = rect(0, 0, dw, dh, col, LINE, 3, rx=6) + rect(10, 10, dw - 20, dh - 20, dark, LINE, 1.5, rx=4)
+    b = rect(0, 0, dw, dh, col, LINE, 3, rx=6) + rect(
+        10, 10, dw - 20, dh - 20, dark, LINE, 1.5, rx=4
+    )
     if bolts:
         for fy in (0.3, 0.5, 0.7):
             b += rect(dw - 14, dh * fy - 5, 18, 10, IRON_L, LINE, 1.5, rx=3)
@@ -304,12 +488,28 @@ def door_back(dw, dh, col, dark, bolts=True):
 
 
 def drawer_obj(prefix, w, h, furniture, ox, oy, ow, oh, front, drop=40, vs=0.35, open_extra=""):
-    """A drawer in an opening (ox, oy, ow, oh) of `furniture`; the front drops towards the viewer."""
-    tray = rect(ox, oy, ow, oh + drop, "#6b4a2a", LINE, 2) + rect(ox + 6, oy + 6, ow - 12, oh + drop - 6, "#c89a66", LINE, 1.5) + \
-        rect(ox + 6, oy + 6, ow - 12, 10, "#7d5634", None)
+    """A drawer in an opening (ox, oy, ow, oh) of `furniture`; the front drops towards the
+    viewer."""
+    tray = (
+        rect(ox, oy, ow, oh + drop, "#6b4a2a", LINE, 2)
+        + rect(ox + 6, oy + 6, ow - 12, oh + drop - 6, "#c89a66", LINE, 1.5)
+        + rect(ox + 6, oy + 6, ow - 12, 10, "#7d5634", None)
+    )
     base = furniture + tray
-    o = Obj(prefix, w, h, base, (ow + 8, oh + 4, front(ow + 8, oh + 4)), ((ow + 8) / 2, 0), (ox + ow / 2, oy - 2, 1, 1),
-            (ox + ow / 2, oy + drop, 1.06, 1.06), vs, closed_base=furniture, open_extra=open_extra, shade=False)
+    o = Obj(
+        prefix,
+        w,
+        h,
+        base,
+        (ow + 8, oh + 4, front(ow + 8, oh + 4)),
+        ((ow + 8) / 2, 0),
+        (ox + ow / 2, oy - 2, 1, 1),
+        (ox + ow / 2, oy + drop, 1.06, 1.06),
+        vs,
+        closed_base=furniture,
+        open_extra=open_extra,
+        shade=False,
+    )
     o.flush = True  # set in its furniture: it casts no shadow of its own
     return o
 
@@ -317,8 +517,24 @@ def drawer_obj(prefix, w, h, furniture, ox, oy, ow, oh, front, drop=40, vs=0.35,
 def padlock(w, digits, wheels=True):
     """A padlock with `digits` small wheels (or one dark window for real dials), w wide."""
     h = w * 1.1
-    b = path("M%s %s L%s %s A%s %s 0 0 1 %s %s L%s %s" % (f(w * 0.22), f(h * 0.45), f(w * 0.22), f(h * 0.25), f(w * 0.28), f(w * 0.28),
-                                                       f(w * 0.78), f(h * 0.25), f(w * 0.78), f(h * 0.45)), None, IRON_L, w * 0.09)
+    b = path(
+        "M%s %s L%s %s A%s %s 0 0 1 %s %s L%s %s"
+        % (
+            f(w * 0.22),
+            f(h * 0.45),
+            f(w * 0.22),
+            f(h * 0.25),
+            f(w * 0.28),
+            f(w * 0.28),
+            f(w * 0.78),
+            f(h * 0.25),
+            f(w * 0.78),
+            f(h * 0.45),
+        ),
+        None,
+        IRON_L,
+        w * 0.09,
+    )
     b += rect(0, h * 0.42, w, h * 0.58, BRASS, LINE, 2, rx=w * 0.08)
     cw = w * 0.8 / digits
     if not wheels:
@@ -330,5 +546,9 @@ def padlock(w, digits, wheels=True):
 
 def frame_kit(w, h, inner, col=BRASS, dark=BRASS_D):
     """A picture frame around `inner` (drawn in w x h)."""
-    return (rect(0, 0, w, h, col, LINE, 3, rx=4) + rect(10, 10, w - 20, h - 20, dark, LINE, 2) +
-            g(inner, 16, 16) + rect(16, 16, w - 32, h - 32, None, LINE, 2))
+    return (
+        rect(0, 0, w, h, col, LINE, 3, rx=4)
+        + rect(10, 10, w - 20, h - 20, dark, LINE, 2)
+        + g(inner, 16, 16)
+        + rect(16, 16, w - 32, h - 32, None, LINE, 2)
+    )

@@ -61,10 +61,14 @@ def write_preview(folder, out, name):
                 c["name"] = "%s_%d" % (c["name"], j)
             children.append(c)
         children.append({"rect": [800, 22], "fill": "#000000aa", "y": 458, "frames": i + 1})
-        children.append(T("%d: %s" % (i + 1, cap), 4, 458, 792, 22, 14, "#ffffff", frames=i + 1, align="left"))
+        children.append(
+            T("%d: %s" % (i + 1, cap), 4, 458, 792, 22, 14, "#ffffff", frames=i + 1, align="left")
+        )
     main = clip_name("Preview")
-    pv = {"library": {"fps": 25, "width": 800, "height": 480, "main": main},
-          "clips": {main: {"frames": n, "autoplay": True, "children": children}}}
+    pv = {
+        "library": {"fps": 25, "width": 800, "height": 480, "main": main},
+        "clips": {main: {"frames": n, "autoplay": True, "children": children}},
+    }
     with open(os.path.join(folder, "preview.json"), "w") as fh:
         json.dump(pv, fh, indent=1)
     with open(os.path.join(folder, "shots.txt"), "w") as fh:
@@ -115,8 +119,16 @@ def preview_scene(s, body_art=None, under=(), overlays=(), bare_spots=False):
         cname, states, backdrop = CLOSES[(s, k)]
         for st in states:
             fr = st.start + (st.n // 2 if st.n > 1 else 0)
-            preview("%d.%d %s%s" % (s, k, st.label, " (frame %d of %d)" % (fr - st.start + 1, st.n) if st.n > 1 else ""),
-                    [A(backdrop), C(cname, "p", 0, CU_DY, start=fr)] + HUD_MOCK)
+            preview(
+                "%d.%d %s%s"
+                % (
+                    s,
+                    k,
+                    st.label,
+                    " (frame %d of %d)" % (fr - st.start + 1, st.n) if st.n > 1 else "",
+                ),
+                [A(backdrop), C(cname, "p", 0, CU_DY, start=fr)] + HUD_MOCK,
+            )
 
 
 def preview_pages(pages, backdrop=None):
@@ -132,4 +144,6 @@ def preview_pages(pages, backdrop=None):
         for lab, fr in sorted(labels.items()):
             nxt = [v for v in labels.values() if v > fr]
             mid = fr + ((min(nxt) - fr) // 2 if nxt and min(nxt) - fr > 1 else 0)
-            preview("page %d %s" % (k, lab), under + [C(name, "p", WIN_X + 12, WIN_Y + 56, start=mid)])
+            preview(
+                "page %d %s" % (k, lab), under + [C(name, "p", WIN_X + 12, WIN_Y + 56, start=mid)]
+            )

@@ -7,8 +7,9 @@ import os
 
 from .timeline import place_text
 
-_EN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "game",
-                   "text", "en.json")
+_EN = os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "game", "text", "en.json"
+)
 
 with open(_EN, encoding="utf-8") as f:
     ENGLISH = json.load(f)["catalogue"]["texts"]

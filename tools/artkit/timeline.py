@@ -10,6 +10,7 @@ Two styles, both read by the runtime the same way:
 from .palette import FONT
 from .ui import CREAM
 
+
 def span(frames):
     """The "frames" entry of a child: None (every frame), a frame, or (first, last)."""
     if frames is None:
@@ -29,8 +30,20 @@ def A(name, x=0, y=0, frames=None, keys=None, scale=None, alpha=None, rotation=N
     return place(c, x, y, keys, scale, alpha, rotation)
 
 
-def C(sym, name, x=0, y=0, frames=None, keys=None, scale=None, alpha=None, rotation=None,
-      start=None, visible=None, hand=None):
+def C(
+    sym,
+    name,
+    x=0,
+    y=0,
+    frames=None,
+    keys=None,
+    scale=None,
+    alpha=None,
+    rotation=None,
+    start=None,
+    visible=None,
+    hand=None,
+):
     """A clip child `name` showing the clip `sym` (None: an empty marker clip); `start` is
     the frame it starts on, `hand` shows the hand cursor over it."""
     c = {"clip": sym, "name": name}
@@ -57,7 +70,17 @@ def R(w, h, name=None, x=0, y=0, frames=None, fill=None, keys=None):
 
 def T(s, x, y, w, h, size=18, color="#ffffff", frames=None, align="center", name=None, bold=True):
     """A text child in the default font (used by the previews' captions)."""
-    c = {"text": s, "x": x, "y": y, "w": w, "h": h, "size": size, "color": color, "align": align, "bold": bold}
+    c = {
+        "text": s,
+        "x": x,
+        "y": y,
+        "w": w,
+        "h": h,
+        "size": size,
+        "color": color,
+        "align": align,
+        "bold": bold,
+    }
     if name:
         c["name"] = name
     c.update(span(frames))
@@ -96,8 +119,6 @@ def K(fr, x=0, y=0, tween=True, **kw):
 # ----------------------------------------------------------------------------- layout style
 
 
-
-
 def place_art(a, x=0, y=0, frames=None, **extra):
     """An art child at (x, y); `frames` a frame or [first, last]; **extra as written."""
     c = {"art": a, "x": x, "y": y}
@@ -116,11 +137,21 @@ def place_clip(symbol, name, x=0, y=0, frames=None, **extra):
     return c
 
 
-def place_text(t, x, y, w, h, size, color=CREAM, bold=False, align="center", name=None, frames=None,
-               **extra):
+def place_text(
+    t, x, y, w, h, size, color=CREAM, bold=False, align="center", name=None, frames=None, **extra
+):
     """A text child: `t` in the box (x, y, w, h) at `size`, in the app's font."""
-    c = {"text": t, "x": x, "y": y, "w": w, "h": h, "size": size, "color": color,
-         "align": align, "font": FONT}
+    c = {
+        "text": t,
+        "x": x,
+        "y": y,
+        "w": w,
+        "h": h,
+        "size": size,
+        "color": color,
+        "align": align,
+        "font": FONT,
+    }
     if bold:
         c["bold"] = True
     if name:

@@ -86,14 +86,23 @@ def zoom(s, k, pos, size, views, states, backdrop, look=None):
                 c = dict(c)
                 c["frames"] = i + 1
                 vch.append(c)
-        clip(vname, len(views), {"a%d" % (i + 1): i + 1 for i in range(len(views))}, vch,
-             list(range(1, len(views) + 1)))
+        clip(
+            vname,
+            len(views),
+            {"a%d" % (i + 1): i + 1 for i in range(len(views))},
+            vch,
+            list(range(1, len(views) + 1)),
+        )
         first = [C(vname, "m%d_2" % k, vx, vy, frames=1)]
         VIEWS[(s, k)] = (vname, len(views), pos)
     cname = substates(clip_name("S%dZ%d_Close" % (s, k)), states)
-    zname = clip(clip_name("S%dZ%d" % (s, k)), 2, {"a1": 1, "a2": 2},
-                 first + [A(backdrop, frames=2), C(cname, "m%d_1" % k, 0, CU_DY, frames=2)],
-                 [1, 2])
+    zname = clip(
+        clip_name("S%dZ%d" % (s, k)),
+        2,
+        {"a1": 1, "a2": 2},
+        first + [A(backdrop, frames=2), C(cname, "m%d_1" % k, 0, CU_DY, frames=2)],
+        [1, 2],
+    )
     SCENES.setdefault(s, []).append((k, zname, pos, size))
     CLOSES[(s, k)] = (cname, states, backdrop)
     return zname
@@ -115,14 +124,33 @@ def make_item_clips(count, changed=()):
 
 # ----------------------------------------------------------------------------- zoom builders
 
+
 def hit(name, x, y, w, h):
     """An invisible press area; at least 40 x 40 so a fingertip finds it."""
     assert w >= 40 and h >= 40, (name, w, h)
     return R(w, h, name, x, y)
 
 
-def dial_zoom(s, k, o, at, vpos, lock_art, dials, item, item_at, n_anim=8, view_item_scale=0.5, backdrop=None,
-              click_area=None, extra_open=(), extra_closed=(), lock_at=(0, 0), extra_anim=(), badge_left=False):
+def dial_zoom(
+    s,
+    k,
+    o,
+    at,
+    vpos,
+    lock_art,
+    dials,
+    item,
+    item_at,
+    n_anim=8,
+    view_item_scale=0.5,
+    backdrop=None,
+    click_area=None,
+    extra_open=(),
+    extra_closed=(),
+    lock_at=(0, 0),
+    extra_anim=(),
+    badge_left=False,
+):
     """Waiting for a press (a1) -> dial sub-view (a2) -> opening (a3, passing) -> open with the
     item (a4). The waiting state carries the look-closer badge on the top right (or left)
     corner of its press area, which grows to take it in; the badge lies under `clickmc`, so
@@ -142,19 +170,47 @@ def dial_zoom(s, k, o, at, vpos, lock_art, dials, item, item_at, n_anim=8, view_
     press = (left, by - LOOK_R, right - left, y + cy + ch - (by - LOOK_R))
     BADGES[(s, k)] = (badge_rect, press)
     states = [
-        St("a1", 1, [o.closed(x, y)] + list(extra_closed) + [A(art_name("look"), bx, by), hit("clickmc", *press)]),
+        St(
+            "a1",
+            1,
+            [o.closed(x, y)]
+            + list(extra_closed)
+            + [A(art_name("look"), bx, by), hit("clickmc", *press)],
+        ),
         St("a2", 1, [A(lock_art, lock_at[0], lock_at[1])] + dials),
         St("a3", n_anim, o.anim(x, y, n_anim) + list(extra_open) + list(extra_anim), stop=False),
-        St("a4", 1, [o.open(x, y)] + list(extra_open) + ([obj(item, x + ix, y + iy)] if item else [])),
+        St(
+            "a4",
+            1,
+            [o.open(x, y)] + list(extra_open) + ([obj(item, x + ix, y + iy)] if item else []),
+        ),
     ]
-    views = [[o.view("closed")], [o.view("open")] + ([obj(item, ix * vs, iy * vs, view_item_scale)] if item else [])]
+    views = [
+        [o.view("closed")],
+        [o.view("open")] + ([obj(item, ix * vs, iy * vs, view_item_scale)] if item else []),
+    ]
     if not getattr(o, "flush", False):
         PROPS.setdefault(s, []).append((vpos[0], vpos[1], o.w * vs, o.h * vs))
     return zoom(s, k, vpos, (o.w * vs, o.h * vs), views, states, backdrop or art_name("cu_wall"))
 
 
-def target_zoom(s, k, o, at, vpos, hit_area, anim_extra, item=None, item_at=(0, 0), n_anim=10, view_item_scale=0.5,
-                backdrop=None, final_extra=(), view_open_extra=(), waiting_extra=()):
+def target_zoom(
+    s,
+    k,
+    o,
+    at,
+    vpos,
+    hit_area,
+    anim_extra,
+    item=None,
+    item_at=(0, 0),
+    n_anim=10,
+    view_item_scale=0.5,
+    backdrop=None,
+    final_extra=(),
+    view_open_extra=(),
+    waiting_extra=(),
+):
     """Waiting for an item on hitMc (a1) -> animation (a2, passing) -> final (a3).
 
     hit_area: (x, y, w, h) in the object that takes the item; anim_extra: children of the
@@ -164,12 +220,22 @@ def target_zoom(s, k, o, at, vpos, hit_area, anim_extra, item=None, item_at=(0, 
     hx, hy, hw, hh = hit_area
     ix, iy = item_at
     states = [
-        St("a1", 1, [o.closed(x, y)] + list(waiting_extra) + [hit("hitMc", x + hx, y + hy, hw, hh)]),
+        St(
+            "a1", 1, [o.closed(x, y)] + list(waiting_extra) + [hit("hitMc", x + hx, y + hy, hw, hh)]
+        ),
         St("a2", n_anim, o.anim(x, y, n_anim) + list(anim_extra), stop=False),
-        St("a3", 1, [o.open(x, y)] + list(final_extra) + ([obj(item, x + ix, y + iy)] if item else [])),
+        St(
+            "a3",
+            1,
+            [o.open(x, y)] + list(final_extra) + ([obj(item, x + ix, y + iy)] if item else []),
+        ),
     ]
-    views = [[o.view("closed")], [o.view("open")] + list(view_open_extra) +
-             ([obj(item, ix * vs, iy * vs, view_item_scale)] if item else [])]
+    views = [
+        [o.view("closed")],
+        [o.view("open")]
+        + list(view_open_extra)
+        + ([obj(item, ix * vs, iy * vs, view_item_scale)] if item else []),
+    ]
     if not getattr(o, "flush", False):
         PROPS.setdefault(s, []).append((vpos[0], vpos[1], o.w * vs, o.h * vs))
     return zoom(s, k, vpos, (o.w * vs, o.h * vs), views, states, backdrop or art_name("cu_wall"))
@@ -181,7 +247,9 @@ def scene(s, body, under=(), shadows=()):
     clips m1..m<K> in order. In a room with a light, the containers of the zoom shots and
     the props `shadows` ((x, y, w, h) each) cast their shadows on the room."""
     if ROOM["lit"]:
-        body = body + "".join(spot_shadow(*r, floor_y=ROOM["floor_y"]) for r in list(PROPS.get(s, [])) + list(shadows))
+        body = body + "".join(
+            spot_shadow(*r, floor_y=ROOM["floor_y"]) for r in list(PROPS.get(s, [])) + list(shadows)
+        )
     art(art_name("room%d" % s), 800, 480, body)
     ch = [A(art_name("room%d" % s))] + list(under)
     for k, zname, pos, size in sorted(SCENES[s]):
