@@ -45,9 +45,8 @@ void LevelRun::START_PAGE_FUN() {
                                     "The saved run could not be read: kept aside, starting anew");
             break;
         case StoreBackend::Aside::NotKept:
-            L_.runtime().showNotice(
-                "notice.save_not_kept",
-                "The saved run could not be read or kept aside: starting anew");
+            L_.runtime().showNotice("notice.save_not_kept",
+                                    "The saved run could not be read or kept aside: starting anew");
             break;
     }
     DisplayObject* load = L_.hud("loadbtn");

@@ -247,8 +247,8 @@ std::string svgBounds(std::string_view svg) {
     SvgMeasure m = measureSvg(svg);
     if (m.entities) return "the SVG declares XML entities (not accepted in art)";
     if (m.elements > kMaxSvgElements)
-        return "the SVG has " + count(m.elements) + " elements (at most " +
-               count(kMaxSvgElements) + ")";
+        return "the SVG has " + count(m.elements) + " elements (at most " + count(kMaxSvgElements) +
+               ")";
     if (m.longestText > kMaxSvgTextLength)
         return "a text is " + count(m.longestText) + " characters long (at most " +
                count(kMaxSvgTextLength) + ")";

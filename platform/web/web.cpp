@@ -71,8 +71,7 @@ const char* linesAnswer(OrderedJson extra) {
     return answer(j.dump(-1, ' ', false, OrderedJson::error_handler_t::replace));
 }
 
-std::optional<WebContent> content(const char* settings, int demo, bool driver,
-                                   std::string& error) {
+std::optional<WebContent> content(const char* settings, int demo, bool driver, std::string& error) {
     if (!maker()) {
         error = "no content";
         return std::nullopt;
@@ -226,8 +225,8 @@ EMSCRIPTEN_KEEPALIVE const char* qv_game_start(int pixelW, int pixelH, const cha
     const bool simulated = c->adNetwork == "simulated";
     s.host.reset();
     s.webAds.reset();
-    s.host = std::make_unique<Host>(s.library, sv,
-                                    simulated ? std::optional(SimulatedAds::Mode::Fill) : std::nullopt);
+    s.host = std::make_unique<Host>(
+        s.library, sv, simulated ? std::optional(SimulatedAds::Mode::Fill) : std::nullopt);
     if (c->adNetwork == web::WebAds::kPlatform) {
         s.webAds = std::make_unique<web::WebAds>(
             web::WebAdsConfig{c->adPublisher, c->adScript, c->adTest}, placementNow);

@@ -14,9 +14,9 @@
 namespace qv::web {
 
 struct WebAdsConfig {
-    std::string publisher;   // "ca-pub-..."; empty: no ads
-    std::string script;      // the address of the network's script
-    bool test = false;       // the network's test mode
+    std::string publisher;  // "ca-pub-..."; empty: no ads
+    std::string script;     // the address of the network's script
+    bool test = false;      // the network's test mode
 };
 
 class WebAds : public AdExtension {

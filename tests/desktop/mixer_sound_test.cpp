@@ -188,7 +188,8 @@ TEST_F(Mixer, TheAudioLibrariesOwnLinesAreHeldBackWhenQuiet) {
 }
 
 // The game's own sounds load through the mixer: the click and the effects as chunks, the
-// music (Ogg Vorbis) as streamed music; from the files of the folder and from the bytes of the pack.
+// music (Ogg Vorbis) as streamed music; from the files of the folder and from the bytes of the
+// pack.
 TEST(GameSounds, EveryLibrarySoundLoads) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (bool packed : {false, true}) {

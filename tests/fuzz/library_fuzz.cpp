@@ -11,8 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text(reinterpret_cast<const char*>(data), size);
     // The size scan only (librsvg's own parser is not under test here).
     qv::ArtCheck scan = [](const qv::ArtDef& a) {
-        return qv::largestSvgFontSize(std::string(a.svg)) > qv::kMaxSvgFontSize ? std::string("too big")
-                                                                   : std::string();
+        return qv::largestSvgFontSize(std::string(a.svg)) > qv::kMaxSvgFontSize
+                   ? std::string("too big")
+                   : std::string();
     };
     qv::LoadResult r = qv::loadLibraryFromDocuments({{"doc.json", text}}, "/nonexistent", scan);
     if (!r.library && r.error.rfind("doc.json", 0) != 0 && r.error.rfind("/nonexistent", 0) != 0)

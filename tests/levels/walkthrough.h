@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "engine/level_file.h"
-#include "tests/levels/chain_file.h"
 #include "levels/levels.h"
 #include "runtime/library.h"
 #include "runtime/runtime.h"
 #include "runtime/services.h"
+#include "tests/levels/chain_file.h"
 
 namespace qv::walk {
 

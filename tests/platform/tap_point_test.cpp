@@ -62,8 +62,8 @@ DisplayObject* opening(DisplayObject& o, const DisplayObject* keep, double x, do
 }
 
 // The search as documented, trying every point: what the answer must be.
-std::optional<std::pair<double, double>> everyPoint(Runtime& rt, DisplayObject* o,
-                                                    const std::function<bool(double, double)>& blocked) {
+std::optional<std::pair<double, double>> everyPoint(
+    Runtime& rt, DisplayObject* o, const std::function<bool(double, double)>& blocked) {
     bool inputOn = true;
     for (DisplayObject* a = o; a; a = a->parent()) inputOn = inputOn && a->inputEnabled();
     Rect area = o->stageBounds().intersected({0, 0, 800, 480});
@@ -76,7 +76,8 @@ std::optional<std::pair<double, double>> everyPoint(Runtime& rt, DisplayObject* 
                 points.emplace_back(area.x + (i + 0.5) * area.w / cells,
                                     area.y + (j + 0.5) * area.h / cells);
         std::stable_sort(points.begin(), points.end(), [&](const auto& p, const auto& q) {
-            return std::hypot(p.first - cx, p.second - cy) < std::hypot(q.first - cx, q.second - cy);
+            return std::hypot(p.first - cx, p.second - cy) <
+                   std::hypot(q.first - cx, q.second - cy);
         });
         for (auto [x, y] : points) {
             if (blocked && blocked(x, y)) continue;

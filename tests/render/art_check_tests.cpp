@@ -91,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "<svg:svg xmlns:svg='http://www.w3.org/2000/svg' width='9' height='9'><svg:text>" +
                     std::string(10000, 'x') + "</svg:text></svg:svg>",
                 "a text is 10000 characters long"},
-        ArtCase{"long_text_in_cdata",
-                svg("<text><![CDATA[" + std::string(600, '<') + "]]></text>"),
+        ArtCase{"long_text_in_cdata", svg("<text><![CDATA[" + std::string(600, '<') + "]]></text>"),
                 "a text is 600 characters long"},
         ArtCase{"references_and_utf8_count_once",
                 svg("<text>" + repeat("&amp;", 250) + repeat("\u00e9", 250) + "</text>"), ""},

@@ -103,7 +103,7 @@ struct FakeRecord {
     int n = 0;
     int saves = 0, sounds = 0, removes = 0, finals = 0;
     bool disposed = false, alive = true;
-    std::vector<InterludeSeen> atFinal;  // one per FINAL_PAGE_FUN call
+    std::vector<InterludeSeen> atFinal;         // one per FINAL_PAGE_FUN call
     std::vector<std::pair<Millis, bool>> dims;  // dimControls calls: when, on or off
 };
 
