@@ -643,7 +643,8 @@ std::vector<std::uint32_t> readPng(const std::string& path, int& w, int& h) {
         const unsigned char* d = cairo_image_surface_get_data(s);
         int stride = cairo_image_surface_get_stride(s);
         px.resize(size_t(w) * size_t(h));
-        for (int y = 0; y < h; ++y) std::memcpy(&px[size_t(y * w)], d + y * stride, size_t(w) * 4);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&px[size_t(y) * size_t(w)], d + y * stride, size_t(w) * 4);
     }
     cairo_surface_destroy(s);
     return px;
@@ -662,7 +663,7 @@ TEST(RenderOutput, WritesAPngThatReadsBackPixelForPixel) {
     ASSERT_EQ(h, 240);
     int differ = 0;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) differ += px[size_t(y * w + x)] != s.raw(x, y);
+        for (int x = 0; x < w; ++x) differ += px[size_t(y) * size_t(w) + size_t(x)] != s.raw(x, y);
     EXPECT_EQ(differ, 0);
     EXPECT_FALSE(s.renderer.writePng("/nonexistent-dir/x.png"));
 }
@@ -701,7 +702,8 @@ TEST(RenderOutput, PngsOfAnySizeReadBackPixelForPixel) {
                 std::uint32_t g = (y * 255) / c.h;
                 std::uint32_t b = y > c.h / 2 ? (seed >> 8) & 0xff : 0x80;  // noise below
                 auto pre = [a](std::uint32_t v) { return (v * a + 127) / 255; };
-                in[size_t(y * words + x)] = a << 24 | pre(r) << 16 | pre(g) << 8 | pre(b);
+                in[size_t(y) * size_t(words) + size_t(x)] =
+                    a << 24 | pre(r) << 16 | pre(g) << 8 | pre(b);
             }
         std::string path = ::testing::TempDir() + "render_sizes.png";
         ASSERT_TRUE(writeFastPng(path, reinterpret_cast<const unsigned char*>(in.data()), c.w, c.h,
@@ -713,7 +715,8 @@ TEST(RenderOutput, PngsOfAnySizeReadBackPixelForPixel) {
         int differ = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                differ += px[size_t(y * w + x)] != in[size_t(y * words + x)];
+                differ += px[size_t(y) * size_t(w) + size_t(x)] !=
+                          in[size_t(y) * size_t(words) + size_t(x)];
         EXPECT_EQ(differ, 0);
     }
     EXPECT_FALSE(writeFastPng(::testing::TempDir() + "render_empty.png", nullptr, 0, 0, 0));

@@ -111,7 +111,7 @@ TEST(LocalStore, AMissingKeyIsAbsentWithoutATraceLine) {
 }
 
 TEST(LocalStore, AStoreThatIsNotAnObjectCountsAsEmpty) {
-    for (Json bad : {Json::array({1, 2}), Json("text"), Json(5), Json(nullptr)}) {
+    for (const Json& bad : {Json::array({1, 2}), Json("text"), Json(5), Json(nullptr)}) {
         MapBackend backend;
         backend.data["S"] = bad;
         std::vector<std::string> trace;
