@@ -162,20 +162,6 @@ bool isWithin(const DisplayObject* o, const DisplayObject* ancestor) {
     return false;
 }
 
-// The runtime's hit test with the input switches of `keep` and its ancestors taken as on:
-// tells where `keep` would be the topmost object if its own chain took input.
-DisplayObject* hitOpening(DisplayObject& o, const DisplayObject* keep, double x, double y) {
-    if (!o.visible()) return nullptr;
-    if (!o.inputEnabled() && !isWithin(keep, &o)) return nullptr;
-    if (Clip* c = o.asClip()) {
-        const auto& kids = c->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            if (DisplayObject* h = hitOpening(**it, keep, x, y)) return h;
-        return nullptr;
-    }
-    return o.containsStagePoint(x, y) ? &o : nullptr;
-}
-
 struct Result {
     bool ok = true;
     std::string reason;
@@ -225,9 +211,10 @@ bool within(const Rect& r, const Rect& outer) {
            r.y + r.h <= outer.y + outer.h;
 }
 
-// The leaves whose stage box meets `area`, topmost first, in the order of Runtime::hitTest
-// (`keep` null) or of hitOpening(keep), so that the first containing a point is what those
-// answer for it.
+// The leaves whose stage box meets `area`, topmost first, in the order of Runtime::hitTest,
+// so that the first containing a point is what it answers for that point. With `keep`, the
+// input switches of `keep` and its ancestors count as on: where `keep` would be the topmost
+// object if its own chain took input.
 void hitLeaves(DisplayObject& o, const DisplayObject* keep, const DisplayObject* target,
                const Rect& area, std::vector<HitLeaf>& out) {
     if (!o.visible()) return;
