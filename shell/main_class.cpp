@@ -370,7 +370,6 @@ void MainClass::showEscaped(Clip& card, int n) {
     mark->setInputEnabled(false);
     mark->addChild(std::make_shared<RectNode>(rt_, "", w, h, 0x2e7d32, 0.92, h / 2));
     TextStyle style;
-    style.text = "Escaped - best " + std::to_string(*best);
     style.size = 15;
     style.bold = true;
     style.color = 0xffffff;
@@ -378,6 +377,8 @@ void MainClass::showEscaped(Clip& card, int n) {
     style.width = w;
     style.height = h - 6;
     auto label = std::make_shared<TextField>(rt_, "best", style);
+    const std::string score = std::to_string(*best);
+    label->setKey("select.escaped_best", "Escaped - best " + score, {{"score", score}});
     label->setPosition(0, 4);
     mark->addChild(label);
     mark->setPosition((204 - w) / 2, 20);
