@@ -43,6 +43,20 @@ from artkit.ui import (
 SHELL = os.path.join(ROOT, "assets", "game", "shell")
 
 
+def courses(rows, length, colour, width):
+    """Masonry courses 20 high across a card's 180 wide picture, each row's joints `length`
+    apart and offset half a block from the row above."""
+    line = '<line x1="%d" y1="%d" x2="%d" y2="%d" stroke="{colour}" stroke-width="{width}"/>'
+    line = line.format(colour=colour, width=width)
+    b = ""
+    for row in range(rows):
+        y = row * 20
+        b += line % (0, y, 180, y)
+        for x in range(-((row % 2) * (length // 2)), 180, length):
+            b += line % (x, y, x, y + 20)
+    return b
+
+
 def tomb_card():
     """Room 3's picture: the tomb, sandstone courses lit by two torches, the great door with
     its sun seal, the sarcophagus before it."""
@@ -51,16 +65,7 @@ def tomb_card():
         '<g clip-path="url(#tc)">'
     )
     b += '<rect width="180" height="150" fill="#c99a5b"/>'
-    for row in range(6):
-        y = row * 20
-        b += '<line x1="0" y1="%d" x2="180" y2="%d" stroke="#8a6436" stroke-width="1.5"/>' % (y, y)
-        for x in range(-((row % 2) * 18), 180, 36):
-            b += '<line x1="%d" y1="%d" x2="%d" y2="%d" stroke="#8a6436" stroke-width="1.5"/>' % (
-                x,
-                y,
-                x,
-                y + 20,
-            )
+    b += courses(6, 36, "#8a6436", "1.5")
     b += (
         '<rect y="112" width="180" height="38" fill="#8a6a44"/>'
         '<rect y="112" width="180" height="5" fill="#6a4a24"/>'
@@ -113,16 +118,7 @@ def watch_card():
         '<g clip-path="url(#wc)">'
     )
     b += '<rect width="180" height="150" fill="#e6dcc4"/>'
-    for row in range(5):
-        y = row * 20
-        b += '<line x1="0" y1="%d" x2="180" y2="%d" stroke="#b8aa8a" stroke-width="1.2"/>' % (y, y)
-        for x in range(-((row % 2) * 20), 180, 40):
-            b += '<line x1="%d" y1="%d" x2="%d" y2="%d" stroke="#b8aa8a" stroke-width="1.2"/>' % (
-                x,
-                y,
-                x,
-                y + 20,
-            )
+    b += courses(5, 40, "#b8aa8a", "1.2")
     b += (
         '<rect y="96" width="180" height="24" fill="#9a3a30"/>'
         '<rect y="96" width="180" height="3" fill="#6e241e"/>'

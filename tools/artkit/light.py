@@ -175,6 +175,14 @@ def _pattern(pid, w, h, body):
     )
 
 
+def _specks(dots):
+    """Specks of a material's pattern: (x, y, radius, colour, opacity) each."""
+    return "".join(
+        '<circle cx="%d" cy="%d" r="%s" fill="%s" fill-opacity="%s"/>' % (x, y, f(r), c, f(o))
+        for x, y, r, c, o in dots
+    )
+
+
 # Material patterns: marks in black or white at low opacity, so the base colour under them
 # stays the material's colour. Tiles are sized so their repeat does not catch the eye.
 _WOOD = _pattern(
@@ -198,9 +206,8 @@ _STONE = _pattern(
     "qk_stone",
     96,
     64,
-    "".join(
-        '<circle cx="%d" cy="%d" r="%s" fill="%s" fill-opacity="%s"/>' % (x, y, f(r), c, f(o))
-        for x, y, r, c, o in (
+    _specks(
+        (
             (8, 9, 1.6, "#000", 0.2),
             (30, 21, 1.1, "#fff", 0.22),
             (52, 6, 2.2, "#000", 0.12),
@@ -222,9 +229,8 @@ _PLASTER = _pattern(
     "qk_plaster",
     72,
     72,
-    "".join(
-        '<circle cx="%d" cy="%d" r="%s" fill="%s" fill-opacity="%s"/>' % (x, y, f(r), c, f(o))
-        for x, y, r, c, o in (
+    _specks(
+        (
             (6, 10, 9, "#fff", 0.025),
             (40, 26, 12, "#000", 0.02),
             (60, 58, 10, "#fff", 0.025),
