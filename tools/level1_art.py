@@ -67,24 +67,29 @@ from artkit.pieces import (
     Looks,
     Obj,
     box_obj,
-    die_face,
-    digit_face,
-    dial_clip,
     door_back,
     door_obj,  # noqa: E402
     drawer_obj,
     frame_kit,
-    gauge_face,
-    lever_face,
     look_badge,
     make_look_badge,
     padlock,
-    peg_face,
     punch_grid,
     shelf,
-    switch_face,
     table,
 )
+from artkit.kinds.dial_lock import (  # noqa: E402
+    button_clip,
+    dial_clip,
+    dial_zoom,
+    die_face,
+    digit_face,
+    gauge_face,
+    lever_face,
+    peg_face,
+    switch_face,
+)
+from artkit.kinds.sequence_pad import pad_clip  # noqa: E402
 from artkit.preview import finish, preview_items, preview_pages, preview_scene  # noqa: E402
 from artkit.svg import (
     circ,
@@ -106,7 +111,6 @@ from artkit.svg import (
 from artkit.timeline import A, C, K, R  # noqa: E402
 from artkit.zoom import (
     St,
-    dial_zoom,
     hit,
     make_item_clips,
     obj,
@@ -600,58 +604,37 @@ def make_dials():
     dial_clip("L1_Peg", LEVEL.wrap("1.4"), lambda k: peg_face(k == 2), 60, 60, "l1_peg")
     dial_clip("L1_Switch", LEVEL.wrap("3.5"), lambda k: switch_face(k == 2), 54, 90, "l1_switch")
     # Buttons of 2.8: frame 2 once the console has opened.
-    art(
-        "l1_btn_1",
+    button_clip(
+        "L1_Btn",
+        "l1_btn",
         60,
         60,
         circ(30, 30, 27, "#2b241d", LINE, 2)
         + circ(30, 30, 20, RED, LINE, 2)
         + circ(25, 24, 6, "#ee8c80", None),
-    )
-    art(
-        "l1_btn_2",
-        60,
-        60,
         circ(30, 30, 27, "#2b241d", LINE, 2)
         + circ(30, 30, 20, GREEN, LINE, 2)
         + circ(25, 24, 6, "#9be0a8", None),
     )
-    clip("L1_Btn", 2, children=[A("l1_btn_1", frames=1), A("l1_btn_2", frames=2)])
-    SIZES["L1_Btn"] = (60, 60, 0, 0)
     # The pads of 3.6: a stone tile with a symbol; frame 2 once the pad has opened.
     for k in range(1, LEVEL.dials("3.6") + 1):
-        art(
-            "l1_pad%d_1" % k,
+        pad_clip(
+            "L1_Pad%d" % k,
+            "l1_pad%d" % k,
             84,
             84,
             rect(3, 3, 78, 78, "#5d6168", LINE, 3, rx=10)
             + rect(9, 9, 66, 66, "#2d3440", LINE, 2, rx=8)
             + g(pad_symbol(k, 24), 42, 42),
-        )
-        art(
-            "l1_pad%d_2" % k,
-            84,
-            84,
             rect(3, 3, 78, 78, "#5d6168", LINE, 3, rx=10)
             + rect(9, 9, 66, 66, "#3a4a3a", LINE, 2, rx=8)
             + g(pad_symbol(k, 24), 42, 42, extra=' opacity="0.5"'),
         )
-        clip(
-            "L1_Pad%d" % k,
-            2,
-            children=[A("l1_pad%d_1" % k, frames=1), A("l1_pad%d_2" % k, frames=2)],
-        )
-        SIZES["L1_Pad%d" % k] = (84, 84, 0, 0)
     # The bells of 4.7, each with the mark the music roll uses for it.
     for k in range(1, LEVEL.dials("4.7") + 1):
-        for fr in (1, 2):
-            art("l1_bell%d_%d" % (k, fr), 110, 130, bell_body(k, fr == 2))
-        clip(
-            "L1_Bell%d" % k,
-            2,
-            children=[A("l1_bell%d_1" % k, frames=1), A("l1_bell%d_2" % k, frames=2)],
+        pad_clip(
+            "L1_Bell%d" % k, "l1_bell%d" % k, 110, 130, bell_body(k, False), bell_body(k, True)
         )
-        SIZES["L1_Bell%d" % k] = (110, 130, 0, 0)
 
 
 BELL = {1: (RED, 1), 2: (YELLOW, 2), 3: (BLUE, 3)}  # colour, shape of the mark (SHAPES 1..3)

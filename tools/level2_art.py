@@ -54,11 +54,12 @@ from artkit.pieces import (
     Looks,
     box_dress,
     Obj,
-    dial_clip,
     door_obj,
     drawer_obj,
     make_look_badge,
 )  # noqa: E402
+from artkit.kinds.dial_lock import dial_clip  # noqa: E402
+from artkit.kinds.sequence_pad import pad_clip  # noqa: E402
 from artkit.preview import finish  # noqa: E402
 from artkit.svg import (
     circ,
@@ -880,29 +881,15 @@ def make_dials():
     dial_clip(clip_name("Tile"), 3, lambda k: tile_face(k == 2), 70, 70, art_name("tile"))
     # The pads of the sea chest, 3.1: a brass button with its symbol (the child aa).
     for k in range(1, 5):
-        art(
-            art_name("pad%d_1" % k),
+        pad_clip(
+            clip_name("Pad%d" % k),
+            art_name("pad%d" % k),
             96,
             96,
             circ(48, 48, 44, COPPER, LINE, 3) + circ(48, 48, 36, "#f4ecd8", LINE, 2),
-        )
-        art(
-            art_name("pad%d_2" % k),
-            96,
-            96,
             circ(48, 48, 44, COPPER_D, LINE, 3) + circ(48, 48, 36, "#cfc6b0", LINE, 2),
+            [("aa", 60, 60, g(sea_symbol(k, 24), 30, 30), 18, 18)],
         )
-        art(art_name("pad%d_aa" % k), 60, 60, g(sea_symbol(k, 24), 30, 30))
-        name = clip(
-            clip_name("Pad%d" % k),
-            2,
-            children=[
-                A(art_name("pad%d_1" % k), frames=1),
-                A(art_name("pad%d_2" % k), frames=2),
-                A(art_name("pad%d_aa" % k), 18, 18, n="aa"),
-            ],
-        )
-        SIZES[name] = (96, 96, 0, 0)
     # The telegraph's two keys, 1.1: a round key for the dot, a long bar for the dash.
     for k in (1, 2):
         w = KEY_W[k]

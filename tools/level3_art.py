@@ -24,7 +24,6 @@ from artkit.levelfile import check_art, load  # noqa: E402
 from artkit.library import (
     PROPS,
     ROOT,
-    SIZES,
     art,
     begin,
     clip,
@@ -42,7 +41,10 @@ from artkit.light import (
     symbolic,
     texture,
 )  # noqa: E402
-from artkit.pieces import dial_clip, make_look_badge  # noqa: E402
+from artkit.kinds.dial_lock import dial_clip  # noqa: E402
+from artkit.kinds.order_panel import button_clip  # noqa: E402
+from artkit.kinds.sliding import tile_clip  # noqa: E402
+from artkit.pieces import make_look_badge  # noqa: E402
 from artkit.preview import (
     SCENE_MOCK,
     finish,
@@ -773,28 +775,18 @@ def make_dials():
     )
     # The panel's buttons: a carved stone that sinks (frame 2) once pressed.
     for k in range(1, 7):
-        art(
-            "l3_btn%d_1" % k,
+        button_clip(
+            "L3_Btn%d" % k,
+            "l3_btn%d" % k,
             84,
             84,
             rect(3, 3, 78, 78, SAND_L, LINE, 3, rx=10)
             + rect(10, 10, 64, 64, "#d8b070", LINE, 2, rx=8)
             + g(animal(k, 26), 42, 42),
-        )
-        art(
-            "l3_btn%d_2" % k,
-            84,
-            84,
             rect(3, 3, 78, 78, SAND_D, LINE, 3, rx=10)
             + rect(10, 12, 64, 64, "#b08850", LINE, 2, rx=8)
             + g(animal(k, 24, "#5a3a18"), 42, 44),
         )
-        clip(
-            "L3_Btn%d" % k,
-            2,
-            children=[A("l3_btn%d_1" % k, frames=1), A("l3_btn%d_2" % k, frames=2)],
-        )
-        SIZES["L3_Btn%d" % k] = (84, 84, 0, 0)
 
 
 # ----------------------------------------------------------------------------- the mosaic
@@ -845,20 +837,7 @@ def mosaic_picture():
 def make_tiles():
     doc("kit")
     pic = mosaic_picture()
-    ch = []
-    for p in range(6):
-        fr = MOSAIC_GOAL[p]
-        x, y = (p % 3) * TILE, (p // 3) * TILE
-        art(
-            "l3_tile%d" % fr,
-            TS,
-            TS,
-            g(pic, -x - GAP / 2, -y - GAP / 2) + rect(1.5, 1.5, TS - 3, TS - 3, None, "#5a3a18", 3),
-        )
-    for fr in range(1, 7):
-        ch.append(A("l3_tile%d" % fr, frames=fr))
-    clip("L3_Tile", 6, children=ch)
-    SIZES["L3_Tile"] = (TS, TS, 0, 0)
+    tile_clip("L3_Tile", "l3_tile", pic, MOSAIC_GOAL, TILE, GAP, 3, "#5a3a18")
     art(
         "l3_mosaic_whole",
         TILE * 3,

@@ -6,8 +6,9 @@
     timeline   children of clips (A, C, R, K; place_art, place_clip, place_text)
     textfield  text fields that show a catalogue text (say) in the player's language
     library    the library being drawn: begin, doc, art, clip, write_library
-    pieces     dial faces, containers that open, padlocks, frames, the look-closer badge
-    zoom       zoom shots (St, zoom, dial_zoom, target_zoom), scene clips, item clips
+    pieces     containers that open, padlocks, frames, furniture, the look-closer badge
+    zoom       zoom shots (St, zoom, target_zoom), scene clips, item clips
+    kinds      one module per puzzle kind: its pieces (dials, pads, buttons, tiles)
     layout     where the level clip puts its controls
     levelclip  the level clip around a level's scenes (tools/levelkit.py)
     checks     layout checks of a level's presses

@@ -14,6 +14,7 @@ LEVEL) writes the library with the level clip the file describes.
 import importlib.util
 import os
 
+from .kinds import kind as puzzle_kind
 from .levelclip import build as build_levelclip
 from .library import CLIPS_ALL, CLOSES, SCENES, write_library
 
@@ -43,7 +44,7 @@ class LevelFile:
         return cu if isinstance(cu, dict) else {}
 
     def lock(self, key):
-        """(kind, parameters) of the lock of zoom shot `key`: "dial_lock" or "sequence_pad"."""
+        """(kind, parameters) of the lock of zoom shot `key` (a kind of kinds.KINDS)."""
         lock = self._close_up(key).get("lock")
         if not lock:
             raise KeyError("%s: zoom shot %s has no lock" % (self.path, key))
@@ -53,12 +54,12 @@ class LevelFile:
     def solution(self, key):
         """The answer of the lock of `key`: each dial's symbol, or the pads in order."""
         kind, params = self.lock(key)
-        return list(params["solution"] if kind == "dial_lock" else params["order"])
+        return puzzle_kind(kind).answer(params)
 
     def dials(self, key):
         """How many dials (or pads) the lock of `key` has."""
         kind, params = self.lock(key)
-        return params["dials"] if kind == "dial_lock" else params["pads"]
+        return puzzle_kind(kind).parts(params)
 
     def wrap(self, key):
         """The wrap frame of the dials of `key`: one more than their symbols."""
@@ -184,20 +185,13 @@ def check_art(level):
             for c in (sub.ch if sub else [])
             if c.get("name", "")[:1] in "cm" and c.get("name", "")[1:].isdigit()
         ]
-        want = params["dials"] if kind == "dial_lock" else params["pads"]
-        if kind == "dial_lock" and params.get("with_buttons"):
-            dials = [c for c in dials if c["name"].startswith("m")]
+        k = puzzle_kind(kind)
+        dials = k.drawn_parts(dials, params) if hasattr(k, "drawn_parts") else dials
+        want = k.parts(params)
         if len(dials) != want:
             faults.append(
-                "%s: %d %s drawn, the level file has %d"
-                % (key, len(dials), "dials" if kind == "dial_lock" else "pads", want)
+                "%s: %d %s drawn, the level file has %d" % (key, len(dials), k.PARTS, want)
             )
-        if kind == "dial_lock":
-            for c in dials:
-                frames = CLIPS_ALL.get(c.get("clip"), {}).get("frames")
-                if frames is not None and frames != params["wrap"]:
-                    faults.append(
-                        "%s: dial %s has %d frames, the level file's wrap is %d"
-                        % (key, c["name"], frames, params["wrap"])
-                    )
+        if hasattr(k, "part_faults"):
+            faults += k.part_faults(key, dials, params, CLIPS_ALL)
     return faults

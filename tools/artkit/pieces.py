@@ -1,16 +1,14 @@
 """The kit's pieces: dial faces, containers that open (chests, doors, drawers), padlocks,
-frames, furniture and the look-closer badge.
+frames, furniture and the look-closer badge (the puzzle kinds' own pieces are in kinds/).
 
 Containers are objects with a closed and an open look, in close-up size and (scaled by
 `vs`) in the room view; see Obj and Looks. Their art is named <level>_<prefix>_<look>
 (e.g. "l1_s1z5_closed", "l1_s1z5_open_v").
 """
-from .library import SIZES, art, art_name, clip
+from .library import art, art_name
 from .palette import (
     BRASS,
     BRASS_D,
-    BRASS_L,
-    GREEN,
     INK,
     IRON,
     IRON_D,
@@ -18,36 +16,17 @@ from .palette import (
     LINE,
     PAPER,
     PAPER_D,
-    RED,
     WOOD,
     WOOD_D,
     WOOD_L,
-    YELLOW,
 )
 from .light import ROOM, lit, symbolic
-from .svg import circ, f, g, glow, line, path, poly, rect, rivet, text
+from .svg import circ, f, g, glow, line, path, poly, rect, rivet
 from .timeline import A, K
 
 # Symbols for words too small to read in the room, by word (see light.symbolic); a level
 # sets its own.
 ICONS = {}
-
-DIE_PIPS = {
-    1: [(0, 0)],
-    2: [(-1, -1), (1, 1)],
-    3: [(-1, -1), (0, 0), (1, 1)],
-    4: [(-1, -1), (1, -1), (-1, 1), (1, 1)],
-    5: [(-1, -1), (1, -1), (0, 0), (-1, 1), (1, 1)],
-    6: [(-1, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (1, 1)],
-}
-
-
-def die_face(cx, cy, s, n, fill="#fbf6e9", pip=INK, sw=2, pip_r=0.09):
-    """A die showing n, s wide, centred; pips of radius pip_r * s."""
-    b = rect(cx - s / 2, cy - s / 2, s, s, fill, LINE, sw, rx=s * 0.18)
-    for px, py in DIE_PIPS[n]:
-        b += circ(cx + px * s * 0.27, cy + py * s * 0.27, s * pip_r, pip, None)
-    return b
 
 
 def punch_grid(x, y, w, h, holes, cols=4, rows=3, hole_fill=INK, paper=PAPER):
@@ -62,76 +41,6 @@ def punch_grid(x, y, w, h, holes, cols=4, rows=3, hole_fill=INK, paper=PAPER):
             b += circ(cx, cy, r, hole_fill, LINE, 1.5)
         else:
             b += circ(cx, cy, r, "none", PAPER_D, 1.5, ' stroke-dasharray="3 2"')
-    return b
-
-
-# ----------------------------------------------------------------------------- dials and pads
-# A dial is a clip with one frame per symbol; frame W (the wrap frame) repeats frame 1
-# because a dial passes through it on the press after its last symbol.
-
-
-def digit_face(d, w=60, h=84):
-    """A number wheel showing the digit d."""
-    return (
-        rect(2, 2, w - 4, h - 4, "#1d1a17", LINE, 3, rx=8)
-        + rect(8, 10, w - 16, h - 20, "#f4ecd6", LINE, 2, rx=5)
-        + line(8, h / 2, w - 8, h / 2, "#d8ccae", 1)
-        + text(w / 2, h / 2 + 14, str(d), 40, INK)
-    )
-
-
-def gauge_face(level, w=60, h=130, lit=True):
-    """A bar display of eight cells; `level` cells are lit from the bottom."""
-    b = rect(2, 2, w - 4, h - 4, "#1d1a17", LINE, 3, rx=6)
-    for i in range(8):
-        on = lit and i < level
-        col = (GREEN if i < 5 else (YELLOW if i < 7 else RED)) if on else "#3b3f3a"
-        b += rect(10, h - 18 - (i + 1) * 13.2, w - 20, 10.5, col, None, 0, rx=2)
-    return b
-
-
-def dial_clip(name, wrap, face, w, h, art_prefix):
-    """The dial clip `name`, w x h: one frame per symbol 1..wrap-1 (its art
-    <art_prefix>_<symbol> drawn by face(symbol)), frame `wrap` showing symbol 1 again."""
-    SIZES[name] = (w, h, 0, 0)
-    ch = []
-    for sym in range(1, wrap):
-        art("%s_%d" % (art_prefix, sym), w, h, face(sym))
-    for fr in range(1, wrap + 1):
-        sym = fr if fr < wrap else 1
-        ch.append(A("%s_%d" % (art_prefix, sym), frames=fr))
-    return clip(name, wrap, children=ch)
-
-
-def lever_face(up):
-    """A lever 44 x 100 in its slot: up (green knob) or down (red)."""
-    b = rect(8, 4, 28, 92, "#2b241d", LINE, 2, rx=10) + rect(
-        17, 12, 10, 76, "#120e0a", None, 0, rx=4
-    )
-    y = 22 if up else 78
-    b += (
-        line(22, 50, 22, y, IRON_L, 6)
-        + circ(22, y, 11, GREEN if up else RED, LINE, 2)
-        + circ(22, 50, 5, IRON, LINE, 1.5)
-    )
-    return b
-
-
-def peg_face(filled):
-    """A peg hole 60 x 60, empty or with a brass peg in it."""
-    b = circ(30, 30, 26, WOOD_D, LINE, 2) + circ(30, 30, 15, "#1a120b", LINE, 2)
-    if filled:
-        b += circ(30, 30, 17, BRASS, LINE, 2) + circ(26, 26, 6, BRASS_L, None)
-    return b
-
-
-def switch_face(on):
-    """A toggle switch 54 x 90 under its lamp, on or off."""
-    b = circ(27, 14, 11, "#ffe27a" if on else "#4a4538", LINE, 2)
-    if on:
-        b += circ(27, 14, 5, "#fffbe0", None)
-    b += rect(9, 30, 36, 56, "#2c2a27", LINE, 2, rx=5)
-    b += rect(17, 36 if on else 58, 20, 22, IRON_L if on else IRON, LINE, 2, rx=3)
     return b
 
 

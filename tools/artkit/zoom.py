@@ -2,17 +2,16 @@
 
 A zoom clip m<k> sits at (0, 0) of its scene clip: frame 1 ("a1") holds the scene-view
 sub-clip m<k>_2 at the spot, frame 2 ("a2") the close-up m<k>_1, which covers the stage.
-The close-up's states are St objects; dial_zoom and target_zoom build the two common
-kinds (a lock with dials, a target waiting for an item) around a container of pieces.py.
+The close-up's states are St objects; target_zoom builds a target waiting for an item
+around a container of pieces.py (a lock with dials is kinds.dial_lock.dial_zoom).
 
 Names: zoom shot s.k is the clip <L>_S<s>Z<k>, its view <L>_S<s>Z<k>_View and its close-up
 <L>_S<s>Z<k>_Close; item N lying somewhere is <L>_Obj<N> (see make_item_clips); a
 close-up's backdrop defaults to the art <l>_cu_wall, which the level draws.
 """
 from .layout import CU_DY
-from .library import BADGES, CLOSES, PROPS, SCENES, SIZES, VIEWS, art, art_name, clip, clip_name
+from .library import CLOSES, PROPS, SCENES, SIZES, VIEWS, art, art_name, clip, clip_name
 from .light import ROOM, spot_shadow
-from .pieces import LOOK_R
 from .timeline import A, C, R
 
 
@@ -129,69 +128,6 @@ def hit(name, x, y, w, h):
     """An invisible press area; at least 40 x 40 so a fingertip finds it."""
     assert w >= 40 and h >= 40, (name, w, h)
     return R(w, h, name, x, y)
-
-
-def dial_zoom(
-    s,
-    k,
-    o,
-    at,
-    vpos,
-    lock_art,
-    dials,
-    item,
-    item_at,
-    n_anim=8,
-    view_item_scale=0.5,
-    backdrop=None,
-    click_area=None,
-    extra_open=(),
-    extra_closed=(),
-    lock_at=(0, 0),
-    extra_anim=(),
-    badge_left=False,
-):
-    """Waiting for a press (a1) -> dial sub-view (a2) -> opening (a3, passing) -> open with the
-    item (a4). The waiting state carries the look-closer badge on the top right (or left)
-    corner of its press area, which grows to take it in; the badge lies under `clickmc`, so
-    the first tap reads as "look closer".
-
-    o: the container (pieces.Obj or Looks) drawn with its top-left at `at` in the close-up
-    and at `vpos` in the room; lock_art: the dial sub-view's art at `lock_at`; dials: its
-    children (c1.., m1..); item: the item found inside (None: nothing) at item_at in the
-    object; click_area: (x, y, w, h) in the object, by default all of it."""
-    x, y = at
-    vs = o.vs
-    cx, cy, cw, ch = click_area or (0, 0, o.w, o.h)
-    ix, iy = item_at
-    bx, by = (x + cx - 6 if badge_left else x + cx + cw + 6), y + cy - 6
-    badge_rect = (bx - LOOK_R, by - LOOK_R, 2 * LOOK_R, 2 * LOOK_R)
-    left, right = min(x + cx, bx - LOOK_R), max(x + cx + cw, bx + LOOK_R)
-    press = (left, by - LOOK_R, right - left, y + cy + ch - (by - LOOK_R))
-    BADGES[(s, k)] = (badge_rect, press)
-    states = [
-        St(
-            "a1",
-            1,
-            [o.closed(x, y)]
-            + list(extra_closed)
-            + [A(art_name("look"), bx, by), hit("clickmc", *press)],
-        ),
-        St("a2", 1, [A(lock_art, lock_at[0], lock_at[1])] + dials),
-        St("a3", n_anim, o.anim(x, y, n_anim) + list(extra_open) + list(extra_anim), stop=False),
-        St(
-            "a4",
-            1,
-            [o.open(x, y)] + list(extra_open) + ([obj(item, x + ix, y + iy)] if item else []),
-        ),
-    ]
-    views = [
-        [o.view("closed")],
-        [o.view("open")] + ([obj(item, ix * vs, iy * vs, view_item_scale)] if item else []),
-    ]
-    if not getattr(o, "flush", False):
-        PROPS.setdefault(s, []).append((vpos[0], vpos[1], o.w * vs, o.h * vs))
-    return zoom(s, k, vpos, (o.w * vs, o.h * vs), views, states, backdrop or art_name("cu_wall"))
 
 
 def target_zoom(
