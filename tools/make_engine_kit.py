@@ -95,29 +95,47 @@ def hud_button(body):
 SPEAKER = '<path d="M11,18 L18,18 L26,11 L26,35 L18,28 L11,28 Z" fill="%s"/>' % CREAM
 
 
-def wall_plan(n, k, r=9.5):
-    """The plan of a room of n walls, wall k (1 at the top, then clockwise) marked."""
-    pts = [
-        (
-            11 + r * math.cos(math.radians(-90 - 180.0 / n + i * 360.0 / n)),
-            11 + r * math.sin(math.radians(-90 - 180.0 / n + i * 360.0 / n)),
-        )
-        for i in range(n + 1)
-    ]
-    if n == 4:  # a square room reads better square than as a diamond
-        pts = [(2, 2), (20, 2), (20, 20), (2, 20), (2, 2)]
+def wall_plan(n, k, r=9.2):
+    """The plan of a room of n walls seen from above, wall k (1 at the top, then clockwise)
+    the one in view: a ring of n arcs, one per wall, and the player a dot in the middle
+    whose cone of sight opens onto the arc in view, as a map shows which way one faces (a
+    polygon with one bold side reads as a badge or a counter at phone size)."""
+
+    def at(deg, rr):
+        return 11 + rr * math.cos(math.radians(deg)), 11 + rr * math.sin(math.radians(deg))
+
+    span = 360.0 / n
+    gap = min(14.0, span * 0.18)  # the walls apart at the corners
     b = ""
     for i in range(n):
-        (x1, y1), (x2, y2) = pts[i], pts[i + 1]
-        # the walls apart at the corners, so the plan does not read as a door's frame
-        gx, gy = (x2 - x1) * 0.16, (y2 - y1) * 0.16
-        x1, y1, x2, y2 = x1 + gx, y1 + gy, x2 - gx, y2 - gy
-        on = i + 1 == k
-        b += (
-            '<line x1="%.2f" y1="%.2f" x2="%.2f" y2="%.2f" stroke="%s" stroke-width="%s" '
-            'stroke-linecap="round"/>' % (x1, y1, x2, y2, AMBER if on else MIST, 4 if on else 1.8)
-        )
-    return b + '<circle cx="11" cy="11" r="2.4" fill="%s"/>' % AMBER
+        a0 = -90 - span / 2 + i * span + gap / 2
+        a1 = a0 + span - gap
+        (x0, y0), (x1, y1) = at(a0, r), at(a1, r)
+        arc = "M%.2f,%.2f A%.2f,%.2f 0 0 1 %.2f,%.2f" % (x0, y0, r, r, x1, y1)
+        if i + 1 == k:
+            b = (
+                '<path d="M11,11 L%.2f,%.2f %s Z" fill="%s" fill-opacity="0.5"/>'
+                % (x0, y0, arc[arc.index("A") :], AMBER)
+            ) + b
+            b += (
+                '<path d="%s" fill="none" stroke="%s" stroke-width="3.6" stroke-linecap="round"/>'
+                % (
+                    arc,
+                    AMBER,
+                )
+            )
+        else:
+            b += (
+                '<path d="%s" fill="none" stroke="%s" stroke-width="1.5" stroke-linecap="round"/>'
+                % (
+                    arc,
+                    MIST,
+                )
+            )
+    return b + '<circle cx="11" cy="11" r="2.6" fill="%s" stroke="%s" stroke-width="1"/>' % (
+        CREAM,
+        INK,
+    )
 
 
 def make_art():
@@ -165,8 +183,8 @@ def make_art():
         % (INK, SLATE, SLATE, SLATE, SLATE, AMBER, AMBER, star_path(160, 24, 10, 4.2), AMBER),
     )
     # Which wall is in view, beside its number: the room seen from above, one side per
-    # wall in the order the right arrow turns, the side in view bold and amber, the player
-    # a dot in the middle.
+    # wall in the order the right arrow turns, the player a dot in the middle facing the
+    # wall in view.
     for n in range(2, 7):
         for k in range(1, n + 1):
             art("kit_wall_plan%d_%d" % (n, k), 22, 22, wall_plan(n, k))
