@@ -40,6 +40,7 @@ from artkit.light import (
     set_light,
     symbolic,
     texture,
+    wall_shadow,
 )  # noqa: E402
 from artkit.kinds.dial_lock import dial_clip  # noqa: E402
 from artkit.kinds.order_panel import button_clip  # noqa: E402
@@ -327,20 +328,44 @@ def amphora(cx, cy, col="#b0643a"):
 
 
 def basket(cx, cy):
-    """A reed basket of offerings on the floor."""
+    """A reed basket of offerings on the floor, in the dull tones of old reed and dried
+    fruit (decor: nothing about it asks for a tap)."""
     b = contact_shadow(cx - 34, cy, 68)
-    b += poly(
-        [(cx - 34, cy - 34), (cx + 34, cy - 34), (cx + 26, cy), (cx - 26, cy)], "#c8a060", LINE, 2.5
+    d = "M%s %s L%s %s L%s %s L%s %s Z" % (
+        f(cx - 34),
+        f(cy - 34),
+        f(cx + 34),
+        f(cy - 34),
+        f(cx + 26),
+        f(cy),
+        f(cx - 26),
+        f(cy),
     )
+    b += path(d, "#9c8058", LINE, 2.5) + path(d, "url(#qk_shade)", None)
     b += "".join(
-        line(cx - 30 + i * 8, cy - 32, cx - 24 + i * 6.2, cy - 2, "#9a7440", 1.5) for i in range(9)
+        line(cx - 30 + i * 8, cy - 32, cx - 24 + i * 6.2, cy - 2, "#7a6040", 1.5) for i in range(9)
     )
     b += (
-        circ(cx - 12, cy - 40, 9, "#7a3a5a", LINE, 1.5)
-        + circ(cx + 4, cy - 42, 9, "#7a3a5a", LINE, 1.5)
-        + ell(cx + 18, cy - 38, 10, 6, "#d8c070", LINE, 1.5)
+        circ(cx - 12, cy - 40, 9, "#5e4048", LINE, 1.5)
+        + circ(cx + 4, cy - 42, 9, "#5e4048", LINE, 1.5)
+        + ell(cx + 18, cy - 38, 10, 6, "#a89060", LINE, 1.5)
     )
     return b + ell(cx, cy - 34, 34, 5, None, LINE, 2.5)
+
+
+# Decor stands back at the wall's foot, smaller than the spots beside it, and says where it
+# stands so the layout check keeps the spots clear of it. Its extent about (cx, foot) at
+# scale 1: half its width, its height.
+DECOR_SIZE = {"amphora": (30, 84), "basket": (34, 51)}
+
+
+def set_back(kind, cx, s, *args):
+    """(drawing, rect) of decor `kind` standing at the back wall's foot at cx, scaled s."""
+    draw = {"amphora": amphora, "basket": basket}[kind]
+    hw, h = DECOR_SIZE[kind]
+    foot = FLOOR_Y + 2
+    rect_ = (cx - hw * s, foot - h * s, 2 * hw * s, h * s)
+    return g(draw(0, 0, *args), cx, foot, s=s), rect_
 
 
 def rope_tie(cx, cy):
@@ -394,10 +419,20 @@ def vignette(gid, strength=0.5):
 
 
 def torch(x, y, gid):
+    """A torch fixed to the wall: its iron plate riveted flush to the stone, the arm and
+    cup holding the stick, the flame, and the wide soft light it throws on the wall (the
+    room's light, not a glow of its own that would ask for a tap)."""
+    plate = (
+        wall_shadow(x - 9, y + 14, 18, 40, rx=3, d=4, alpha=0.25)
+        + rect(x - 9, y + 14, 18, 40, UMBER, LINE, 2, rx=3)
+        + circ(x, y + 20, 2.2, STONE_D, None)
+        + circ(x, y + 48, 2.2, STONE_D, None)
+    )
     return (
-        glow(x, y - 10, 70, "#ffcf6a", 0.55, gid)
-        + rect(x - 5, y, 10, 40, WOOD_D, LINE, 2)
-        + rect(x - 12, y + 36, 24, 8, BRONZE, LINE, 2, rx=2)
+        glow(x, y - 6, 120, "#ffcf6a", 0.26, gid)
+        + plate
+        + rect(x - 4, y, 8, 36, WOOD_D, LINE, 2)
+        + path("M%s %s h22 l-4 8 h-14 z" % (f(x - 11), f(y + 30)), BRONZE_D, LINE, 2)
         + path(
             "M%s %s Q%s %s %s %s Q%s %s %s %s Q%s %s %s %s Z"
             % (
@@ -1657,9 +1692,11 @@ def make_scene1():
         glow(165, 125, 60, "#ffd27a", 0.6, "lampv") + g(flame, 88, 88, s=0.32),
     )
     clip("L3_LampMc", 2, {"a1": 1, "a2": 2}, [A("l3_s1z3_lit_v", frames=2)], stops=[1, 2])
+    jar, jar_at = set_back("amphora", 588, 0.54, "#8a5a40")
     scene(
         1,
-        room(decor + amphora(690, 462), torches=((330, 150), (560, 150))),
+        room(decor + jar, torches=((330, 150), (560, 150))),
+        decor=[jar_at],
         under=[
             C("L3_Door", "m10"),
             C("L3_Seal", "m9"),
@@ -2021,7 +2058,8 @@ def make_scene2():
     )
 
     decor = rect(400, 60, 210, 8, SAND_L, LINE, 2) + rect(600, 82, 130, 6, SAND_L, LINE, 2)
-    scene(2, room(decor + amphora(140, 462, "#9a5a34"), torches=((230, 110), (600, 210)), seed=5))
+    jar, jar_at = set_back("amphora", 690, 0.72, "#86583a")
+    scene(2, room(decor + jar, torches=((230, 110), (598, 262)), seed=5), decor=[jar_at])
 
 
 # ----------------------------------------------------------------------------- scene 3
@@ -2339,7 +2377,10 @@ def make_scene3():
     zoom(3, 7, (130, 90), (w * 0.34, h * 0.34), views, states, "l3_cu_wall")
 
     decor = rect(100, 70, 160, 8, SAND_L, LINE, 2)
-    scene(3, room(decor + basket(690, 462), torches=((390, 110), (700, 150)), seed=9))
+    offerings, offerings_at = set_back("basket", 735, 0.6)
+    scene(
+        3, room(decor + offerings, torches=((399, 110), (700, 150)), seed=9), decor=[offerings_at]
+    )
 
 
 # ----------------------------------------------------------------------------- window pages

@@ -23,7 +23,7 @@ import math
 import re
 import xml.etree.ElementTree as ET
 
-from .library import BADGES, CLIPS_ALL, CLOSES, SCENES, SIZES, SVGS, clip_name
+from .library import BADGES, CLIPS_ALL, CLOSES, DECOR, SCENES, SIZES, SVGS, clip_name
 
 # Text on the stage at least this tall (the height of its capitals and digits, in stage
 # units): 9 dp on a phone 360 dp tall. Anything smaller is a symbol instead. CAP is the
@@ -243,6 +243,9 @@ def check_layout(pages=()):
             for k2, _, pos2, size2 in zs:
                 if k2 > k and overlaps(r, (pos2[0], pos2[1], size2[0], size2[1])):
                     faults.append("scene %d spots %d and %d overlap" % (s, k, k2))
+            for d in DECOR.get(s, ()):
+                if overlaps(r, d):
+                    faults.append("scene %d spot %d overlaps the decor at %s" % (s, k, d))
     for (s, k), (b, area) in BADGES.items():
         if not (
             area[0] <= b[0]

@@ -31,12 +31,15 @@ SIZES = {}  # clip -> (w, h, origin x, origin y): what a press can land on
 # scene view, its close-up and its look-closer badge.
 SCENES, VIEWS, CLOSES, BADGES = {}, {}, {}, {}
 PROPS = {}  # scene -> [(x, y, w, h)] of the containers its zoom shots show, which cast shadows
+# scene -> [(x, y, w, h)] of the decor drawn in its room: nothing to press, so no spot may
+# stand over it (one of the two would hide the other, the wrong way round in depth)
+DECOR = {}
 
 
 def begin(art_prefix, clip_prefix, first_doc="kit"):
     """Starts a new library: art names the kit makes start with art_prefix + "_", clip
     names with clip_prefix + "_" (e.g. "l2", "L2")."""
-    for reg in (DOCS, SVGS, CLIPS_ALL, SIZES, SCENES, VIEWS, CLOSES, BADGES, PROPS):
+    for reg in (DOCS, SVGS, CLIPS_ALL, SIZES, SCENES, VIEWS, CLOSES, BADGES, PROPS, DECOR):
         reg.clear()
     unset_light()
     PREFIX["art"], PREFIX["clip"] = art_prefix, clip_prefix

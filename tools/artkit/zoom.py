@@ -10,7 +10,7 @@ Names: zoom shot s.k is the clip <L>_S<s>Z<k>, its view <L>_S<s>Z<k>_View and it
 close-up's backdrop defaults to the art <l>_cu_wall, which the level draws.
 """
 from .layout import CU_DY
-from .library import CLOSES, PROPS, SCENES, SIZES, VIEWS, art, art_name, clip, clip_name
+from .library import CLOSES, DECOR, PROPS, SCENES, SIZES, VIEWS, art, art_name, clip, clip_name
 from .light import ROOM, spot_shadow
 from .timeline import A, C, R
 
@@ -177,11 +177,14 @@ def target_zoom(
     return zoom(s, k, vpos, (o.w * vs, o.h * vs), views, states, backdrop or art_name("cu_wall"))
 
 
-def scene(s, body, under=(), shadows=()):
+def scene(s, body, under=(), shadows=(), decor=()):
     """The scene clip <L>_Clip<s>: the room (art <l>_room<s>, drawn by `body`), the children
     `under` (bare scene animations, below every spot so they take no press) and the zoom
     clips m1..m<K> in order. In a room with a light, the containers of the zoom shots and
-    the props `shadows` ((x, y, w, h) each) cast their shadows on the room."""
+    the props `shadows` ((x, y, w, h) each) cast their shadows on the room. `decor` lists
+    where the room's decor stands ((x, y, w, h) each): the layout check keeps every spot
+    clear of it."""
+    DECOR[s] = [tuple(r) for r in decor]
     if ROOM["lit"]:
         body = body + "".join(
             spot_shadow(*r, floor_y=ROOM["floor_y"]) for r in list(PROPS.get(s, [])) + list(shadows)
