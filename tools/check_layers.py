@@ -4,8 +4,9 @@
     tools/check_layers.py [ROOT]
 
 Reads every C++ source under the layer folders of ROOT (default: this tree) and prints one
-line per include that reaches a floor its folder may not use, or a front end's library
-(SDL, cairo, pango, librsvg, glib, Emscripten, POSIX) above platform/. Exit status 1 when
+line per include that reaches a floor its folder may not use, a room of platform/ that its
+room may not use, or a front end's library (SDL, cairo, pango, librsvg, glib, Emscripten,
+POSIX) above platform/. Exit status 1 when
 it found any, 0 otherwise. docs/architecture.md has the same table in words.
 """
 import os
@@ -22,6 +23,14 @@ ALLOWED = {
     "platform": {"runtime", "platform"},
     "app": {"runtime", "shell", "engine", "levels", "platform", "app"},
 }
+# Inside platform/: the rooms every front end shares, and what each of them may name. A
+# front end (headless/, desktop/, web/, or any other folder) builds on the shared rooms and
+# itself, never on another front end.
+SHARED_ROOMS = {
+    "common": {"common"},
+    "render": {"render"},
+    "driver": {"common", "driver"},
+}
 # The floors above platform/ build on the standard library and header-only libraries alone.
 CORE = {"runtime", "shell", "engine", "levels"}
 FRONT_END_HEADERS = re.compile(
@@ -30,6 +39,16 @@ FRONT_END_HEADERS = re.compile(
 )
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCES = (".h", ".hpp", ".cpp", ".cc")
+
+
+def room_may(room, target):
+    """Whether a file in platform/ROOM/ may include TARGET ("platform/...")."""
+    parts = target.split("/")
+    if len(parts) < 3:
+        return True
+    used = parts[1]
+    allowed = SHARED_ROOMS.get(room, set(SHARED_ROOMS) | {room})
+    return used in allowed
 
 
 def faults(root):
@@ -42,6 +61,8 @@ def faults(root):
                     continue
                 path = os.path.join(folder, name)
                 rel = os.path.relpath(path, root)
+                parts = rel.split(os.sep)
+                room = parts[1] if floor == "platform" and len(parts) > 2 else None
                 with open(path, encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
                         m = INCLUDE.match(line)
@@ -52,6 +73,10 @@ def faults(root):
                             used = target.split("/", 1)[0]
                             if used in ALLOWED and used not in ALLOWED[floor]:
                                 yield f"{rel}:{number}: {floor}/ may not include {target}"
+                            elif (
+                                used == "platform" == floor and room and not room_may(room, target)
+                            ):
+                                yield f"{rel}:{number}: platform/{room}/ may not include {target}"
                         elif quote == "<" and floor in CORE and FRONT_END_HEADERS.match(target):
                             yield (
                                 f"{rel}:{number}: {floor}/ may not include <{target}>"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/headless/driver.h"
+#include "platform/driver/driver.h"
 
 namespace qv::desktop {
 

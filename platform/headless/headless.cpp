@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "platform/common/file_store.h"
-#include "platform/headless/driver.h"
+#include "platform/driver/driver.h"
 #include "platform/render/cairo_renderer.h"
 
 namespace qv {

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "platform/common/host.h"
-#include "platform/headless/driver.h"
+#include "platform/driver/driver.h"
+#include "platform/driver/tap_point.h"
 #include "platform/web/web_ads.h"
 #include "platform/web/web_renderer.h"
 #include "platform/web/web_services.h"

@@ -1,6 +1,8 @@
 // Where tap PATH touches: the point the documented search finds (the centre, then ever finer
 // grids, nearest the centre first), told apart from "covered everywhere" by the boxes of what
 // lies on top instead of by trying every point of the grids.
+#include "platform/driver/tap_point.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/driver.h"
 #include "runtime/runtime.h"
 #include "tests/platform/test_support.h"
 

@@ -27,6 +27,19 @@ CASES = [
     ("app/a.cpp", '#include "platform/desktop/desktop.h"', False),
     ("runtime/a.cpp", "#include <nlohmann/json.hpp>", False),
     ("runtime/a.cpp", '#include "local.h"', False),
+    # Inside platform/: the shared rooms stay below the front ends, and no front end builds
+    # on another.
+    ("platform/driver/a.cpp", '#include "platform/render/renderer.h"', True),
+    ("platform/driver/a.cpp", '#include "platform/headless/headless.h"', True),
+    ("platform/common/a.cpp", '#include "platform/driver/driver.h"', True),
+    ("platform/render/a.cpp", '#include "platform/common/host.h"', True),
+    ("platform/desktop/a.cpp", '#include "platform/headless/headless.h"', True),
+    ("platform/web/a.cpp", '#include "platform/desktop/desktop.h"', True),
+    ("platform/newfront/a.cpp", '#include "platform/web/web.h"', True),
+    ("platform/driver/a.cpp", '#include "platform/common/host.h"', False),
+    ("platform/web/a.cpp", '#include "platform/driver/driver.h"', False),
+    ("platform/newfront/a.cpp", '#include "platform/render/renderer.h"', False),
+    ("platform/newfront/a.cpp", '#include "platform/newfront/b.h"', False),
 ]
 
 
