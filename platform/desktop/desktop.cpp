@@ -217,250 +217,160 @@ void showStartError(const std::string& text) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorvel", text.c_str(), nullptr);
 }
 
-int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& options,
-               const GameFactory& factory) {
-    // SDL keeps the screen on by default; here only the content asks for that.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SdlVideo video;
-    if (!video.ok) {
-        std::cerr << "quorvel: cannot open a window: " << SDL_GetError() << "\n";
-        return 2;
-    }
-    if (std::string driver = invisibleDriver(); !driver.empty()) {
-        std::cerr << "quorvel: cannot open a window: no display found (only SDL's " << driver
-                  << " video driver; set SDL_VIDEODRIVER=" << driver
-                  << " to run unseen on purpose, or use --headless)\n";
-        return 2;
-    }
-    const int stageW = library->width, stageH = library->height;
-    Window window(options, stageW, stageH);
-    if (!window.ok()) {
-        std::cerr << "quorvel: cannot open a window: " << SDL_GetError() << "\n";
-        return 2;
-    }
-    Cursors cursors;
+namespace {
 
-    StderrTrace trace(options.verbose);
-    Control control;
-    // Services on threads of their own wake the loop with these.
-    const Uint32 networkEvent = SDL_RegisterEvents(2), soundEvent = networkEvent + 1;
-    auto waker = [networkEvent](Uint32 type) -> std::function<void()> {
-        if (networkEvent == Uint32(-1)) return {};
+// One game in an open window: the services and the host put together, then the loop that
+// wakes for input and for what falls due, with --record and --script around it.
+class WindowGame {
+  public:
+    WindowGame(std::shared_ptr<const Library> library, const DesktopOptions& options,
+               Window& window)
+        : options_(options),
+          window_(window),
+          stageW_(library->width),
+          stageH_(library->height),
+          trace_(options.verbose),
+          // Services on threads of their own wake the loop with these.
+          networkEvent_(SDL_RegisterEvents(2)),
+          soundEvent_(networkEvent_ + 1),
+          // Without --verbose the audio libraries keep quiet too; a failure is one trace line.
+          sound_(*library, &trace_, waker(soundEvent_), !options.verbose),
+          stores_(options.dataDir, &trace_),
+          network_(waker(networkEvent_)),
+          browser_(&trace_),
+          host_(
+              library, services(),
+              options.ads == "simulated" ? std::optional(SimulatedAds::Mode::Fill) : std::nullopt),
+          rt_(host_.runtime()),
+          renderer_(window.stagePixelW(), window.stagePixelH()) {}
+
+    // Builds the content and starts what the options ask for; false (said on stderr) when
+    // the session cannot be recorded.
+    bool start(const GameFactory& factory) {
+        hookAds();
+        host_.start(factory);
+        // Time counts from here, so the content's own set-up time is not caught up in frames.
+        start_ = SDL_GetTicks64() - Uint64(rt_.now());
+        netUp_ = anyActive();
+        if (!startRecording()) return false;
+        startScript();
+        return true;
+    }
+
+    void run() {
+        while (!control_.quitRequested()) {
+            advance();
+            if (!takeEvents()) break;
+            const bool launching = browser_.reap() > 0;
+            draw();
+            // The audio device closes once nothing has sounded for a while.
+            sound_.update(SDL_GetTicks64());
+            sleep(launching);
+        }
+    }
+
+    // Closes the recording and the services; the window's state goes to `remember`.
+    void finish() {
+        if (recorder_) {
+            if (quitByInput_ || !closed_)
+                recorder_->finish(rt_.now(), quitByInput_, dumpNow());
+            else
+                recorder_->finish(closeTime_, false, closeDump_);
+            if (!recorder_->ok()) std::cerr << "quorvel: cannot write " << options_.record << "\n";
+        }
+        sound_.stopAll();
+        browser_.reap();
+        if (options_.remember) options_.remember(window_.state());
+    }
+
+  private:
+    std::function<void()> waker(Uint32 type) const {
+        if (networkEvent_ == Uint32(-1)) return {};
         return [type] {
             SDL_Event e{};
             e.type = type;
             SDL_PushEvent(&e);
         };
-    };
-    // Without --verbose the audio libraries keep quiet too; a failure is one trace line.
-    MixerSound sound(*library, &trace, waker(soundEvent), !options.verbose);
-    FileStores stores(options.dataDir, &trace);
-    SystemNetwork network(waker(networkEvent));
-    ExternalBrowser browser(&trace);
+    }
 
-    Services services;
-    services.trace = &trace;
-    services.sound = &sound;
-    services.stores = &stores;
-    services.network = &network;
-    services.browser = &browser;
-    services.platform = &control;
-    const bool simulatedAds = options.ads == "simulated";
+    Services services() {
+        Services s;
+        s.trace = &trace_;
+        s.sound = &sound_;
+        s.stores = &stores_;
+        s.network = &network_;
+        s.browser = &browser_;
+        s.platform = &control_;
+        return s;
+    }
 
-    Host host(library, services,
-              simulatedAds ? std::optional(SimulatedAds::Mode::Fill) : std::nullopt);
-    Runtime& rt = host.runtime();
-    TestAdState adState;
-    TestAdView adView;
-    if (SimulatedAds* sim = host.ads()) {
-        sim->onShown([&](const std::string& kind) {
-            adState.shown(kind, rt.now());
-            window.overlayChanged();
+    // The test ads are drawn over the stage by the window, not by the content.
+    void hookAds() {
+        SimulatedAds* sim = host_.ads();
+        if (!sim) return;
+        sim->onShown([this](const std::string& kind) {
+            adState_.shown(kind, rt_.now());
+            window_.overlayChanged();
         });
-        sim->onBannerVisible([&](bool on) {
-            adState.bannerVisible(on);
-            window.overlayChanged();
+        sim->onBannerVisible([this](bool on) {
+            adState_.bannerVisible(on);
+            window_.overlayChanged();
         });
     }
 
-    CairoRenderer renderer(window.stagePixelW(), window.stagePixelH());
-    bool redraw = false;  // the renderer draws everything without the runtime asking
-    host.start(factory);
-    // Time counts from here, so the content's own set-up time is not caught up in frames.
-    const Uint64 start = SDL_GetTicks64() - Uint64(rt.now());
-    auto realNow = [start] { return Millis(SDL_GetTicks64() - start); };
+    Millis realNow() const { return Millis(SDL_GetTicks64() - start_); }
 
-    // --record: every input the runtime gets, with the state just before it.
-    auto dumpNow = [&] {
-        return dumpLine(
-            stateDump(rt, host.game(), [&](const std::string& n) { return stores.peek(n); }));
-    };
-    auto anyActive = [&] {
-        for (const NetInterface& i : network.interfaces())
+    bool anyActive() {
+        for (const NetInterface& i : network_.interfaces())
             if (i.active) return true;
         return false;
-    };
-    std::optional<SessionRecorder> recorder;
-    bool netUp = anyActive(), quitByInput = false, closed = false;
-    std::string closeDump;
-    Millis closeTime = 0;
-    if (!options.record.empty()) {
+    }
+
+    // --record: every input the runtime gets, with the state just before it.
+    std::string dumpNow() {
+        return dumpLine(
+            stateDump(rt_, host_.game(), [this](const std::string& n) { return stores_.peek(n); }));
+    }
+
+    bool startRecording() {
+        if (options_.record.empty()) return true;
         std::vector<std::string> header = {
             "A window session of quorvel, as a driver script. Replay it with",
-            "  quorvel --headless --script " + options.record + options.replayArgs +
-                (netUp ? "" : " --network down"),
-            "on a fresh --data-dir (the window started from the saves in " + options.dataDir +
+            "  quorvel --headless --script " + options_.record + options_.replayArgs +
+                (netUp_ ? "" : " --network down"),
+            "on a fresh --data-dir (the window started from the saves in " + options_.dataDir +
                 ")."};
-        recorder.emplace(options.record, header);
-        if (!recorder->ok()) {
-            std::cerr << "quorvel: cannot write " << options.record << "\n";
-            return 2;
+        recorder_.emplace(options_.record, header);
+        if (!recorder_->ok()) {
+            std::cerr << "quorvel: cannot write " << options_.record << "\n";
+            return false;
         }
-        network.onChange([&] {
+        network_.onChange([this] {
             bool up = anyActive();
-            if (up != netUp) recorder->network(rt.now(), up, dumpNow());
-            netUp = up;
+            if (up != netUp_) recorder_->network(rt_.now(), up, dumpNow());
+            netUp_ = up;
         });
+        return true;
     }
+
     // The runtime hears of an input; the recorder first, with the state before it.
-    auto recorded = [&](auto record, auto deliver) {
-        if (recorder) record(dumpNow());
+    template <class Record, class Deliver>
+    void recorded(Record record, Deliver deliver) {
+        if (recorder_) record(dumpNow());
         deliver();
-        if (recorder && control.quitRequested()) quitByInput = true;
-    };
-
-    Foreground foreground;
-    bool mouseInside = false, swallowRelease = false;
-    StagePoint mouse;
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
-
-    auto updateCursor = [&] {
-        bool overAd =
-            adState.bannerContains(mouse.x, mouse.y, stageW, stageH) || !adState.card().empty();
-        cursors.show(mouseInside && !overAd && rt.handCursorAt(mouse.x, mouse.y));
-    };
-    auto fromWindow = [&](double x, double y) { return window.layout().fromWindow(x, y); };
-    auto press = [&](StagePoint p) {
-        // The bars beside the stage are no part of it.
-        if (!window.layout().onStage(p)) return;
-        // The test ad on top takes the press and the release that belongs to it.
-        bool hadCard = !adState.card().empty();
-        if (adState.press(p.x, p.y, stageW, stageH)) {
-            swallowRelease = true;
-            if (hadCard) window.overlayChanged();
-            return;
-        }
-        recorded([&](std::string d) { recorder->press(rt.now(), p.x, p.y, std::move(d)); },
-                 [&] { rt.pointerDown(p.x, p.y); });
-    };
-    auto release = [&](StagePoint p) {
-        if (swallowRelease) {
-            swallowRelease = false;
-            return;
-        }
-        recorded([&](std::string d) { recorder->release(rt.now(), p.x, p.y, std::move(d)); },
-                 [&] { rt.pointerUp(p.x, p.y); });
-    };
-
-    auto resized = [&] {
-        if (window.refresh()) {
-            renderer.resize(window.stagePixelW(), window.stagePixelH());
-            redraw = true;
-        }
-    };
-
-    auto handle = [&](const SDL_Event& e) {
-        switch (e.type) {
-            case SDL_QUIT:
-                if (recorder && !closed) {
-                    closed = true;
-                    closeDump = dumpNow();
-                    closeTime = rt.now();
-                }
-                rt.requestClose();
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                mouseInside = true;
-                mouse = fromWindow(e.motion.x, e.motion.y);
-                updateCursor();
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                // Touches arrive as finger events too; their mouse copies are left out.
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                    break;
-                mouse = fromWindow(e.button.x, e.button.y);
-                if (e.type == SDL_MOUSEBUTTONDOWN)
-                    press(mouse);
-                else
-                    release(mouse);
-                break;
-            case SDL_FINGERDOWN:
-                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || fingerDown) break;
-                fingerDown = true;
-                finger = e.tfinger.fingerId;
-                press(window.layout().fromTouch(e.tfinger.x, e.tfinger.y));
-                break;
-            case SDL_FINGERUP:
-                if (!fingerDown || e.tfinger.fingerId != finger) break;
-                fingerDown = false;
-                release(window.layout().fromTouch(e.tfinger.x, e.tfinger.y));
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                // The window's own key: the content never hears it.
-                if (togglesFullscreen(e.key.keysym.sym, e.key.keysym.mod)) {
-                    window.toggleFullscreen();
-                    resized();
-                    break;
-                }
-                if (auto k = keyFor(e.key.keysym.sym))
-                    recorded([&](std::string d) { recorder->key(rt.now(), *k, std::move(d)); },
-                             [&] { rt.key(*k); });
-                break;
-            case SDL_WINDOWEVENT:
-                switch (foreground.onWindowEvent(e.window.event)) {
-                    case Foreground::Change::Activated:
-                        // Without a watcher, coming back is when a change is looked for.
-                        if (!network.watching()) network.check();
-                        recorded(
-                            [&](std::string d) { recorder->foreground(rt.now(), std::move(d)); },
-                            [&] { rt.activate(); });
-                        break;
-                    case Foreground::Change::Deactivated:
-                        recorded(
-                            [&](std::string d) { recorder->background(rt.now(), std::move(d)); },
-                            [&] { rt.deactivate(); });
-                        break;
-                    case Foreground::Change::None:
-                        break;
-                }
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    resized();
-                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                    window.overlayChanged();
-                } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
-                    mouseInside = false;
-                    cursors.show(false);
-                }
-                break;
-            default:
-                if (e.type == networkEvent) network.check();
-                break;
-        }
-    };
+        if (recorder_ && control_.quitRequested()) quitByInput_ = true;
+    }
 
     // --script: commands played as window events.
-    std::optional<WindowScript> script;
-    if (!options.script.empty()) {
-        std::ifstream in(options.script);
-        script.emplace(in);
+    void startScript() {
+        if (options_.script.empty()) return;
+        std::ifstream in(options_.script);
+        script_.emplace(in);
+        actions_ = scriptActions();
     }
-    std::optional<Millis> scriptDue = 0;
-    auto pushButton = [&](Uint32 type, double x, double y) {
-        StagePoint p = window.layout().toWindow(x, y);
+
+    void pushButton(Uint32 type, double x, double y) {
+        StagePoint p = window_.layout().toWindow(x, y);
         SDL_Event ev{};
         ev.type = type;
         ev.button.button = SDL_BUTTON_LEFT;
@@ -468,65 +378,74 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
         ev.button.x = int(std::lround(p.x));
         ev.button.y = int(std::lround(p.y));
         SDL_PushEvent(&ev);
-    };
-    auto pushWindow = [](Uint8 what) {
+    }
+
+    static void pushWindow(Uint8 what) {
         SDL_Event ev{};
         ev.type = SDL_WINDOWEVENT;
         ev.window.event = what;
         SDL_PushEvent(&ev);
-    };
-    const WindowScript::Actions actions{
-        [&](double x, double y) { pushButton(SDL_MOUSEBUTTONDOWN, x, y); },
-        [&](double x, double y) { pushButton(SDL_MOUSEBUTTONUP, x, y); },
-        [](Key k) {
-            SDL_Event ev{};
-            ev.type = SDL_KEYDOWN;
-            ev.key.state = SDL_PRESSED;
-            ev.key.keysym.sym = k == Key::Back ? SDLK_ESCAPE : k == Key::Menu ? SDLK_MENU : SDLK_F3;
-            SDL_PushEvent(&ev);
-        },
-        [&] { pushWindow(SDL_WINDOWEVENT_FOCUS_LOST); },
-        [&] { pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED); },
-        [&] { std::cout << dumpNow() << std::endl; },
-        [] {
-            SDL_Event ev{};
-            ev.type = SDL_QUIT;
-            SDL_PushEvent(&ev);
-        },
-        [](const std::string& why) { std::cout << "error " << why << std::endl; }};
+    }
 
-    while (!control.quitRequested()) {
-        host.step(realNow());
-        if (adState.update(rt.now())) window.overlayChanged();
-        if (script && scriptDue && rt.now() >= *scriptDue)
-            scriptDue = script->run(rt.now(), actions);
+    WindowScript::Actions scriptActions() {
+        return {[this](double x, double y) { pushButton(SDL_MOUSEBUTTONDOWN, x, y); },
+                [this](double x, double y) { pushButton(SDL_MOUSEBUTTONUP, x, y); },
+                [](Key k) {
+                    SDL_Event ev{};
+                    ev.type = SDL_KEYDOWN;
+                    ev.key.state = SDL_PRESSED;
+                    ev.key.keysym.sym = k == Key::Back   ? SDLK_ESCAPE
+                                        : k == Key::Menu ? SDLK_MENU
+                                                         : SDLK_F3;
+                    SDL_PushEvent(&ev);
+                },
+                [] { pushWindow(SDL_WINDOWEVENT_FOCUS_LOST); },
+                [] { pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED); },
+                [this] { std::cout << dumpNow() << std::endl; },
+                [] {
+                    SDL_Event ev{};
+                    ev.type = SDL_QUIT;
+                    SDL_PushEvent(&ev);
+                },
+                [](const std::string& why) { std::cout << "error " << why << std::endl; }};
+    }
 
+    // The work due by now, the test ads' timers and the script's next command.
+    void advance() {
+        host_.step(realNow());
+        if (adState_.update(rt_.now())) window_.overlayChanged();
+        if (script_ && scriptDue_ && rt_.now() >= *scriptDue_)
+            scriptDue_ = script_->run(rt_.now(), actions_);
+    }
+
+    // Handles the input that came; false once the app quit.
+    bool takeEvents() {
         SDL_Event e;
-        while (!control.quitRequested() && SDL_PollEvent(&e)) handle(e);
-        if (control.quitRequested()) break;
-        const bool launching = browser.reap() > 0;
+        while (!control_.quitRequested() && SDL_PollEvent(&e)) handle(e);
+        return !control_.quitRequested();
+    }
 
-        if (host.takeRenderWanted() || redraw) {
-            redraw = false;
-            auto rects = renderer.render(rt);
+    void draw() {
+        if (host_.takeRenderWanted() || redraw_) {
+            redraw_ = false;
+            auto rects = renderer_.render(rt_);
             if (!rects.empty()) {
-                window.stageChanged(renderer, rects);
+                window_.stageChanged(renderer_, rects);
                 // What lies under a still pointer may have changed.
                 updateCursor();
             }
         }
-        window.show(renderer, adView, adState);
+        window_.show(renderer_, adView_, adState_);
+    }
 
-        // The audio device closes once nothing has sounded for a while.
-        sound.update(SDL_GetTicks64());
-
-        // Sleep until something is due or input comes. While nothing is busy the display
-        // frames are skipped, so an idle window does not wake for them.
-        std::optional<Millis> due = host.nextDue();
+    // Sleeps until something is due or input comes. While nothing is busy the display
+    // frames are skipped, so an idle window does not wake for them.
+    void sleep(bool launching) {
+        std::optional<Millis> due = host_.nextDue();
         auto sooner = [&due](Millis d) { due = due ? std::min(*due, d) : d; };
-        if (auto d = adState.deadline()) sooner(*d);
-        if (script && scriptDue) sooner(*scriptDue);
-        if (auto d = sound.closeDue()) sooner(Millis(*d) - Millis(start));
+        if (auto d = adState_.deadline()) sooner(*d);
+        if (script_ && scriptDue_) sooner(*scriptDue_);
+        if (auto d = sound_.closeDue()) sooner(Millis(*d) - Millis(start_));
         int timeout = waitTimeout(realNow(), due);
         // A launcher that has ended is collected within a second even on an idle screen.
         if (launching && (timeout < 0 || timeout > 1000)) timeout = 1000;
@@ -536,16 +455,202 @@ int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& opt
             SDL_WaitEventTimeout(nullptr, timeout);
     }
 
-    if (recorder) {
-        if (quitByInput || !closed)
-            recorder->finish(rt.now(), quitByInput, dumpNow());
-        else
-            recorder->finish(closeTime, false, closeDump);
-        if (!recorder->ok()) std::cerr << "quorvel: cannot write " << options.record << "\n";
+    void updateCursor() {
+        bool overAd = adState_.bannerContains(mouse_.x, mouse_.y, stageW_, stageH_) ||
+                      !adState_.card().empty();
+        cursors_.show(mouseInside_ && !overAd && rt_.handCursorAt(mouse_.x, mouse_.y));
     }
-    sound.stopAll();
-    browser.reap();
-    if (options.remember) options.remember(window.state());
+
+    void press(StagePoint p) {
+        // The bars beside the stage are no part of it.
+        if (!window_.layout().onStage(p)) return;
+        // The test ad on top takes the press and the release that belongs to it.
+        bool hadCard = !adState_.card().empty();
+        if (adState_.press(p.x, p.y, stageW_, stageH_)) {
+            swallowRelease_ = true;
+            if (hadCard) window_.overlayChanged();
+            return;
+        }
+        recorded([&](std::string d) { recorder_->press(rt_.now(), p.x, p.y, std::move(d)); },
+                 [&] { rt_.pointerDown(p.x, p.y); });
+    }
+
+    void release(StagePoint p) {
+        if (swallowRelease_) {
+            swallowRelease_ = false;
+            return;
+        }
+        recorded([&](std::string d) { recorder_->release(rt_.now(), p.x, p.y, std::move(d)); },
+                 [&] { rt_.pointerUp(p.x, p.y); });
+    }
+
+    void resized() {
+        if (window_.refresh()) {
+            renderer_.resize(window_.stagePixelW(), window_.stagePixelH());
+            redraw_ = true;
+        }
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+                closeAsked();
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                mouseInside_ = true;
+                mouse_ = window_.layout().fromWindow(e.motion.x, e.motion.y);
+                updateCursor();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches arrive as finger events too; their mouse copies are left out.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                mouse_ = window_.layout().fromWindow(e.button.x, e.button.y);
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    press(mouse_);
+                else
+                    release(mouse_);
+                break;
+            case SDL_FINGERDOWN:
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || fingerDown_) break;
+                fingerDown_ = true;
+                finger_ = e.tfinger.fingerId;
+                press(window_.layout().fromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
+                fingerDown_ = false;
+                release(window_.layout().fromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_KEYDOWN:
+                keyDown(e.key);
+                break;
+            case SDL_WINDOWEVENT:
+                windowEvent(e.window.event);
+                break;
+            default:
+                if (e.type == networkEvent_) network_.check();
+                break;
+        }
+    }
+
+    // The window's close button: the content decides (its exit dialog); a recording keeps
+    // the state of the first ask.
+    void closeAsked() {
+        if (recorder_ && !closed_) {
+            closed_ = true;
+            closeDump_ = dumpNow();
+            closeTime_ = rt_.now();
+        }
+        rt_.requestClose();
+    }
+
+    void keyDown(const SDL_KeyboardEvent& key) {
+        if (key.repeat) return;
+        // The window's own key: the content never hears it.
+        if (togglesFullscreen(key.keysym.sym, key.keysym.mod)) {
+            window_.toggleFullscreen();
+            resized();
+            return;
+        }
+        if (auto k = keyFor(key.keysym.sym))
+            recorded([&](std::string d) { recorder_->key(rt_.now(), *k, std::move(d)); },
+                     [&] { rt_.key(*k); });
+    }
+
+    void windowEvent(Uint8 event) {
+        switch (foreground_.onWindowEvent(event)) {
+            case Foreground::Change::Activated:
+                // Without a watcher, coming back is when a change is looked for.
+                if (!network_.watching()) network_.check();
+                recorded([&](std::string d) { recorder_->foreground(rt_.now(), std::move(d)); },
+                         [&] { rt_.activate(); });
+                break;
+            case Foreground::Change::Deactivated:
+                recorded([&](std::string d) { recorder_->background(rt_.now(), std::move(d)); },
+                         [&] { rt_.deactivate(); });
+                break;
+            case Foreground::Change::None:
+                break;
+        }
+        if (event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            resized();
+        } else if (event == SDL_WINDOWEVENT_EXPOSED) {
+            window_.overlayChanged();
+        } else if (event == SDL_WINDOWEVENT_LEAVE) {
+            mouseInside_ = false;
+            cursors_.show(false);
+        }
+    }
+
+    const DesktopOptions& options_;
+    Window& window_;
+    const int stageW_, stageH_;
+    Cursors cursors_;
+    StderrTrace trace_;
+    Control control_;
+    const Uint32 networkEvent_, soundEvent_;
+    MixerSound sound_;
+    FileStores stores_;
+    SystemNetwork network_;
+    ExternalBrowser browser_;
+    Host host_;
+    Runtime& rt_;
+    TestAdState adState_;
+    TestAdView adView_;
+    CairoRenderer renderer_;
+    bool redraw_ = false;  // the renderer draws everything without the runtime asking
+    Uint64 start_ = 0;     // SDL's clock when the runtime's stood at 0
+
+    std::optional<SessionRecorder> recorder_;
+    bool netUp_ = false, quitByInput_ = false, closed_ = false;
+    std::string closeDump_;
+    Millis closeTime_ = 0;
+
+    Foreground foreground_;
+    bool mouseInside_ = false, swallowRelease_ = false;
+    StagePoint mouse_;
+    SDL_FingerID finger_ = 0;
+    bool fingerDown_ = false;
+
+    std::optional<WindowScript> script_;
+    std::optional<Millis> scriptDue_ = 0;
+    WindowScript::Actions actions_;
+};
+
+// Why no window can be opened (said on stderr), or empty.
+std::string windowProblem(const SdlVideo& video) {
+    if (!video.ok) return SDL_GetError();
+    if (std::string driver = invisibleDriver(); !driver.empty())
+        return "no display found (only SDL's " + driver +
+               " video driver; set SDL_VIDEODRIVER=" + driver +
+               " to run unseen on purpose, or use --headless)";
+    return "";
+}
+
+}  // namespace
+
+int runDesktop(std::shared_ptr<const Library> library, const DesktopOptions& options,
+               const GameFactory& factory) {
+    // SDL keeps the screen on by default; here only the content asks for that.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SdlVideo video;
+    std::string problem = windowProblem(video);
+    std::optional<Window> window;
+    if (problem.empty()) {
+        window.emplace(options, library->width, library->height);
+        if (!window->ok()) problem = SDL_GetError();
+    }
+    if (!problem.empty()) {
+        std::cerr << "quorvel: cannot open a window: " << problem << "\n";
+        return 2;
+    }
+    WindowGame game(library, options, *window);
+    if (!game.start(factory)) return 2;
+    game.run();
+    game.finish();
     return 0;
 }
 
