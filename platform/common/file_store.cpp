@@ -136,7 +136,7 @@ std::optional<std::string> storeText(const Json& data, std::string& why) {
 }
 
 FileStores::FileStores(std::string folder, TraceSink* trace)
-    : folder_(std::move(folder)), trace_(trace) {
+    : folder_(std::move(folder)), trace_(trace), aside_(trace) {
     // A write past a file size limit (ulimit -f) would otherwise kill the game with SIGXFSZ;
     // ignored, it fails with EFBIG and takes the failed-save path like a full disk.
     static const bool ignored = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
@@ -174,19 +174,15 @@ bool FileStores::refuse(const std::string& name) const {
 }
 
 void FileStores::moveAside(const std::string& name, const std::string& why) {
-    std::string from = pathOf(name);
-    std::string to = from + ".damaged";
-    for (int n = 2; exists(to); ++n) to = from + ".damaged." + std::to_string(n);
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        trace("store " + name + " is damaged (" + why +
-              ") and could not be moved aside: " + errorText(errno));
-        aside_[name] = Aside::NotKept;
-        return;
-    }
-    aside_[name] = Aside::Kept;
-    syncFolder(folder_);
-    trace("store " + name + " is damaged (" + why + "); moved aside to " +
-          fs::path(to).filename().string());
+    StoreAside::Place files{
+        [this](const std::string& file) { return exists((fs::path(folder_) / file).string()); },
+        [this, &name](const std::string& file) -> std::optional<std::string> {
+            if (::rename(pathOf(name).c_str(), (fs::path(folder_) / file).c_str()) != 0)
+                return errorText(errno);
+            syncFolder(folder_);
+            return std::nullopt;
+        }};
+    aside_.keep(name, name + ".json", why, files);
 }
 
 std::optional<Json> FileStores::load(const std::string& name) {
@@ -215,11 +211,7 @@ void FileStores::setAside(const std::string& name, const std::string& why) {
 }
 
 StoreBackend::Aside FileStores::takeAside(const std::string& name) {
-    auto it = aside_.find(name);
-    if (it == aside_.end()) return Aside::None;
-    Aside a = it->second;
-    aside_.erase(it);
-    return a;
+    return aside_.take(name);
 }
 
 std::optional<Json> FileStores::peek(const std::string& name) const {

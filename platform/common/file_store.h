@@ -2,10 +2,10 @@
 // flushed and renamed, so a crash never leaves a half-written store.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 
+#include "platform/common/store_aside.h"
 #include "runtime/services.h"
 
 namespace qv {
@@ -57,7 +57,7 @@ class FileStores : public StoreBackend {
     std::string folder_;
     TraceSink* trace_;
     std::string saveProblem_;
-    std::map<std::string, Aside> aside_;  // what load() or setAside() did, until asked
+    StoreAside aside_;
 };
 
 }  // namespace qv

@@ -76,28 +76,20 @@ void LocalStores::setAside(const std::string& name, const std::string& why) {
 
 void LocalStores::moveAside(const std::string& name, const std::string& why) {
     std::string key = keyOf(name);
-    std::string to = key + ".damaged";
-    for (int n = 2; qv_ls_has(to.c_str()); ++n) to = key + ".damaged." + std::to_string(n);
-    // Copied by the page, so that what is kept is the item as it was (a C string would end
-    // it at a NUL).
-    if (qv_ls_copy(key.c_str(), to.c_str()) != 1) {
-        // No room to keep it: it stays where it is, the level starts fresh all the same and
-        // the player is told that it could not be kept.
-        trace("store " + name + " is damaged (" + why + ") and could not be moved aside");
-        aside_[name] = Aside::NotKept;
-        return;
-    }
-    qv_ls_remove(key.c_str());
-    trace("store " + name + " is damaged (" + why + "); moved aside to " + to);
-    aside_[name] = Aside::Kept;
+    StoreAside::Place items{[](const std::string& to) { return qv_ls_has(to.c_str()) != 0; },
+                            [&key](const std::string& to) -> std::optional<std::string> {
+                                // Copied by the page, so that what is kept is the item as it was (a
+                                // C string would end it at a NUL). A full storage gives no reason
+                                // worth a line.
+                                if (qv_ls_copy(key.c_str(), to.c_str()) != 1) return "";
+                                qv_ls_remove(key.c_str());
+                                return std::nullopt;
+                            }};
+    aside_.keep(name, key, why, items);
 }
 
 StoreBackend::Aside LocalStores::takeAside(const std::string& name) {
-    auto it = aside_.find(name);
-    if (it == aside_.end()) return Aside::None;
-    Aside a = it->second;
-    aside_.erase(it);
-    return a;
+    return aside_.take(name);
 }
 
 std::optional<Json> LocalStores::peek(const std::string& name) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/store_aside.h"
 #include "runtime/services.h"
 
 namespace qv::web {
@@ -23,7 +24,7 @@ class ConsoleTrace : public TraceSink {
 // and play goes on.
 class LocalStores : public StoreBackend {
   public:
-    explicit LocalStores(TraceSink* trace) : trace_(trace) {}
+    explicit LocalStores(TraceSink* trace) : trace_(trace), aside_(trace) {}
     std::optional<Json> load(const std::string& name) override;
     bool save(const std::string& name, const Json& data) override;
     void remove(const std::string& name) override;
@@ -39,7 +40,7 @@ class LocalStores : public StoreBackend {
     void moveAside(const std::string& name, const std::string& why);
     TraceSink* trace_;
     std::string saveProblem_;
-    std::map<std::string, Aside> aside_;  // what load() or setAside() did, until asked
+    StoreAside aside_;
 };
 
 // Plays the library's sounds by their file in the preloaded asset folder.
