@@ -115,6 +115,7 @@ from artkit.zoom import (
     make_item_clips,
     obj,
     scene,
+    scene_backdrops,
     substates,
     target_zoom,
     zoom,
@@ -152,6 +153,15 @@ def icon(n):
 # The room's own theme: a teal attic wall; the materials are the kit's (artkit.palette).
 
 WALL, WALL_D, WALL_L = "#35605c", "#284a47", "#43736d"
+# Each wall of the attic is papered in its own colour (wall, its dark, its light), so the
+# four views are told apart at a glance: teal by the window, wine in the study, ochre
+# under the lamp, slate blue by the rug.
+WALLS = {
+    1: (WALL, WALL_D, WALL_L),
+    2: ("#6a3440", "#4c2430", "#824656"),
+    3: ("#7a6232", "#5a4824", "#92793f"),
+    4: ("#3a4e6c", "#2a3a52", "#4b6184"),
+}
 
 # ----------------------------------------------------------------------------- item icons
 # Each item is drawn in a 64 x 64 box; its art has its origin at the centre. Items whose
@@ -673,13 +683,14 @@ def bell_body(k, done):
 FLOOR_Y = 410
 
 
-def wallpaper(w, h, step=40, sw=10):
-    b = rect(0, 0, w, h, WALL, None)
+def wallpaper(w, h, step=40, sw=10, pal=WALLS[1]):
+    wall, dark, light_ = pal
+    b = rect(0, 0, w, h, wall, None)
     for x in range(0, int(w) + step, step):
-        b += rect(x, 0, sw, h, WALL_L, None, extra=' opacity="0.55"')
+        b += rect(x, 0, sw, h, light_, None, extra=' opacity="0.55"')
     for x in range(step // 2, int(w) + step, step):
         for y in range(step // 2, int(h), step * 2):
-            b += poly(reg_pts(x + sw / 2, y, sw * 0.35, 4), WALL_D, None, extra=' opacity="0.6"')
+            b += poly(reg_pts(x + sw / 2, y, sw * 0.35, 4), dark, None, extra=' opacity="0.6"')
     return b
 
 
@@ -722,14 +733,15 @@ def level_band(y, h, fill, extra=""):
     return "".join(poly(pts, fill, None, extra) for pts in (left, back, right))
 
 
-def dado(y=292):
+def dado(y=292, pal=WALLS[1]):
     """Panelling below a dado rail: a darker lower wall with mouldings, the rail on top and
     a taller skirting at its foot (the study wall)."""
     h = FLOOR_Y - y
-    b = level_band(y, h, WALL_D, ' opacity="0.75"')
+    _, wall_d, wall_l = pal
+    b = level_band(y, h, wall_d, ' opacity="0.75"')
     for x in range(BACK_X0 + 16, BACK_X1 - 40, 76):
         b += rect(x, y + 18, 60, h - 50, None, "#1d3532", 2, rx=2) + line(
-            x + 2, y + 20, x + 58, y + 20, WALL_L, 1, ' opacity="0.6"'
+            x + 2, y + 20, x + 58, y + 20, wall_l, 1, ' opacity="0.6"'
         )
     b += level_band(y - 4, 10, WOOD_L) + level_band(y + 5, 3, WOOD_D)
     return (
@@ -742,13 +754,34 @@ def dado(y=292):
 def ceiling_lamp(x=222, y=58):
     """The attic's oil lamp itself, hung on a chain from the ceiling at the top left (the
     light every wall is drawn by), with its glow and the warm pool it throws on the floor."""
-    b = glow(x, y + 22, 110, "#ffe2b0", 0.5, "lampglow")
+    # the light it gives: a wide warm halo on the wallpaper, a bright core round the glass,
+    # a soft cone falling to the floor and the pool it makes there
+    b = glow(x, y + 28, 230, "#ffd58a", 0.34, "lamphalo")
     b += (
         '<defs><radialGradient id="lamppool"><stop offset="0" stop-color="#ffe2b0" '
-        'stop-opacity="0.55"/>'
-        '<stop offset="1" stop-color="#ffd9a0" stop-opacity="0"/></radialGradient></defs>'
+        'stop-opacity="0.75"/>'
+        '<stop offset="1" stop-color="#ffd9a0" stop-opacity="0"/></radialGradient>'
+        '<linearGradient id="lampcone" x1="0" y1="0" x2="0" y2="1">'
+        '<stop offset="0" stop-color="#ffe6b0" stop-opacity="0.3"/>'
+        '<stop offset="1" stop-color="#ffe6b0" stop-opacity="0"/></linearGradient></defs>'
     )
-    b += ell(x + 30, FLOOR_Y + 34, 150, 34, "url(#lamppool)", None)
+    b += path(
+        "M%s %s L%s %s L%s %s L%s %s Z"
+        % (
+            f(x - 10),
+            f(y + 50),
+            f(x + 10),
+            f(y + 50),
+            f(x + 210),
+            f(FLOOR_Y + 40),
+            f(x - 150),
+            f(FLOOR_Y + 40),
+        ),
+        "url(#lampcone)",
+        None,
+    )
+    b += ell(x + 30, FLOOR_Y + 34, 180, 38, "url(#lamppool)", None)
+    b += glow(x, y + 28, 64, "#fff4d0", 0.85, "lampglow")
     b += line(x, 0, x, y, IRON_D, 2.5)
     for i in range(0, int(y), 8):
         b += ell(x, i + 4, 2, 3.5, None, IRON, 1.2)
@@ -830,12 +863,12 @@ def curtains(x0, x1, y=40, h=178, w=28):
     return b
 
 
-def room(decor="", shadows=(), walls=""):
+def room(decor="", shadows=(), walls="", view=1):
     """A wall of the attic in depth: the papered back wall under its beam, the side walls
     round the corners, the plank floor towards the viewer; `walls` is what this view alone
-    has on its walls and floor (behind every prop)."""
+    has on its walls and floor (behind every prop); `view` picks its wallpaper."""
     b = room_shell(
-        lambda x, y, w, h: g(wallpaper(w, h), x, y),
+        lambda x, y, w, h: g(wallpaper(w, h, pal=WALLS[view]), x, y),
         lambda x, y, w, h: planks(y, w, y + h, x0=x),
         floor_y=FLOOR_Y,
         ceiling=WOOD_D,
@@ -851,17 +884,13 @@ def room(decor="", shadows=(), walls=""):
     return b + vignette("vig", 0.4, cx=0.5)
 
 
-def make_backdrops():
-    doc("kit")
-    make_look_badge()
+def backdrops(pal):
+    """The close-ups' backdrops in a wall's colours: the wall, a table top, the floor."""
     vig = vignette("cv", 0.5, r=0.7, clear=0.55)
-    wall = wallpaper(800, 480, 90, 24) + light_pool()
-    art("l1_cu_wall", 800, 480, wall + vig)
-    art(
-        "l1_cu_table",
-        800,
-        480,
-        wall
+    wall = wallpaper(800, 480, 90, 24, pal) + light_pool()
+    return {
+        "l1_cu_wall": lambda: wall + vig,
+        "l1_cu_table": lambda: wall
         + ao_floor(330, up=30, down=0)
         + rect(0, 330, 800, 150, WOOD, None)
         + texture(0, 330, 800, 150, "wood")
@@ -870,17 +899,21 @@ def make_backdrops():
         + line(0, 440, 800, 440, WOOD_D, 2)
         + ao_floor(344, up=0, down=22)
         + vig,
-    )
-    art(
-        "l1_cu_floor",
-        800,
-        480,
-        wall
+        "l1_cu_floor": lambda: wall
         + rect(0, 372, 800, 16, WOOD_D, LINE, 2)
         + planks(388, 800, 480, 160)
         + ao_floor(372, up=30, down=24)
         + vig,
-    )
+    }
+
+
+def make_backdrops():
+    doc("kit")
+    make_look_badge()
+    for name, make in backdrops(WALLS[1]).items():
+        art(name, 800, 480, make())
+    for view in (2, 3, 4):
+        scene_backdrops(view, backdrops(WALLS[view]))
 
 
 # ----------------------------------------------------------------------------- scene 1
@@ -1791,7 +1824,7 @@ def make_scene2():
     )
 
     decor = table(260, 300, 380) + rect(270, 314, 360, 64, WOOD, LINE, 2) + shelf(156, 294, 100)
-    scene(2, room(decor, walls=dado()), shadows=[(260, 300, 380, 110)])
+    scene(2, room(decor, walls=dado(pal=WALLS[2]), view=2), shadows=[(260, 300, 380, 110)])
 
 
 # ----------------------------------------------------------------------------- scene 3
@@ -2253,7 +2286,7 @@ def make_scene3():
         + rect(333, 58, 164, 352, WOOD_D, LINE, 3)
         + rect(341, 64, 148, 346, "#1a120b", None)
     )
-    scene(3, room(decor, walls=ceiling_lamp()))
+    scene(3, room(decor, walls=ceiling_lamp(), view=3))
 
 
 # ----------------------------------------------------------------------------- scene 4
@@ -2963,7 +2996,7 @@ def make_scene4():
     # something to look at that is no puzzle: a plant in its pot, books stacked on the floor
     scene(
         4,
-        room(potted_plant(468, FLOOR_Y) + book_stack(548, FLOOR_Y), walls=rug()),
+        room(potted_plant(468, FLOOR_Y) + book_stack(548, FLOOR_Y), walls=rug(), view=4),
         shadows=[(440, 330, 56, 80), (530, 370, 70, 40)],
     )
 

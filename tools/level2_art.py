@@ -57,6 +57,8 @@ from artkit.pieces import (
     door_obj,
     drawer_obj,
     make_look_badge,
+    shelf,
+    table,
 )  # noqa: E402
 from artkit.kinds.dial_lock import dial_clip  # noqa: E402
 from artkit.kinds.sequence_pad import pad_clip  # noqa: E402
@@ -424,20 +426,11 @@ def porthole(cx, cy, r, sea=True, moon=True):
 
 def desk(x, y, w, legs_to=FLOOR_Y):
     """A keeper's desk: an oak top on two legs."""
-    return (
-        rect(x + 10, y + 12, 12, legs_to - y - 12, OAK_D, LINE, 2)
-        + rect(x + w - 22, y + 12, 12, legs_to - y - 12, OAK_D, LINE, 2)
-        + rect(x, y, w, 14, OAK_L, LINE, 2)
-        + rect(x + 5, y + 14, w - 10, 9, OAK, LINE, 1.5)
-    )
+    return table(x, y, w, legs_to, wood=(OAK_L, OAK, OAK_D))
 
 
 def wall_shelf(x, y, w):
-    return (
-        rect(x, y, w, 10, OAK_L, LINE, 2)
-        + poly([(x + 10, y + 10), (x + 26, y + 10), (x + 10, y + 28)], OAK_D, LINE, 1.5)
-        + poly([(x + w - 10, y + 10), (x + w - 26, y + 10), (x + w - 10, y + 28)], OAK_D, LINE, 1.5)
-    )
+    return shelf(x, y, w, wood=(OAK_L, OAK, OAK_D))
 
 
 def lifebuoy(cx, cy, r):

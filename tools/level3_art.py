@@ -35,6 +35,7 @@ from artkit.light import (
     ao_floor,
     contact_shadow,
     light_pool,
+    surface,
     lit,
     room_shell,
     set_light,
@@ -357,6 +358,16 @@ def basket(cx, cy):
 # stands so the layout check keeps the spots clear of it. Its extent about (cx, foot) at
 # scale 1: half its width, its height.
 DECOR_SIZE = {"amphora": (30, 84), "basket": (34, 51)}
+
+
+def ledge(x, y, w, h):
+    """A stone ledge jutting from the wall: its top lit, its underside in shadow, its shadow
+    cast down the wall away from the light."""
+    return (
+        wall_shadow(x, y, w, h + 2, d=5, alpha=0.24)
+        + surface(x, y, w, h, SAND_L, "stone", sw=2)
+        + rect(x + 1, y + h - 2, w - 2, 2, "#000", None, extra=' fill-opacity="0.25"')
+    )
 
 
 def set_back(kind, cx, s, *args):
@@ -1673,13 +1684,15 @@ def make_scene1():
     )
 
     frame = (
-        rect(DOOR[0] - 16, DOOR[1] - 22, DOOR[2] + 32, DOOR[3] + 22, SAND_D, LINE, 4, rx=6)
-        + rect(DOOR[0] - 30, DOOR[1] - 40, DOOR[2] + 60, 26, SAND_L, LINE, 3, rx=4)
+        wall_shadow(DOOR[0] - 16, DOOR[1] - 22, DOOR[2] + 32, DOOR[3] + 22, rx=6, d=6)
+        + surface(DOOR[0] - 16, DOOR[1] - 22, DOOR[2] + 32, DOOR[3] + 22, SAND_D, "stone", 6, 4)
+        + wall_shadow(DOOR[0] - 30, DOOR[1] - 40, DOOR[2] + 60, 26, rx=4, d=5)
+        + surface(DOOR[0] - 30, DOOR[1] - 40, DOOR[2] + 60, 26, SAND_L, "stone", 4, 3)
         + rect(DOOR[0], DOOR[1], DOOR[2], DOOR[3], "#2a1a0c", None)
     )
     decor = (
         frame
-        + rect(600, 180, 130, 12, SAND_L, LINE, 2)
+        + ledge(600, 180, 130, 12)
         + rect(262, 398, 96, 6, STONE_D, None)
         + g(lamp_body, 88, 88, s=0.32)
     )
@@ -2057,7 +2070,7 @@ def make_scene2():
         [flying(11, 640, 320, x + 408, y + 156, 6)],
     )
 
-    decor = rect(400, 60, 210, 8, SAND_L, LINE, 2) + rect(600, 82, 130, 6, SAND_L, LINE, 2)
+    decor = ledge(400, 60, 210, 8) + ledge(600, 82, 130, 6)
     jar, jar_at = set_back("amphora", 690, 0.72, "#86583a")
     scene(2, room(decor + jar, torches=((230, 110), (598, 262)), seed=5), decor=[jar_at])
 
@@ -2376,7 +2389,7 @@ def make_scene3():
     views = [[o.view("closed")], [o.view("open"), obj(8, 160 * 0.34, 300 * 0.34, 0.4)]]
     zoom(3, 7, (130, 90), (w * 0.34, h * 0.34), views, states, "l3_cu_wall")
 
-    decor = rect(100, 70, 160, 8, SAND_L, LINE, 2)
+    decor = ledge(100, 70, 160, 8)
     offerings, offerings_at = set_back("basket", 735, 0.6)
     scene(
         3, room(decor + offerings, torches=((399, 110), (700, 150)), seed=9), decor=[offerings_at]

@@ -34,12 +34,26 @@ PROPS = {}  # scene -> [(x, y, w, h)] of the containers its zoom shots show, whi
 # scene -> [(x, y, w, h)] of the decor drawn in its room: nothing to press, so no spot may
 # stand over it (one of the two would hide the other, the wrong way round in depth)
 DECOR = {}
+# (scene, backdrop) -> the maker of that scene's own version of a close-up backdrop
+BACKDROPS = {}
 
 
 def begin(art_prefix, clip_prefix, first_doc="kit"):
     """Starts a new library: art names the kit makes start with art_prefix + "_", clip
     names with clip_prefix + "_" (e.g. "l2", "L2")."""
-    for reg in (DOCS, SVGS, CLIPS_ALL, SIZES, SCENES, VIEWS, CLOSES, BADGES, PROPS, DECOR):
+    for reg in (
+        DOCS,
+        SVGS,
+        CLIPS_ALL,
+        SIZES,
+        SCENES,
+        VIEWS,
+        CLOSES,
+        BADGES,
+        PROPS,
+        DECOR,
+        BACKDROPS,
+    ):
         reg.clear()
     unset_light()
     PREFIX["art"], PREFIX["clip"] = art_prefix, clip_prefix

@@ -20,8 +20,18 @@ from .palette import (
     WOOD_D,
     WOOD_L,
 )
-from .light import ROOM, lit, symbolic
-from .svg import circ, f, g, glow, line, path, poly, rect, rivet
+from .light import (
+    ROOM,
+    contact_shadow,
+    drop_shadow,
+    lit,
+    shade_path,
+    shade_rect,
+    surface,
+    symbolic,
+    wall_shadow,
+)
+from .svg import circ, f, g, glow, line, path, rect, rivet
 from .timeline import A, K
 
 # Symbols for words too small to read in the room, by word (see light.symbolic); a level
@@ -66,24 +76,52 @@ def make_look_badge():
     return art(art_name("look"), LOOK_R * 4, LOOK_R * 4, look_badge(), (LOOK_R * 2, LOOK_R * 2))
 
 
-def table(x, y, w, legs_to=410):
-    """A table top at (x, y), w wide, its legs down to the floor line legs_to."""
+def table(x, y, w, legs_to=410, wood=(WOOD_L, WOOD, WOOD_D)):
+    """A table top at (x, y), w wide, its legs down to the floor line legs_to, in the wood
+    tones (light, mid, dark), lit by the room's light: each face's gradient, the far edge
+    darker, and its shadow on the floor between and round its feet."""
+    light_, mid, dark = wood
+    h = legs_to - y - 12
+    b = contact_shadow(x - 4, legs_to, w + 8, depth=max(8.0, w * 0.06), alpha=0.85)
+    for lx in (x + 8, x + w - 18):
+        b += (
+            rect(lx, y + 12, 10, h, dark, None)
+            + shade_rect(lx, y + 12, 10, h)
+            + rect(lx, y + 12, 10, h, None, LINE, 2)
+        )
+    # the shadow of the top on its own legs
+    b += rect(x + 8, y + 22, w - 16, 6, "#000", None, extra=' fill-opacity="0.18"')
     return (
-        rect(x + 8, y + 12, 10, legs_to - y - 12, WOOD_D, LINE, 2)
-        + rect(x + w - 18, y + 12, 10, legs_to - y - 12, WOOD_D, LINE, 2)
-        + rect(x, y, w, 14, WOOD_L, LINE, 2)
-        + rect(x + 4, y + 14, w - 8, 8, WOOD, LINE, 1.5)
+        b
+        + surface(x, y, w, 14, light_, "wood")
+        + surface(x + 4, y + 14, w - 8, 8, mid, "wood", sw=1.5, edge=False)
     )
 
 
-def shelf(x, y, w):
-    """A wall shelf on two brackets, its top at (x, y)."""
+def shelf(x, y, w, wood=(WOOD_L, WOOD, WOOD_D)):
+    """A wall shelf on two brackets, its top at (x, y), lit by the room's light and casting
+    its shadow on the wall."""
+    light_, _, dark = wood
+    brackets = [
+        [(x + 10, y + 10), (x + 26, y + 10), (x + 10, y + 30)],
+        [(x + w - 10, y + 10), (x + w - 26, y + 10), (x + w - 10, y + 30)],
+    ]
+    b = wall_shadow(x, y, w, 12, d=5, alpha=0.2)
+    for pts in brackets:
+        d = "M" + " L".join("%s %s" % (f(px), f(py)) for px, py in pts) + " Z"
+        b += drop_shadow(d, d=4, alpha=0.2) + path(d, dark, LINE, 1.5) + shade_path(d)
+    return b + surface(x, y, w, 10, light_, "wood")
+
+
+def frame_kit(w, h, inner, col=BRASS, dark=BRASS_D):
+    """A picture frame around `inner` (drawn in w x h): its moulding lit from the room's
+    light, the far edge darker, the inner bevel in shadow."""
     return (
-        rect(x, y, w, 10, WOOD_L, LINE, 2)
-        + poly([(x + 10, y + 10), (x + 26, y + 10), (x + 10, y + 30)], WOOD_D, LINE, 1.5)
-        + poly(
-            [(x + w - 10, y + 10), (x + w - 26, y + 10), (x + w - 10, y + 30)], WOOD_D, LINE, 1.5
-        )
+        surface(0, 0, w, h, col, None, rx=4, sw=3)
+        + rect(10, 10, w - 20, h - 20, dark, LINE, 2)
+        + shade_rect(10, 10, w - 20, h - 20)
+        + g(inner, 16, 16)
+        + rect(16, 16, w - 32, h - 32, None, LINE, 2)
     )
 
 
@@ -451,13 +489,3 @@ def padlock(w, digits, wheels=True):
     for i in range(digits):
         b += rect(w * 0.1 + i * cw + 1, h * 0.58, cw - 2, h * 0.24, "#f4ecd6", LINE, 1.2, rx=2)
     return b
-
-
-def frame_kit(w, h, inner, col=BRASS, dark=BRASS_D):
-    """A picture frame around `inner` (drawn in w x h)."""
-    return (
-        rect(0, 0, w, h, col, LINE, 3, rx=4)
-        + rect(10, 10, w - 20, h - 20, dark, LINE, 2)
-        + g(inner, 16, 16)
-        + rect(16, 16, w - 32, h - 32, None, LINE, 2)
-    )

@@ -10,7 +10,20 @@ Names: zoom shot s.k is the clip <L>_S<s>Z<k>, its view <L>_S<s>Z<k>_View and it
 close-up's backdrop defaults to the art <l>_cu_wall, which the level draws.
 """
 from .layout import CU_DY
-from .library import CLOSES, DECOR, PROPS, SCENES, SIZES, VIEWS, art, art_name, clip, clip_name
+from .library import (
+    BACKDROPS,
+    CLOSES,
+    DECOR,
+    PROPS,
+    SVGS,
+    SCENES,
+    SIZES,
+    VIEWS,
+    art,
+    art_name,
+    clip,
+    clip_name,
+)
 from .light import ROOM, spot_shadow
 from .timeline import A, C, R
 
@@ -65,6 +78,25 @@ def substates(name, states, base=()):
     return clip(name, n, labels, list(base) + ch, stops)
 
 
+def scene_backdrops(s, makers):
+    """Scene s has walls of its own colours: a close-up of it drawn on a backdrop named in
+    `makers` is drawn on the scene's own version instead, the art <name><s> (800 x 480),
+    drawn by makers[name]() when a close-up first uses it."""
+    for name, make in makers.items():
+        BACKDROPS[(s, name)] = make
+
+
+def backdrop_of(s, name):
+    """The backdrop a close-up of scene s drawn on `name` shows (see scene_backdrops)."""
+    make = BACKDROPS.get((s, name))
+    if make is None:
+        return name
+    own = "%s%d" % (name, s)
+    if own not in SVGS:
+        art(own, 800, 480, make())
+    return own
+
+
 def zoom(s, k, pos, size, views, states, backdrop, look=None):
     """Zoom shot s.k: scene-view sub-clip m<k>_2 at `pos` (its labels' children in `views`,
     local to `pos`; an invisible press area of `size` covers the spot), close-up m<k>_1.
@@ -72,6 +104,7 @@ def zoom(s, k, pos, size, views, states, backdrop, look=None):
     `look` (a child placed in the scene), whose look never changes."""
     vx, vy = pos
     vw, vh = size
+    backdrop = backdrop_of(s, backdrop)
     if views is None:
         first = [dict(look, frames=1)] if look else []
         first.append(R(vw, vh, None, vx, vy, frames=1))
