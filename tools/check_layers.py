@@ -4,10 +4,11 @@
     tools/check_layers.py [ROOT]
 
 Reads every C++ source under the layer folders of ROOT (default: this tree) and prints one
-line per include that reaches a floor its folder may not use, a room of platform/ that its
-room may not use, or a front end's library (SDL, cairo, pango, librsvg, glib, Emscripten,
-POSIX) above platform/. Exit status 1 when
-it found any, 0 otherwise. docs/architecture.md has the same table in words.
+line per include that reaches a floor its folder may not use, a shell header other than the
+shell's doors from engine/ or levels/, a room of platform/ that its room may not use, or a
+front end's library (SDL, cairo, pango, librsvg, glib, Emscripten, POSIX) above platform/.
+Exit status 1 when it found any, 0 otherwise. docs/architecture.md has the same tables in
+words.
 """
 import os
 import re
@@ -17,11 +18,16 @@ import sys
 ALLOWED = {
     "runtime": {"runtime"},
     "shell": {"runtime", "shell"},
-    # The engine talks to the shell through shell/shell_api.h and shell/level_controller.h.
+    # engine/ and levels/ reach shell/ through its doors alone (SHELL_DOORS).
     "engine": {"runtime", "shell", "engine"},
     "levels": {"runtime", "shell", "engine", "levels"},
     "platform": {"runtime", "platform"},
     "app": {"runtime", "shell", "engine", "levels", "platform", "app"},
+}
+# The floors above the shell reach it through these headers only (its doors).
+SHELL_DOORS = {
+    "engine": {"shell/shell_api.h", "shell/level_controller.h"},
+    "levels": {"shell/level_controller.h"},
 }
 # Inside platform/: the rooms every front end shares, and what each of them may name. A
 # front end (headless/, desktop/, web/, or any other folder) builds on the shared rooms and
@@ -73,6 +79,12 @@ def faults(root):
                             used = target.split("/", 1)[0]
                             if used in ALLOWED and used not in ALLOWED[floor]:
                                 yield f"{rel}:{number}: {floor}/ may not include {target}"
+                            elif used == "shell" and target not in SHELL_DOORS.get(floor, {target}):
+                                doors = " or ".join(sorted(SHELL_DOORS[floor]))
+                                yield (
+                                    f"{rel}:{number}: {floor}/ may not include {target}"
+                                    f" (it reaches shell/ through {doors})"
+                                )
                             elif (
                                 used == "platform" == floor and room and not room_may(room, target)
                             ):
