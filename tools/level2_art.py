@@ -79,7 +79,17 @@ from artkit.svg import (
     vignette,
 )  # noqa: E402
 from artkit.timeline import A, C, K, R  # noqa: E402
-from artkit.zoom import St, hit, make_item_clips, obj, scene, substates, zoom  # noqa: E402
+from artkit.zoom import (  # noqa: E402
+    St,
+    backdrop_of,
+    hit,
+    make_item_clips,
+    obj,
+    scene,
+    scene_backdrops,
+    substates,
+    zoom,
+)
 
 OUT = os.path.join(ROOT, "assets", "game", "level2")
 
@@ -294,32 +304,45 @@ def item_body(n, changed=False):
 
 DADO_Y, FLOOR_Y = 300, 400
 
+# Each wall of the watch room is washed in its own colours (stone, its dark, its light,
+# mortar; the dado, its dark, its light), so the four views are told apart at a glance:
+# whitewash over ox-blood, a sea-blue wash over navy, a lime-yellow wash over bottle
+# green, grey granite over teak.
+WALLS = {
+    1: ((STONE, STONE_D, STONE_L, MORTAR), (DADO, DADO_D, DADO_L)),
+    2: (("#cfdbe0", "#b4c4cc", "#e2ebee", "#9fb0b8"), ("#2e4264", "#1e2c46", "#42598a")),
+    3: (("#e8d8a6", "#d2bf86", "#f3e8c4", "#b9a470"), ("#2f5a40", "#1f3e2c", "#447a5a")),
+    4: (("#cac6bd", "#b0aba0", "#dedad2", "#969186"), ("#6c4a2e", "#4a321e", "#8a6444")),
+}
 
-def stone_wall(w, h, bw=84, bh=38, y0=0):
-    b = rect(0, y0, w, h - y0, STONE, None)
+
+def stone_wall(w, h, bw=84, bh=38, y0=0, pal=WALLS[1][0]):
+    stone, stone_d, stone_l, mortar = pal
+    b = rect(0, y0, w, h - y0, stone, None)
     row = 0
     for y in range(int(y0), int(h), bh):
-        b += line(0, y, w, y, MORTAR, 2)
+        b += line(0, y, w, y, mortar, 2)
         off = (bw // 2) * (row % 2)
         for x in range(-off, int(w) + bw, bw):
-            b += line(x, y, x, min(y + bh, h), MORTAR, 2)
+            b += line(x, y, x, min(y + bh, h), mortar, 2)
             # a few blocks a shade darker or lighter, so the wall is not a grid
             k = (x * 7 + y * 13) % 11
             if k in (0, 5):
-                b += rect(x + 2, y + 2, bw - 4, bh - 4, STONE_D, None, extra=' opacity="0.45"')
+                b += rect(x + 2, y + 2, bw - 4, bh - 4, stone_d, None, extra=' opacity="0.45"')
             elif k == 8:
-                b += rect(x + 2, y + 2, bw - 4, bh - 4, STONE_L, None, extra=' opacity="0.7"')
+                b += rect(x + 2, y + 2, bw - 4, bh - 4, stone_l, None, extra=' opacity="0.7"')
         row += 1
     return b
 
 
-def dado(y0, y1, w, step=46):
-    b = rect(0, y0, w, y1 - y0, DADO, None)
+def dado(y0, y1, w, step=46, pal=WALLS[1][1]):
+    dado_, dado_d, dado_l = pal
+    b = rect(0, y0, w, y1 - y0, dado_, None)
     for x in range(0, int(w), step):
-        b += line(x, y0 + 14, x, y1, DADO_D, 2) + line(
-            x + 3, y0 + 14, x + 3, y1, DADO_L, 1, ' opacity="0.6"'
+        b += line(x, y0 + 14, x, y1, dado_d, 2) + line(
+            x + 3, y0 + 14, x + 3, y1, dado_l, 1, ' opacity="0.6"'
         )
-    b += rect(0, y0, w, 14, DADO_L, LINE, 2) + line(0, y0 + 10, w, y0 + 10, DADO_D, 1.5)
+    b += rect(0, y0, w, 14, dado_l, LINE, 2) + line(0, y0 + 10, w, y0 + 10, dado_d, 1.5)
     return b
 
 
@@ -352,23 +375,24 @@ def slate_floor(y0, w, h):
 LIGHT = Light(0.5, -0.86, "#ffe2b0", warmth=0.55)
 
 
-def wall_face(x, y, w, h):
+def wall_face(x, y, w, h, view=1):
     """The stone wall over its panelled dado, in a box from the top of the stage."""
+    stone, panels = WALLS[view]
     b = (
-        stone_wall(w, DADO_Y)
+        stone_wall(w, DADO_Y, pal=stone)
         + texture(0, 0, w, DADO_Y, "stone")
-        + dado(DADO_Y, FLOOR_Y, w)
+        + dado(DADO_Y, FLOOR_Y, w, pal=panels)
         + texture(0, DADO_Y, w, FLOOR_Y - DADO_Y, "wood")
-        + rect(0, FLOOR_Y - 6, w, 8, DADO_D, LINE, 1.5)
+        + rect(0, FLOOR_Y - 6, w, 8, panels[1], LINE, 1.5)
     )
     return g(b + ao_floor(DADO_Y, 0, w, up=10, down=0), x, 0)
 
 
-def room(decor=""):
+def room(decor="", view=1):
     """A wall of the keeper's room in depth: stone over a dado between the side walls, the
-    slate floor towards the viewer."""
+    slate floor towards the viewer; `view` picks its colours."""
     b = room_shell(
-        wall_face,
+        lambda x, y, w, h: wall_face(x, y, w, h, view),
         lambda x, y, w, h: g(slate_floor(y, w, y + h) + texture(0, y, w, h, "stone"), x, 0),
         floor_y=FLOOR_Y,
         ceiling=SLATE_D,
@@ -934,17 +958,17 @@ def key_mark(k):
 # ----------------------------------------------------------------------------- close-ups
 
 
-def make_backdrops():
-    doc("kit")
-    make_look_badge()
+def backdrops(view):
+    """The close-ups' backdrops in a wall's colours: the wall, a desk top, a desk's front,
+    the floor, the wall in the dark."""
+    stone, panels = WALLS[view]
     vig = vignette("cv", 0.5)
-    wall = stone_wall(800, 480, 150, 64) + texture(0, 0, 800, 480, "stone") + light_pool()
-    art(art_name("cu_wall"), 800, 480, wall + vig)
-    art(
-        art_name("cu_desk"),
-        800,
-        480,
-        wall
+    wall = (
+        stone_wall(800, 480, 150, 64, pal=stone) + texture(0, 0, 800, 480, "stone") + light_pool()
+    )
+    return {
+        art_name("cu_wall"): lambda: wall + vig,
+        art_name("cu_desk"): lambda: wall
         + ao_floor(330, up=30, down=0)
         + rect(0, 330, 800, 150, OAK, None)
         + texture(0, 330, 800, 150, "wood")
@@ -953,13 +977,8 @@ def make_backdrops():
         + line(0, 446, 800, 446, OAK_D, 2)
         + ao_floor(346, up=0, down=20)
         + vig,
-    )
-    # under a desk's top: its front, into which a drawer is set
-    art(
-        art_name("cu_desk_front"),
-        800,
-        480,
-        wall
+        # under a desk's top: its front, into which a drawer is set
+        art_name("cu_desk_front"): lambda: wall
         + ao_floor(112, up=30, down=0)
         + rect(0, 112, 800, 22, OAK_L, LINE, 2.5)
         + texture(0, 112, 800, 22, "wood")
@@ -969,19 +988,21 @@ def make_backdrops():
         + rect(40, 134, 30, 346, OAK_D, LINE, 2)
         + rect(730, 134, 30, 346, OAK_D, LINE, 2)
         + vig,
-    )
-    art(
-        art_name("cu_floor"),
-        800,
-        480,
-        stone_wall(800, 300, 150, 64)
+        art_name("cu_floor"): lambda: stone_wall(800, 300, 150, 64, pal=stone)
         + texture(0, 0, 800, 300, "stone")
-        + dado(300, 380, 800, 80)
+        + dado(300, 380, 800, 80, pal=panels)
         + slate_floor(380, 800, 480)
         + ao_floor(380)
         + light_pool()
         + vig,
-    )
+    }
+
+
+def make_backdrops():
+    doc("kit")
+    make_look_badge()
+    for name, make in backdrops(1).items():
+        art(name, 800, 480, make())
     art(
         art_name("cu_dark"),
         800,
@@ -990,6 +1011,8 @@ def make_backdrops():
         + stone_wall(800, 480, 150, 64).replace(STONE, "#2a2c30")
         + vignette("cd", 0.7),
     )
+    for view in (2, 3, 4):
+        scene_backdrops(view, backdrops(view))
 
 
 def badge_press(x, y, w, h):
@@ -1929,7 +1952,7 @@ def make_scene2():
     # the chart desk's front, into which its drawer (2.6) is set
     apron = rect(426, 314, 208, 56, OAK, LINE, 2) + texture(426, 314, 208, 56, "wood")
     decor = desk(420, 300, 220) + apron + lectern + lighthouse_picture(250, 200, 44, 56)
-    scene(2, room(decor + bucket(690, 398)))
+    scene(2, room(decor + bucket(690, 398), view=2))
 
 
 def zigzag():
@@ -2262,7 +2285,7 @@ def make_scene3():
         {"a1": 1, "a2": 2},
         [
             C(vname, "m5_2", 340, 76, frames=1),
-            A(L("cu_wall"), frames=2),
+            A(backdrop_of(3, L("cu_wall")), frames=2),
             C(cname, "m5_1", 0, CU_DY, frames=2),
         ],
         [1, 2],
@@ -2471,7 +2494,7 @@ def make_scene3():
 
 
 def scene3(decor):
-    clipname = scene(3, room(decor + floor_lantern(556, 398)))
+    clipname = scene(3, room(decor + floor_lantern(556, 398), view=3))
     CLIPS_ALL[clipname]["children"].append(C(OVERLAYS[3][0][1], "LightsMc"))
 
 
@@ -2743,7 +2766,7 @@ def make_scene4():
     OVERLAYS.setdefault(4, []).append(("SignalMc", signal))
 
     decor = rect(352, 90, 156, 312, STONE_D, LINE, 3) + wall_shelf(168, 160, 172)
-    clipname = scene(4, room(decor + rope_coil(318, 400, s=0.6)))
+    clipname = scene(4, room(decor + rope_coil(318, 400, s=0.6), view=4))
     # over the exit door, above the spots: a press on the door is the door's (it opens only
     # by the master switch), not the locker's; an open close-up is raised above it
     CLIPS_ALL[clipname]["children"].append(R(140, 300, None, 360, 96))
@@ -2843,7 +2866,7 @@ def make_doors():
         {"a1": 1, "a2": 2},
         [
             C(vname, "m7_2", 360, 96, frames=1),
-            A(L("cu_wall"), frames=2),
+            A(backdrop_of(4, L("cu_wall")), frames=2),
             C(cname, "m7_1", 0, CU_DY, frames=2),
         ],
         [1, 2],

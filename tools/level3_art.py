@@ -72,7 +72,16 @@ from artkit.svg import (
 )  # noqa: E402
 from artkit.svg import vignette as kit_vignette  # noqa: E402
 from artkit.timeline import A, C, K, R, T  # noqa: E402
-from artkit.zoom import St, hit, make_item_clips, obj, scene, substates, zoom  # noqa: E402
+from artkit.zoom import (  # noqa: E402
+    St,
+    hit,
+    make_item_clips,
+    obj,
+    scene,
+    scene_backdrops,
+    substates,
+    zoom,
+)
 
 OUT = os.path.join(ROOT, "assets", "game", "level3")
 LEVEL = load(os.path.join(ROOT, "levels", "level3", "level.json"))
@@ -270,11 +279,22 @@ def numeral(n, x, y, size, col=UMBER):
 # ----------------------------------------------------------------------------- stone bits
 
 
-def blocks(w, h, bw=100, bh=50, x0=0, y0=0, base=SAND, seed=0):
-    """Sandstone blocks in courses, each block a little lighter or darker."""
-    b = rect(x0, y0, w, h, base, None)
+# Each wall of the tomb is built of its own stone (mortar, block tones, joints), so the
+# three views are told apart at a glance: the sandstone of the great door, the grey
+# limestone of the well, the red-ochre plaster of the burial chamber.
+WALLS = {
+    1: (SAND, ["#c99a5b", "#c39352", "#cfa263", "#bf8f50", "#d1a86a"], JOINT),
+    2: ("#b2a58e", ["#b8ab94", "#aea188", "#c2b59e", "#a89a82", "#c6baa4"], "#665a48"),
+    3: ("#a45a3a", ["#a8583a", "#9e5234", "#b26446", "#984c30", "#b86c4c"], "#5a2a18"),
+}
+
+
+def blocks(w, h, bw=100, bh=50, x0=0, y0=0, base=None, seed=0, view=1):
+    """Blocks of the stone of wall `view` in courses, each block a little lighter or
+    darker."""
+    mortar, tones, joint = WALLS[view]
+    b = rect(x0, y0, w, h, base or mortar, None)
     row = 0
-    tones = ["#c99a5b", "#c39352", "#cfa263", "#bf8f50", "#d1a86a"]
     for y in range(int(y0), int(y0 + h), bh):
         off = (row % 2) * bw / 2
         x = x0 - off
@@ -284,7 +304,7 @@ def blocks(w, h, bw=100, bh=50, x0=0, y0=0, base=SAND, seed=0):
             b += rect(x + 2, y + 2, bw - 4, bh - 4, tone, None, rx=3)
             x += bw
             i += 1
-        b += line(x0, y, x0 + w, y, JOINT, 2)
+        b += line(x0, y, x0 + w, y, joint, 2)
         row += 1
     return b
 
@@ -1076,12 +1096,12 @@ FLOOR_Y = 400
 LIGHT = Light(-0.5, -0.87, "#ffc070", warmth=0.7)
 
 
-def room(decor="", torches=((230, 120), (660, 120)), seed=0):
+def room(decor="", torches=((230, 120), (660, 120)), seed=0, view=1):
     """A wall of the tomb in depth: sandstone courses between the side walls, a floor of
     stone slabs towards the viewer, the torches on the back wall."""
 
     def wall(x, y, w, h):
-        return g(blocks(w, h, 110, 54, seed=seed) + texture(0, 0, w, h, "stone"), x, y)
+        return g(blocks(w, h, 110, 54, seed=seed, view=view) + texture(0, 0, w, h, "stone"), x, y)
 
     def floor(x, y, w, h):
         return (
@@ -1104,16 +1124,14 @@ def room(decor="", torches=((230, 120), (660, 120)), seed=0):
     return b + kit_vignette("vig", 0.42, cx=0.5)
 
 
-def make_backdrops():
-    doc("kit")
-    make_look_badge()
-    wall = blocks(800, 480, 180, 90, seed=2) + texture(0, 0, 800, 480, "stone") + light_pool()
-    art("l3_cu_wall", 800, 480, wall + vignette("cv"))
-    art(
-        "l3_cu_floor",
-        800,
-        480,
-        blocks(800, 370, 180, 90, seed=3)
+def backdrops(view):
+    """The close-ups' backdrops in a wall's stone: the wall, the wall above the floor."""
+    return {
+        "l3_cu_wall": lambda: blocks(800, 480, 180, 90, seed=2, view=view)
+        + texture(0, 0, 800, 480, "stone")
+        + light_pool()
+        + vignette("cv"),
+        "l3_cu_floor": lambda: blocks(800, 370, 180, 90, seed=3, view=view)
         + texture(0, 0, 800, 370, "stone")
         + rect(0, 370, 800, 110, "#8a6a44", None)
         + texture(0, 370, 800, 110, "stone")
@@ -1122,7 +1140,16 @@ def make_backdrops():
         + ao_floor(370, up=30, down=20)
         + light_pool()
         + vignette("cf"),
-    )
+    }
+
+
+def make_backdrops():
+    doc("kit")
+    make_look_badge()
+    for name, make in backdrops(1).items():
+        art(name, 800, 480, make())
+    for view in (2, 3):
+        scene_backdrops(view, backdrops(view))
     art(
         "l3_cu_dark",
         800,
@@ -2072,7 +2099,7 @@ def make_scene2():
 
     decor = ledge(400, 60, 210, 8) + ledge(600, 82, 130, 6)
     jar, jar_at = set_back("amphora", 690, 0.72, "#86583a")
-    scene(2, room(decor + jar, torches=((230, 110), (598, 262)), seed=5), decor=[jar_at])
+    scene(2, room(decor + jar, torches=((230, 110), (598, 262)), seed=5, view=2), decor=[jar_at])
 
 
 # ----------------------------------------------------------------------------- scene 3
@@ -2392,7 +2419,9 @@ def make_scene3():
     decor = ledge(100, 70, 160, 8)
     offerings, offerings_at = set_back("basket", 735, 0.6)
     scene(
-        3, room(decor + offerings, torches=((399, 110), (700, 150)), seed=9), decor=[offerings_at]
+        3,
+        room(decor + offerings, torches=((399, 110), (700, 150)), seed=9, view=3),
+        decor=[offerings_at],
     )
 
 
