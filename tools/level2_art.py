@@ -1036,7 +1036,7 @@ def clue_zoom(s, k, pos, size, view_body, close_body, backdrop):
         {"a1": 1, "a2": 2},
         [
             A(art_name("s%dz%d_view" % (s, k)), vx, vy, frames=1),
-            A(backdrop, frames=2),
+            A(backdrop_of(s, backdrop), frames=2),
             A(art_name("s%dz%d_close" % (s, k)), 0, CU_DY, frames=2),
         ],
         [1, 2],
@@ -2038,7 +2038,7 @@ def anim_view(s, k, pos, size, vch, frames, states, backdrop):
         {"a1": 1, "a2": 2},
         [
             C(vname, "m%d_2" % k, vx, vy, frames=1),
-            A(backdrop, frames=2),
+            A(backdrop_of(s, backdrop), frames=2),
             C(cname, "m%d_1" % k, 0, CU_DY, frames=2),
         ],
         [1, 2],
