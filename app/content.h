@@ -15,6 +15,6 @@ GameFactory demoFactory();  // app/demo.cpp
 // app/game.cpp: the game on the levels read at start-up, in the language the settings
 // name or else the first of the device's languages (best first) that has a catalogue.
 GameFactory gameFactory(const Settings& settings, std::shared_ptr<const Levels> levels,
-                        std::vector<std::string> deviceLanguages = {});
+                        std::vector<std::string> deviceLanguages);
 
 }  // namespace qv

@@ -149,21 +149,26 @@ int main(int argc, char** argv) {
     // level is first entered. Should one fail even so, the run ends there with its line.
     auto levels = std::make_shared<qv::Levels>();
     std::future<qv::LevelsResult> levelsRead;
+    // The device's languages, for a game whose settings name none: a pack's game as a
+    // folder's.
+    auto languages = qv::environmentLanguages([](const char* v) {
+        const char* s = std::getenv(v);
+        return std::string(s ? s : "");
+    });
     if (demo) {
         factory = qv::demoFactory();
     } else if (packed) {
-        factory =
-            qv::gameFactory(*config, qv::deferLevels(loaded.library, [&](const std::string& why) {
-                refuse(why);
-                std::exit(2);
-            }));
+        factory = qv::gameFactory(*config,
+                                  qv::deferLevels(loaded.library,
+                                                  [&](const std::string& why) {
+                                                      refuse(why);
+                                                      std::exit(2);
+                                                  }),
+                                  languages);
     } else {
         levelsRead =
             std::async(std::launch::async, [lib = loaded.library] { return qv::loadLevels(*lib); });
-        factory = qv::gameFactory(*config, levels, qv::environmentLanguages([](const char* v) {
-            const char* s = std::getenv(v);
-            return std::string(s ? s : "");
-        }));
+        factory = qv::gameFactory(*config, levels, languages);
     }
     // Before play begins: every picture checked and the levels in place, else what stops
     // the game (a bad picture first, as the library is read before the levels).

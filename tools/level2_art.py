@@ -78,6 +78,7 @@ from artkit.svg import (
     text,
     vignette,
 )  # noqa: E402
+from artkit.textfield import word  # noqa: E402
 from artkit.timeline import A, C, K, R  # noqa: E402
 from artkit.zoom import (  # noqa: E402
     St,
@@ -1163,8 +1164,8 @@ def make_scene1():
         rect(0, 0, w, h, RED, LINE, 3, rx=10)
         + rect(14, 14, w - 28, h - 28, "#2a2224", LINE, 2, rx=6)
         + rect(60, h - 12, 120, 8, RED_D, None)
-        + rect(44, h - 56, w - 88, 32, CREAMY, LINE, 2, rx=4)
-        + text(w / 2, h - 34, "BREAK GLASS", 17, RED_D)
+        + rect(36, h - 66, w - 72, 48, CREAMY, LINE, 2, rx=4)
+        + word("level2.break_glass", w / 2, h - 36, 17, RED_D, w - 84, 44)
     )
     crank = g(item_body(7), w / 2 - 64, h / 2 - 84, s=2.0)
     glass = (
@@ -1625,7 +1626,7 @@ def logbook(clear):
             )
         return b
     # the green shape chest of 4.6, named by its colour (the sea chest of 3.1 is blue)
-    b += text(330, 76, "GREEN CHEST", 20, OIL_GREEN_D)
+    b += word("level2.green_chest", 330, 76, 20, OIL_GREEN_D, 180)
     for i, k in enumerate(SHAPE_CODE):
         b += g(shape_symbol(k, 22), 276 + i * 54, 132) + text(
             276 + i * 54, 186, ROMAN[i + 1], 22, INKY
@@ -1702,7 +1703,7 @@ def make_scene2():
         + circ(174, 113, 3, STEEL_D, None)
         + clips
         + circ(130, 220, 18, LAMP_OFF, LINE, 2)
-        + text(130, 272, "POWER", 17, STEEL_L)
+        + word("level2.power", 130, 272, 17, STEEL_L, 120)
     )
     o = door_obj(
         "s2z2",
@@ -1887,7 +1888,7 @@ def make_scene2():
         + circ(120, 280, 16, RED, LINE, 2)
         + rect(104, 54, 32, 32, STEEL_D, LINE, 2)
         + rect(112, 62, 16, 16, "#05080c", None)
-        + text(120, 30, "MAIN", 18, CREAMY)
+        + word("level2.main_switch", 120, 30, 18, CREAMY, 190)
         + path("M178 70 L178 200", None, CREAMY, 4)
         + poly([(168, 196), (188, 196), (178, 214)], CREAMY, None)
     )
@@ -2213,7 +2214,7 @@ def make_scene3():
     )
     # the close-up's chalk in small: its title and, over the key pictures, its row of marks,
     # as soon as the blind is up (the room view draws what the close-up shows)
-    title = text(bw / 2, 34, "TELEGRAPH", 17, "#e8e8e0")
+    title = word("level2.telegraph", bw / 2, 34, 17, "#e8e8e0", bw - 22)
     keys_small = rect(40, 86, 22, 22, "#8c9a90", None, rx=11) + rect(
         80, 90, 34, 14, "#8c9a90", None, rx=7
     )
@@ -2266,7 +2267,7 @@ def make_scene3():
     board = rect(130, 40, 540, 330, OAK_D, LINE, 4, rx=8) + rect(
         146, 56, 508, 298, "#2d3a33", LINE, 2
     )
-    board += text(400, 110, "TELEGRAPH", 30, "#e8e8e0")
+    board += word("level2.telegraph", 400, 110, 30, "#e8e8e0", 480)
     for i, d in enumerate(DOTS):
         cx = 210 + i * 95
         board += (
@@ -2708,7 +2709,7 @@ def make_scene4():
     w, h = 240, 300
     panel = (
         steel_box(w, h, "#b7a27a", "#8a7650")
-        + text(120, 50, "LOCKER", 18, INKY)
+        + word("level2.locker", 120, 50, 18, INKY, 180)
         + circ(120, 150, 50, "#2b2b2b", LINE, 3)
         + circ(120, 150, 22, "#111", LINE, 2)
     )

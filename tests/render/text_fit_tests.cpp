@@ -92,6 +92,16 @@ std::vector<std::string> languages(const Library& lib) {
     return out;
 }
 
+// The art kit's least text in a room or a close-up: capitals (0.73 of the font size in
+// DejaVu Sans) 12 units tall.
+constexpr double kCap = 0.73;
+constexpr int kMinRoomText = 12;
+
+// Whether a clip comes from a level's own files (its rooms, close-ups and pages).
+bool inLevel(const std::string& file) {
+    return fs::path(file).parent_path().filename().string().rfind("level", 0) == 0;
+}
+
 TEST(TextFit, EveryFieldOfEveryScreenFitsInEveryLanguage) {
     auto lib = game();
     ASSERT_TRUE(lib);
@@ -106,7 +116,19 @@ TEST(TextFit, EveryFieldOfEveryScreenFitsInEveryLanguage) {
                 if (p.kind != Placement::Kind::Text || p.text.key.empty()) continue;
                 std::string text = rt.text(p.text.key, p.text.text);
                 ++checked;
-                if (std::string why = misfit(p.text, text); !why.empty())
+                std::string why = misfit(p.text, text);
+                // In a room or a close-up a text set smaller must stay as readable as the
+                // art kit asks of its English (capitals 12 units tall); the pseudo-language
+                // only looks for overflow.
+                double size = measureText(p.text, text).size;
+                if (lang != kPseudoLanguage && inLevel(clip.file) &&
+                    kCap * p.text.size >= kMinRoomText && kCap * size < kMinRoomText) {
+                    std::ostringstream at;
+                    at << "set at " << size << ", its capitals under " << kMinRoomText
+                       << " units; ";
+                    why += at.str();
+                }
+                if (!why.empty())
                     faults.push_back(lang + ": " + clip.file + ": clip '" + name + "': text '" +
                                      p.text.key + "' \"" + text + "\": " + why);
             }

@@ -23,7 +23,17 @@ import math
 import re
 import xml.etree.ElementTree as ET
 
-from .library import BADGES, CLIPS_ALL, CLOSES, DECOR, SCENES, SIZES, SVGS, clip_name
+from .library import (
+    BADGES,
+    CLIPS_ALL,
+    CLOSES,
+    DECOR,
+    SCENES,
+    SIZES,
+    SVGS,
+    clip_name,
+    expand_words,
+)
 
 # Text on the stage at least this tall (the height of its capitals and digits, in stage
 # units): 9 dp on a phone 360 dp tall. Anything smaller is a symbol instead. CAP is the
@@ -196,6 +206,7 @@ def small_texts(children, scale, where, seen=()):
 def check_text():
     """Faults of text too small to read in a room view or a close-up, in any of their
     states: every frame of every clip they show is walked, at the scale it is drawn."""
+    expand_words()
     faults = []
     for s in sorted(SCENES):
         room = CLIPS_ALL.get(clip_name("Clip%d" % s))

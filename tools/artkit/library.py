@@ -18,14 +18,18 @@ import shutil
 
 from .light import defs_for, unset_light
 from .svg import f
+from .textfield import fields_over, lift_words
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 PREFIX = {"art": "l1", "clip": "L1"}  # see begin()
 DOCS = {}  # document name -> {"arts": {...}, "clips": {...}}
 SVGS = {}  # art name -> svg text
+DOCS_ART = {}  # art name -> its entry in its document
 DOC = ["kit"]  # the document new arts and clips go to
 CLIPS_ALL = {}  # clip name -> clip, over every document
+WORDS = {}  # art name -> the text fields over it (textfield.word), art units
+_EXPANDED = set()  # the clips whose arts' words are placed over them
 SIZES = {}  # clip -> (w, h, origin x, origin y): what a press can land on
 # What the zoom builders have made (see zoom.py): per scene its zoom shots, per shot its
 # scene view, its close-up and its look-closer badge.
@@ -44,6 +48,9 @@ def begin(art_prefix, clip_prefix, first_doc="kit"):
     for reg in (
         DOCS,
         SVGS,
+        DOCS_ART,
+        WORDS,
+        _EXPANDED,
         CLIPS_ALL,
         SIZES,
         SCENES,
@@ -81,6 +88,8 @@ def art(name, w, h, body, origin=None):
     assert name not in SVGS, name
     body = body if isinstance(body, str) else "".join(body)
     body = defs_for(body) + body  # the kit's gradients and patterns the drawing uses
+    if "data-key=" in body:
+        body, WORDS[name] = lift_words(body)
     svg = (
         '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s '
         '%s">%s</svg>\n' % (f(w), f(h), f(w), f(h), body)
@@ -90,6 +99,7 @@ def art(name, w, h, body, origin=None):
     if origin:
         entry = {"file": entry, "origin": [origin[0], origin[1]]}
     DOCS[DOC[0]]["arts"][name] = entry
+    DOCS_ART[name] = entry
     return name
 
 
@@ -118,6 +128,23 @@ def add_clips(clips):
         CLIPS_ALL[name] = d
 
 
+def expand_words():
+    """Places the words of every art (textfield.word) over each placement of it, right
+    above the art; each clip once, so the checks and the writer may both call it."""
+    for name, d in CLIPS_ALL.items():
+        if name in _EXPANDED:
+            continue
+        _EXPANDED.add(name)
+        kids = []
+        for c in d["children"]:
+            kids.append(c)
+            if "art" in c and c["art"] in WORDS:
+                entry = DOCS_ART.get(c["art"])
+                origin = entry.get("origin", (0, 0)) if isinstance(entry, dict) else (0, 0)
+                kids += fields_over(c, WORDS[c["art"]], origin)
+        d["children"] = kids
+
+
 def json_text(document):
     """A library document as the repository stores it: indented by one, one final newline."""
     return json.dumps(document, indent=1, ensure_ascii=False) + "\n"
@@ -134,6 +161,7 @@ def write_library(out, extra=None):
     swapped in, so a game started meanwhile never loads half of it, and no file of an
     earlier run stays behind."""
     # beside the repository's assets, not inside them: the game loads every folder there
+    expand_words()
     tmp = os.path.join(ROOT, ".%s_art.new" % os.path.basename(out))
     old = os.path.join(ROOT, ".%s_art.old" % os.path.basename(out))
     if os.path.isdir(tmp):

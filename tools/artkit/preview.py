@@ -51,6 +51,8 @@ def write_preview(folder, out, name):
         shutil.rmtree(folder)
     shutil.copytree(out, os.path.join(folder, name))
     shutil.copytree(os.path.join(ROOT, "assets", "game", "engine"), os.path.join(folder, "engine"))
+    # the catalogues, so a preview shows the words in the language its settings name
+    shutil.copytree(os.path.join(ROOT, "assets", "game", "text"), os.path.join(folder, "text"))
     n = len(PREVIEW)
     children = []
     for i, (cap, ch) in enumerate(PREVIEW):
