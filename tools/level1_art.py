@@ -108,6 +108,7 @@ from artkit.svg import (
     text,
     vignette,
 )  # noqa: E402
+from artkit.textfield import word  # noqa: E402
 from artkit.timeline import A, C, K, R  # noqa: E402
 from artkit.zoom import (
     St,
@@ -1619,7 +1620,7 @@ def make_scene2():
         rect(10, 10, 300, 190, "#5a2a3a", LINE, 3, rx=8)
         + rect(10, 10, 26, 190, "#3e1c28", LINE, 2, rx=6)
         + rect(120, 60, 120, 70, "#7a3a4e", LINE, 2, rx=6)
-        + text(180, 104, "DIARY", 20, BRASS_L)
+        + word("level1.diary", 180, 104, 20, BRASS_L, 112)
         + rect(270, 80, 50, 50, BLUE, LINE, 2, rx=6)
         + circ(295, 100, 6, LINE, None)
         + rect(292, 100, 6, 14, LINE, None)
