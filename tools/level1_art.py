@@ -31,8 +31,10 @@ from artkit.light import (
     VANISH,
     Light,
     ao_floor,
+    contact_shadow,
     glass,
     light_pool,
+    lit_at,
     room_shell,
     set_light,
     symbolic,
@@ -2591,7 +2593,7 @@ def make_board():
 
 
 def potted_plant(cx, floor_y):
-    """A fern in a clay pot standing on the floor at cx."""
+    """A fern in a clay pot standing on the floor at cx, lit from the room's light."""
     b = poly(
         [(cx - 22, floor_y - 44), (cx + 22, floor_y - 44), (cx + 16, floor_y), (cx - 16, floor_y)],
         "#b8643a",
@@ -2608,7 +2610,9 @@ def potted_plant(cx, floor_y):
             floor_y - 48,
             rot=rot * 0.9,
         )
-    return b
+    return contact_shadow(cx - 20, floor_y, 40) + lit_at(
+        b, cx - 90, floor_y - 170, 180, 172, "plant"
+    )
 
 
 def book_stack(x, floor_y):
@@ -2621,7 +2625,7 @@ def book_stack(x, floor_y):
         b += rect(x + off, y, w, 12, col, LINE, 2, rx=2) + rect(
             x + off + w - 8, y + 2, 6, 8, PAPER, None
         )
-    return b
+    return contact_shadow(x - 4, floor_y, 78) + lit_at(b, x - 6, floor_y - 40, 84, 42, "books")
 
 
 def make_scene4():
@@ -2997,8 +3001,8 @@ def make_scene4():
     # something to look at that is no puzzle: a plant in its pot, books stacked on the floor
     scene(
         4,
-        room(potted_plant(468, FLOOR_Y) + book_stack(548, FLOOR_Y), walls=rug(), view=4),
-        shadows=[(440, 330, 56, 80), (530, 370, 70, 40)],
+        room(potted_plant(468, FLOOR_Y) + book_stack(520, FLOOR_Y), walls=rug(), view=4),
+        decor=[(428, 300, 80, 110), (514, 374, 80, 36)],
     )
 
 

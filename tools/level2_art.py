@@ -30,6 +30,7 @@ from artkit.light import (
     light_pool,
     room_shell,
     set_light,
+    surface,
     symbolic,
     texture,
     wall_shadow,
@@ -1374,7 +1375,8 @@ def make_scene1():
         + lifebuoy(230, 240, 28)
         + desk_lamp(560, 300)
     )
-    scene(1, room(decor + rope_coil(252, 400)))
+    # the decor at the wall's foot, where it stands (the layout check keeps spots clear)
+    scene(1, room(decor + rope_coil(252, 400)), decor=[(225, 388, 54, 16)])
 
 
 def lightbox(x, y, pattern):
@@ -1682,8 +1684,11 @@ def make_scene2():
             )
         ],
     )
-    lectern = rect(170 + 40, 256 + 80, 52, 60, OAK_D, LINE, 2) + rect(
-        170 + 20, 256 + 136, 92, 10, OAK_D, LINE, 2
+    # the lectern's post and foot, lit like the desk beside it
+    lectern = (
+        contact_shadow(186, 402, 100)
+        + surface(210, 336, 52, 60, OAK_D, "wood")
+        + surface(190, 392, 92, 10, OAK_D, "wood", sw=2, edge=False)
     )
 
     # 2.2: the fuse box: its door opens with a press; the fuse goes into its empty clips.
@@ -1951,9 +1956,9 @@ def make_scene2():
     anim_view(2, 8, (440, 222), (w * rv, h * rv), vch, vname_frames, states, L("cu_desk"))
 
     # the chart desk's front, into which its drawer (2.6) is set
-    apron = rect(426, 314, 208, 56, OAK, LINE, 2) + texture(426, 314, 208, 56, "wood")
+    apron = surface(426, 314, 208, 56, OAK, "wood")
     decor = desk(420, 300, 220) + apron + lectern + lighthouse_picture(250, 200, 44, 56)
-    scene(2, room(decor + bucket(690, 398), view=2))
+    scene(2, room(decor + bucket(690, 398), view=2), decor=[(670, 360, 40, 38)])
 
 
 def zigzag():
@@ -2495,7 +2500,7 @@ def make_scene3():
 
 
 def scene3(decor):
-    clipname = scene(3, room(decor + floor_lantern(556, 398), view=3))
+    clipname = scene(3, room(decor + floor_lantern(556, 398), view=3), decor=[(538, 340, 36, 58)])
     CLIPS_ALL[clipname]["children"].append(C(OVERLAYS[3][0][1], "LightsMc"))
 
 
@@ -2767,7 +2772,9 @@ def make_scene4():
     OVERLAYS.setdefault(4, []).append(("SignalMc", signal))
 
     decor = rect(352, 90, 156, 312, STONE_D, LINE, 3) + wall_shelf(168, 160, 172)
-    clipname = scene(4, room(decor + rope_coil(318, 400, s=0.6), view=4))
+    clipname = scene(
+        4, room(decor + rope_coil(330, 400, s=0.6), view=4), decor=[(307, 390, 46, 14)]
+    )
     # over the exit door, above the spots: a press on the door is the door's (it opens only
     # by the master switch), not the locker's; an open close-up is raised above it
     CLIPS_ALL[clipname]["children"].append(R(140, 300, None, 360, 96))

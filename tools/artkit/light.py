@@ -591,6 +591,13 @@ def lit(body, w, h, uid, rim=0.0, strength=1.0):
     return b
 
 
+def lit_at(body, x, y, w, h, uid, rim=0.0):
+    """`body`, drawn in stage coordinates inside the box (x, y, w, h), shaded by the light
+    over its own silhouette as lit() does: a prop standing in a room."""
+    inner = '<g transform="translate(%s %s)">%s</g>' % (f(-x), f(-y), body)
+    return '<g transform="translate(%s %s)">%s</g>' % (f(x), f(y), lit(inner, w, h, uid, rim))
+
+
 def spot_shadow(x, y, w, h, floor_y=None, rx=6):
     """The shadow of a prop at (x, y, w, h): on the floor under it when it stands there
     (its foot within a few units of floor_y or below), else on the wall behind it."""
