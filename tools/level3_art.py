@@ -383,10 +383,12 @@ DECOR_SIZE = {"amphora": (30, 84), "basket": (34, 51)}
 def ledge(x, y, w, h):
     """A stone ledge jutting from the wall: its top lit, its underside in shadow, its shadow
     cast down the wall away from the light."""
+    top = max(3.0, h * 0.4)
     return (
-        wall_shadow(x, y, w, h + 2, d=5, alpha=0.24)
-        + surface(x, y, w, h, SAND_L, "stone", sw=2)
-        + rect(x + 1, y + h - 2, w - 2, 2, "#000", None, extra=' fill-opacity="0.25"')
+        wall_shadow(x, y, w, h + 8, d=6, alpha=0.26)
+        + surface(x, y + top, w, h + 8 - top, STONE, "stone", sw=2)
+        + rect(x, y, w, top, SAND_L, LINE, 1.5)
+        + rect(x + 1, y + h + 5, w - 2, 2, "#000", None, extra=' fill-opacity="0.3"')
     )
 
 
@@ -453,17 +455,19 @@ def torch(x, y, gid):
     """A torch fixed to the wall: its iron plate riveted flush to the stone, the arm and
     cup holding the stick, the flame, and the wide soft light it throws on the wall (the
     room's light, not a glow of its own that would ask for a tap)."""
+    # the plate below the cup, an arm up to it: the stick stands free above
     plate = (
-        wall_shadow(x - 9, y + 14, 18, 40, rx=3, d=4, alpha=0.25)
-        + rect(x - 9, y + 14, 18, 40, UMBER, LINE, 2, rx=3)
-        + circ(x, y + 20, 2.2, STONE_D, None)
-        + circ(x, y + 48, 2.2, STONE_D, None)
+        wall_shadow(x - 12, y + 36, 24, 22, rx=3, d=4, alpha=0.25)
+        + rect(x - 12, y + 36, 24, 22, "#5a4a3c", LINE, 2, rx=3)
+        + circ(x - 6, y + 47, 2.2, "#2a2018", None)
+        + circ(x + 6, y + 47, 2.2, "#2a2018", None)
+        + rect(x - 2, y + 30, 4, 8, "#5a4a3c", LINE, 1.5)
     )
     return (
         glow(x, y - 6, 120, "#ffcf6a", 0.26, gid)
         + plate
-        + rect(x - 4, y, 8, 36, WOOD_D, LINE, 2)
-        + path("M%s %s h22 l-4 8 h-14 z" % (f(x - 11), f(y + 30)), BRONZE_D, LINE, 2)
+        + rect(x - 3.5, y, 7, 30, WOOD, LINE, 2)
+        + path("M%s %s h20 l-4 8 h-12 z" % (f(x - 10), f(y + 24)), BRONZE, LINE, 2)
         + path(
             "M%s %s Q%s %s %s %s Q%s %s %s %s Q%s %s %s %s Z"
             % (
