@@ -38,7 +38,7 @@ void ExamWindow::CLOSE_BTN() {
     if (!b) return;
     b->setVisible(false);
     b->setHandCursor(true);
-    b->addHandler(kPress, "CLOSE_BTN_FUN",
+    b->addHandler(PointerEvent::Click, "CLOSE_BTN_FUN",
                   life_.guard([this](const PointerInfo&) { CLOSE_BTN_FUN(); }));
 }
 
@@ -132,10 +132,10 @@ void ExamWindow::bindPageClip(int k, Clip& in) {
             DisplayObject* click = c->need("clickmc");
             if (!click) return;
             click->setHandCursor(true);
-            click->addHandler(kPress, name,
+            click->addHandler(PointerEvent::Click, name,
                               life_.guard([this, ref, page, name](const PointerInfo& info) {
                                   if (info.currentTarget) {
-                                      info.currentTarget->removeHandler(kPress, name);
+                                      info.currentTarget->removeHandler(PointerEvent::Click, name);
                                       info.currentTarget->setHandCursor(false);
                                   }
                                   containerPress(ref, page);

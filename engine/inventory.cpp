@@ -101,9 +101,10 @@ void Inventory::SINGLE_OBJECT_PROC_FUN(Clip& clip, const std::vector<int>& list)
         o->setHandCursor(true);
         o->setField("num", n);
         std::weak_ptr<DisplayObject> ref = o->weak_from_this();
-        o->addHandler(kPress, "S_CLIP_FUN", life_.guard([this, ref](const PointerInfo& info) {
-            if (auto p = ref.lock()) S_CLIP_FUN(*p, info.stageX, info.stageY);
-        }));
+        o->addHandler(PointerEvent::Click, "S_CLIP_FUN",
+                      life_.guard([this, ref](const PointerInfo& info) {
+                          if (auto p = ref.lock()) S_CLIP_FUN(*p, info.stageX, info.stageY);
+                      }));
     }
 }
 
@@ -206,12 +207,12 @@ void Inventory::SCROLL_FUN() {
     if (!p) return;
     if (DisplayObject* up = p->need("Up_Arr")) {
         up->setHandCursor(true);
-        up->addHandler(kPress, "Up_ARR_FUN",
+        up->addHandler(PointerEvent::Click, "Up_ARR_FUN",
                        life_.guard([this](const PointerInfo&) { Up_ARR_FUN(); }));
     }
     if (DisplayObject* down = p->need("Down_Arr")) {
         down->setHandCursor(true);
-        down->addHandler(kPress, "Down_ARR_FUN",
+        down->addHandler(PointerEvent::Click, "Down_ARR_FUN",
                          life_.guard([this](const PointerInfo&) { Down_ARR_FUN(); }));
     }
 }

@@ -27,12 +27,13 @@ void ItemUse::arm(Clip& target, int n, const std::string& waitLabel, bool kept) 
     // One key for both kinds: arming the same hit area again replaces the handler, so one
     // press is one use however often the waiting state was entered.
     ClipRef ref(&target);
-    hit->addHandler(kPress, "HitCheckFun", life_.guard([this, n, ref, kept](const PointerInfo&) {
-        if (kept)
-            HitProcessFun1(n, ref.get());
-        else
-            HitProcessFun(n, ref.get());
-    }));
+    hit->addHandler(PointerEvent::Click, "HitCheckFun",
+                    life_.guard([this, n, ref, kept](const PointerInfo&) {
+                        if (kept)
+                            HitProcessFun1(n, ref.get());
+                        else
+                            HitProcessFun(n, ref.get());
+                    }));
 }
 
 bool ItemUse::selected(int n) const {

@@ -165,13 +165,13 @@ void LevelBase::arm(DisplayObject* o, const std::string& key, std::function<void
     if (!o) return;
     if (hand) o->setHandCursor(true);
     Script g = guard(std::move(fn));
-    o->addHandler(kPress, key, [g](const PointerInfo&) { g(); });
+    o->addHandler(PointerEvent::Click, key, [g](const PointerInfo&) { g(); });
 }
 
 void LevelBase::disarm(DisplayObject* o, const std::string& key) const {
     if (!o) return;
     o->setHandCursor(false);
-    o->removeHandler(kPress, key);
+    o->removeHandler(PointerEvent::Click, key);
 }
 
 DisplayObject* LevelBase::hud(const std::string& name) const {

@@ -15,9 +15,8 @@
 
 namespace qv {
 
-// The event that "arming a press" listens to. Only the inventory slots react on press-down;
-// everything else reacts on the click, so a press that slides off does nothing.
-constexpr PointerEvent kPress = PointerEvent::Click;
+// A level part arms its handlers on PointerEvent::Click (down and up on the same clip), so a
+// press that slides off does nothing; only the inventory slots react on press-down.
 
 // Handlers stay on clips that may outlive the part that armed them (the level clip outlives
 // its controller): a guarded callback does nothing once its part is gone.

@@ -54,7 +54,8 @@ void Puzzles::arm(Clip& sub, int n, const std::string& key,
         if (!c) continue;
         c->setField("num", i);
         each(*c, i);
-        c->addHandler(kPress, key, guard([press, i](const PointerInfo&) { press(i); }));
+        c->addHandler(PointerEvent::Click, key,
+                      guard([press, i](const PointerInfo&) { press(i); }));
     }
 }
 
@@ -63,7 +64,7 @@ void Puzzles::disarm(Clip& sub, int n, const std::string& key,
     for (int j = 1; j <= n; ++j)
         if (Clip* c = sub.childClip("c" + std::to_string(j))) {
             each(*c);
-            c->removeHandler(kPress, key);
+            c->removeHandler(PointerEvent::Click, key);
         }
 }
 

@@ -41,7 +41,7 @@ void check(Puzzles& z, const ClipRef& ref, const SlidingParams& p, const std::st
     for (int i = 1; i <= n; ++i)
         if (Clip* t = tile(*sub, i)) {
             t->setHandCursor(false);
-            t->removeHandler(kPress, key + "_fun1");
+            t->removeHandler(PointerEvent::Click, key + "_fun1");
         }
     // It stands on the board label already: playing from it runs on into the animation.
     sub->gotoAndPlay(p.boardLabel);
@@ -199,9 +199,9 @@ void PuzzleKind<SlidingParams>::setUp(Puzzles& z, Clip& sub, const SlidingParams
         t->setField("num", i);
         S.home[i] = {t->x(), t->y()};
         t->setHandCursor(true);
-        t->addHandler(kPress, key + "_fun1", z.guard([&z, ref, p, key, i](const PointerInfo&) {
-            press(z, ref, p, key, i);
-        }));
+        t->addHandler(
+            PointerEvent::Click, key + "_fun1",
+            z.guard([&z, ref, p, key, i](const PointerInfo&) { press(z, ref, p, key, i); }));
     }
 }
 

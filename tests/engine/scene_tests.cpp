@@ -306,7 +306,7 @@ TEST_F(Scenes, PuzzleControlsCarryTheirZoomShotsHandlerNames) {
         ASSERT_NO_FATAL_FAILURE(goScene(h, c.scene));
         h.openZoom(c.k);
         press(h, c.k, "clickmc", 1);
-        EXPECT_TRUE(h.find(sub(h, c.k) + ".c1")->hasHandler(kPress, c.handler));
+        EXPECT_TRUE(h.find(sub(h, c.k) + ".c1")->hasHandler(PointerEvent::Click, c.handler));
         while (h.st().GME_TOPCOUNT) h.down();
     }
 }
@@ -320,8 +320,8 @@ TEST_F(Scenes, APressIsArmedUnderTheKeyItNames) {
     h.openZoom(2);
     const DisplayObject* click = h.find(sub(h, 2) + ".clickmc");
     ASSERT_TRUE(click);
-    EXPECT_TRUE(click->hasHandler(kPress, "Z_2_CLIP1_OPEN"));
-    EXPECT_FALSE(click->hasHandler(kPress, "Z_2_CLIP1_CLICK"));
+    EXPECT_TRUE(click->hasHandler(PointerEvent::Click, "Z_2_CLIP1_OPEN"));
+    EXPECT_FALSE(click->hasHandler(PointerEvent::Click, "Z_2_CLIP1_CLICK"));
     expectClean(h);
 }
 

@@ -144,8 +144,8 @@ TEST_F(Panel, TakenItemsAreNeverOfferedAgain) {
     shelf.need("obj5_0")->removeAllHandlers();
     L.inv->SINGLE_OBJECT_PROC_FUN(shelf, {5, 6});
     EXPECT_FALSE(shelf.need("obj5_0")->visible());
-    EXPECT_FALSE(shelf.need("obj5_0")->hasHandler(kPress, "S_CLIP_FUN"));
-    EXPECT_TRUE(shelf.need("obj6_0")->hasHandler(kPress, "S_CLIP_FUN"));
+    EXPECT_FALSE(shelf.need("obj5_0")->hasHandler(PointerEvent::Click, "S_CLIP_FUN"));
+    EXPECT_TRUE(shelf.need("obj6_0")->hasHandler(PointerEvent::Click, "S_CLIP_FUN"));
     EXPECT_EQ(shelf.need("obj6_0")->field("num"), 6);
 }
 

@@ -82,7 +82,7 @@ TEST_F(Dial, EntryResetsTheDialsAndArmsThem) {
         DisplayObject* c = L.at(control(i));
         EXPECT_TRUE(c->handCursor());
         EXPECT_EQ(c->field("num"), i);
-        EXPECT_TRUE(c->hasHandler(kPress, "Z_3_CLIP2_NUM_CHANGE_FUN_1"));
+        EXPECT_TRUE(c->hasHandler(PointerEvent::Click, "Z_3_CLIP2_NUM_CHANGE_FUN_1"));
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(Dial, SolvingLocksRemovesTheItemAndPlaysOnAfterTheDelay) {
     EXPECT_TRUE(L.st.hit(5));
     EXPECT_FALSE(L.st.run.DOWN_CLIP) << "solving leaves the sub-view";
     EXPECT_FALSE(L.st.carried(2)) << "removed at the moment of solving";
-    EXPECT_FALSE(L.at("dial.c1")->hasHandler(kPress, "Z_3_CLIP2_NUM_CHANGE_FUN_1"));
+    EXPECT_FALSE(L.at("dial.c1")->hasHandler(PointerEvent::Click, "Z_3_CLIP2_NUM_CHANGE_FUN_1"));
     EXPECT_FALSE(L.at("dial.c1")->handCursor());
 
     L.wait(290);
@@ -174,7 +174,7 @@ TEST_F(Dial, ButtonsAdvanceTheirDisplays) {
     enter(p);
     for (int i = 1; i <= 3; ++i) {
         DisplayObject* c = L.at(control(i));
-        EXPECT_TRUE(c->hasHandler(kPress, "NUM_CHANGE_FUN_Z_2"));
+        EXPECT_TRUE(c->hasHandler(PointerEvent::Click, "NUM_CHANGE_FUN_Z_2"));
         EXPECT_EQ(c->field("num"), i);
         EXPECT_FALSE(c->handCursor()) << "buttons show no hand cursor";
     }
@@ -185,7 +185,7 @@ TEST_F(Dial, ButtonsAdvanceTheirDisplays) {
     turn(3, 3);
     EXPECT_TRUE(L.st.hit(5));
     EXPECT_EQ(dials("c"), std::vector<int>({2, 2, 2}));
-    EXPECT_FALSE(L.at("dial.c1")->hasHandler(kPress, "NUM_CHANGE_FUN_Z_2"));
+    EXPECT_FALSE(L.at("dial.c1")->hasHandler(PointerEvent::Click, "NUM_CHANGE_FUN_Z_2"));
     L.wait(490);
     EXPECT_EQ(L.clip("dial")->currentLabel(), "a2");
     L.wait(10);
@@ -305,7 +305,7 @@ TEST_F(Pad, SolvingKeepsTheLockUntilTheFinalState) {
     EXPECT_FALSE(L.st.run.DOWN_CLIP);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(L.frameOf(control(i)), 2);
-        EXPECT_FALSE(L.at(control(i))->hasHandler(kPress, "NUM_CHANGE_FUN_Z_7_CLIP1"));
+        EXPECT_FALSE(L.at(control(i))->hasHandler(PointerEvent::Click, "NUM_CHANGE_FUN_Z_7_CLIP1"));
     }
     L.wait(300);
     EXPECT_TRUE(glow(3).empty()) << "the feedback delay still clears the glows";
@@ -376,7 +376,7 @@ TEST_F(Order, RightOrderOpens300msAfterTheSixthPress) {
     for (int i : {3, 1, 4, 6, 2}) tap(i);
     L.press("order.c5");
     EXPECT_TRUE(L.st.hit(8));
-    EXPECT_FALSE(L.at("order.c1")->hasHandler(kPress, "Z_7_CLIP3_ORDER_CLICK"));
+    EXPECT_FALSE(L.at("order.c1")->hasHandler(PointerEvent::Click, "Z_7_CLIP3_ORDER_CLICK"));
     L.wait(299);
     EXPECT_EQ(L.clip("order")->currentLabel(), "a2");
     L.wait(1);
@@ -396,7 +396,7 @@ TEST_P(OrderFails, NothingOpensUntilThePanelIsEnteredAgain) {
     enter();
     for (int i : GetParam().presses) tap(i);
     EXPECT_FALSE(L.st.hit(8));
-    EXPECT_TRUE(L.at("order.c1")->hasHandler(kPress, "Z_7_CLIP3_ORDER_CLICK"));
+    EXPECT_TRUE(L.at("order.c1")->hasHandler(PointerEvent::Click, "Z_7_CLIP3_ORDER_CLICK"));
     EXPECT_EQ(L.puz->counter("Z_7_CLIP3_CLICK_COUNT"), static_cast<int>(GetParam().presses.size()));
 
     L.st.setHit(7);
