@@ -115,9 +115,10 @@ bool publisherId(const std::string& id) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-class Reader {
+// Reads the settings file's values; the first wrong one stops it with "file: key: why".
+class SettingsReader {
   public:
-    Reader(std::string file, std::string& error) : file_(std::move(file)), error_(error) {}
+    SettingsReader(std::string file, std::string& error) : file_(std::move(file)), error_(error) {}
 
     bool fail(const std::string& key, const std::string& why) {
         error_ = oneLine(file_) + ": " + oneLine(key) + ": " + why;
@@ -358,7 +359,7 @@ bool applySettingsText(const std::string& path, const std::string& text, Setting
         return false;
     }
     Settings next = s;
-    Reader r(path, error);
+    SettingsReader r(path, error);
     if (!r.document(doc, next)) return false;
     s = std::move(next);
     return true;

@@ -239,10 +239,10 @@ void SAVE_FUN(const LevelState& st, const LevelTables& t, LocalStore& store) {
 
 namespace {
 
-// Reads one store; the first wrong shape stops it with the reason.
-class Reader {
+// Reads one level's saved keys from its store; the first wrong shape stops it with the reason.
+class StoreReader {
   public:
-    Reader(const LocalStore& store) : store_(store) {}
+    explicit StoreReader(const LocalStore& store) : store_(store) {}
 
     bool ok() const { return why_.empty(); }
     const std::string& why() const { return why_; }
@@ -342,7 +342,7 @@ std::set<int> reachedScenes(int scenes, Row row) {
 
 bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Runtime& rt) {
     LevelState in = st;
-    Reader r(store);
+    StoreReader r(store);
     const int S = t.scenes();
     auto zoomsOf = [&](int s) { return static_cast<int>(t.COMPLETE_ARR[s - 1].size()); };
 
