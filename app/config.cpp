@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "runtime/json_read.h"
 #include "runtime/safe_input.h"
 
 namespace qv {
@@ -16,10 +17,6 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string oneLine(const std::string& s) {
-    return printable(s);
-}
 
 // Tables, arrays and dotted key parts inside each other. The TOML parser and the tables it
 // builds recurse once per level, so a key of thousands of dotted parts would overflow the
@@ -121,7 +118,7 @@ class SettingsReader {
     SettingsReader(std::string file, std::string& error) : file_(std::move(file)), error_(error) {}
 
     bool fail(const std::string& key, const std::string& why) {
-        error_ = oneLine(file_) + ": " + oneLine(key) + ": " + why;
+        error_ = printable(file_) + ": " + excerpt(key) + ": " + why;
         return false;
     }
 
@@ -135,8 +132,7 @@ class SettingsReader {
     bool address(const toml::node& n, const std::string& key, std::string& out) {
         std::string v;
         if (!string(n, key, v)) return false;
-        if (!webAddress(v))
-            return fail(key, "\"" + oneLine(v) + "\" is not an http or https address");
+        if (!webAddress(v)) return fail(key, quote(v) + " is not an http or https address");
         out = v;
         return true;
     }
@@ -163,7 +159,7 @@ class SettingsReader {
             ok = std::isalnum(static_cast<unsigned char>(c)) ||
                  ((c == '-' || c == '_') && i > 0 && i + 1 < v.size());
         }
-        if (!ok) return fail(key, "\"" + oneLine(v) + "\" is not a language tag such as \"de\"");
+        if (!ok) return fail(key, quote(v) + " is not a language tag such as \"de\"");
         out = v;
         return true;
     }
@@ -185,15 +181,14 @@ class SettingsReader {
                     std::string net;
                     if (!string(v, key, net)) return false;
                     if (net != "simulated" && net != "web" && net != "none")
-                        return fail(key, "unknown ad network \"" + oneLine(net) +
-                                             "\" (simulated, web or none)");
+                        return fail(
+                            key, "unknown ad network " + quote(net) + " (simulated, web or none)");
                     s.adNetwork = net;
                 } else if (name == "publisher") {
                     std::string id;
                     if (!string(v, key, id)) return false;
                     if (!id.empty() && !publisherId(id))
-                        return fail(key, "\"" + oneLine(id) +
-                                             "\" is not a publisher id (ca-pub- and digits)");
+                        return fail(key, quote(id) + " is not a publisher id (ca-pub- and digits)");
                     s.adPublisher = id;
                 } else if (name == "script") {
                     if (!address(v, key, s.adScript)) return false;
@@ -267,7 +262,7 @@ class SettingsReader {
 bool applyFile(const std::string& path, Settings& s, std::string& error) {
     FileText file = readRegularFile(path, kSettingsLimit);
     if (file.status != FileText::Status::Ok) {
-        error = oneLine(path) + ": " + file.why;
+        error = printable(path) + ": " + file.why;
         return false;
     }
     return applySettingsText(path, file.text, s, error);
@@ -345,7 +340,7 @@ bool applySettingsText(const std::string& path, const std::string& text, Setting
                        std::string& error) {
     int line = 0;
     if (tomlDepth(text, line) > kTomlDepthLimit) {
-        error = oneLine(path) + ":" + std::to_string(line) + ": nested deeper than " +
+        error = printable(path) + ":" + std::to_string(line) + ": nested deeper than " +
                 std::to_string(kTomlDepthLimit) + " levels (tables, arrays and dotted keys)";
         return false;
     }
@@ -354,8 +349,8 @@ bool applySettingsText(const std::string& path, const std::string& text, Setting
         doc = toml::parse(text, path);
     } catch (const toml::parse_error& e) {
         const auto& at = e.source().begin;
-        error = oneLine(path) + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
-                ": " + oneLine(std::string(e.description()));
+        error = printable(path) + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
+                ": " + printable(std::string(e.description()));
         return false;
     }
     Settings next = s;
@@ -377,7 +372,7 @@ bool rememberWindow(const Settings::Window& window, std::string& error) {
     if (exists) {
         FileText file = readRegularFile(path, kSettingsLimit);
         if (file.status != FileText::Status::Ok) {
-            error = oneLine(path) + ": " + file.why;
+            error = printable(path) + ": " + file.why;
             return false;
         }
         text = file.text;
@@ -392,7 +387,7 @@ bool rememberWindow(const Settings::Window& window, std::string& error) {
     expected.window.height = window.height;
     expected.window.fullscreen = window.fullscreen;
     if (!(after == expected)) {
-        error = oneLine(path) + ": window: its keys are written in a way this cannot change";
+        error = printable(path) + ": window: its keys are written in a way this cannot change";
         return false;
     }
     if (next == text) return true;
@@ -408,7 +403,7 @@ bool rememberWindow(const Settings::Window& window, std::string& error) {
     }
     if (!ok) {
         fs::remove(tmp, ec);
-        error = oneLine(path) + ": cannot be written";
+        error = printable(path) + ": cannot be written";
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 #include "platform/common/host.h"
 #include "platform/common/state_dump.h"
 #include "platform/driver/tap_point.h"
+#include "runtime/json_read.h"
 #include "runtime/runtime.h"
 
 namespace qv {
@@ -42,7 +43,7 @@ namespace {
 constexpr Millis kMaxWait = 86'400'000;
 
 // The protocol is line based: whatever the system writes stays on its own line.
-std::string oneLine(const std::string& s) {
+std::string escapeLineBreaks(const std::string& s) {
     std::string r;
     r.reserve(s.size());
     for (char ch : s) {
@@ -59,7 +60,7 @@ std::string oneLine(const std::string& s) {
 class Output {
   public:
     explicit Output(Driver::Print print) : print_(std::move(print)) {}
-    void line(const std::string& text) { print_(oneLine(text)); }
+    void line(const std::string& text) { print_(escapeLineBreaks(text)); }
 
   private:
     Driver::Print print_;
@@ -442,9 +443,9 @@ Runtime& Driver::runtime() {
 
 std::string checkDriverOptions(const DriverOptions& options) {
     if (options.ads != "unsupported" && options.ads != "nofill" && options.ads != "fill")
-        return "unknown ads mode '" + oneLine(options.ads) + "'";
+        return "unknown ads mode '" + excerpt(options.ads) + "'";
     if (options.network != "up" && options.network != "down")
-        return "unknown network state '" + oneLine(options.network) + "'";
+        return "unknown network state '" + excerpt(options.network) + "'";
     return "";
 }
 
