@@ -38,7 +38,6 @@ class GameRun {
     // From the loader to the first scene of level N (1 to 3) in a fresh game, unlocking it
     // on the level select first as a player does.
     bool enterLevel(int n);
-    bool enterLevel1() { return enterLevel(1); }
 
   private:
     struct Parts;

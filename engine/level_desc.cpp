@@ -32,12 +32,6 @@ State waitItem(int done, int item, std::string skipTo) {
     return s;
 }
 
-State waitItemKept(int done, int item, std::string skipTo) {
-    State s = waitItem(done, item, std::move(skipTo));
-    s.keepItem = true;
-    return s;
-}
-
 State waitPress(int done, PressAction press, std::string skipTo) {
     State s;
     s.shape = State::Shape::WaitPress;

@@ -168,7 +168,6 @@ struct State {
 };
 
 State waitItem(int done, int item, std::string skipTo = "");
-State waitItemKept(int done, int item, std::string skipTo = "");
 State waitPress(int done, PressAction press, std::string skipTo = "");
 State puzzle(PuzzleParams p);
 State animation(int setFlag = 0, bool leaveSubView = false);

@@ -473,10 +473,6 @@ void Clip::setFrameScript(int frame, Script s) {
     scripts_[frame] = std::move(s);
 }
 
-void Clip::clearFrameScript(int frame) {
-    scripts_.erase(frame);
-}
-
 DisplayObject* Clip::child(const std::string& name) const {
     for (const auto& c : children_)
         if (c->name_ == name) return c.get();

@@ -89,7 +89,6 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     void setVisible(bool v);
     // Used by the timeline: applies a keyframe without taking control away from it.
     void applyKeyframe(const Keyframe& k);
-    bool scripted() const { return scripted_; }
 
     Matrix localMatrix() const;
     Matrix stageMatrix() const;  // local -> stage coordinates
@@ -226,7 +225,6 @@ class Clip : public DisplayObject {
     // before it; "" when there is none.
     std::string currentLabel() const;
     std::optional<int> frameOf(const std::string& label) const;
-    bool hasLabel(const std::string& label) const { return frameOf(label).has_value(); }
 
     void stop() { setPlaying(false); }
     void play() { setPlaying(true); }
@@ -240,8 +238,6 @@ class Clip : public DisplayObject {
 
     // Frame scripts: one per frame; setting one replaces what the frame had.
     void setFrameScript(int frame, Script s);
-    void clearFrameScript(int frame);
-    bool hasFrameScript(int frame) const { return scripts_.count(frame) > 0; }
 
     // Children, in stacking order (index 0 at the bottom).
     const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }

@@ -80,10 +80,6 @@ void Runtime::skipIdleFrames(Millis t) {
     queueFrame();
 }
 
-Millis Runtime::frameInterval() const {
-    return Millis(1000.0 / library_->fps);
-}
-
 DisplayObject* Runtime::find(const std::string& path) const {
     return main_ ? main_->at(path) : nullptr;
 }
@@ -231,8 +227,6 @@ void Runtime::keepAwake(bool on) {
 void Runtime::quit() {
     if (quit_) return;
     quit_ = true;
-    auto hooks = quitHooks_;
-    for (auto& fn : hooks) fn();
     if (services_.platform) services_.platform->quit();
 }
 

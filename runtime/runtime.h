@@ -99,7 +99,6 @@ class Runtime {
     void keepAwake(bool on);
     void quit();
     bool quitRequested() const { return quit_; }
-    void onQuit(std::function<void()> fn) { quitHooks_.push_back(std::move(fn)); }
     // The user closes the window: the content decides how to leave (saving first); with no
     // handler the app quits at once.
     void onCloseRequest(std::function<void()> fn) { closeRequest_ = std::move(fn); }
@@ -154,7 +153,6 @@ class Runtime {
     // time order.
     void advanceTo(Millis t);
     void advanceBy(Millis ms) { advanceTo(now() + ms); }
-    Millis frameInterval() const;
     // One display frame, in the fixed order of its phases.
     void displayFrame();
     // The last phase of a display frame: called when anything changed since the last render.
@@ -180,7 +178,6 @@ class Runtime {
     // How many times the damage has been taken: a renderer that keeps the last frame knows
     // from it whether another took damage it never saw.
     std::uint64_t damageTakes() const { return damageTakes_; }
-    void damageAll() { damageAll_ = true; }
     // Called when something changed whose new area is known only at render time.
     void markChanged(DisplayObject* o);
 
@@ -194,7 +191,6 @@ class Runtime {
     void queueFrame();
     void runDeferred();
     void advanceClips(Clip& c);
-    void clearFresh(Clip& c);
     void flushChanged();
 
     std::shared_ptr<const Library> library_;
@@ -228,7 +224,7 @@ class Runtime {
     std::unique_ptr<StoreBackend> memoryStores_;
     std::vector<Deferred> deferred_;
     std::weak_ptr<DisplayObject> pressTarget_;
-    std::vector<std::function<void()>> activate_, stageActivate_, deactivate_, quitHooks_;
+    std::vector<std::function<void()>> activate_, stageActivate_, deactivate_;
     std::vector<std::function<void(KeyEvent&)>> keys_;
     std::function<void()> closeRequest_;
     std::map<std::string, std::unique_ptr<LocalStore>> stores_;

@@ -115,7 +115,6 @@ class MainClass : public ShellApi, public Game {
     // The first non-empty controller slot.
     LevelController* activeController() const;
     DisplayObject* SELECT_CLIP() const { return SELECT_CLIP_.lock().get(); }
-    Clip& GAME_MC() const { return main_; }
     // The main clip's current screen label.
     std::string screen() const { return main_.currentLabel(); }
 
