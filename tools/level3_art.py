@@ -451,6 +451,11 @@ def vignette(gid, strength=0.5):
     return kit_vignette(gid, strength, r=0.72, clear=0.55)
 
 
+def torch_at(x, y):
+    """Where the torch at (x, y) stands on the wall, flame to plate (decor)."""
+    return (x - 12, y - 34, 24, 92)
+
+
 def torch(x, y, gid):
     """A torch fixed to the wall: its iron plate riveted flush to the stone, the arm and
     cup holding the stick, the flame, and the wide soft light it throws on the wall (the
@@ -1100,6 +1105,10 @@ FLOOR_Y = 400
 LIGHT = Light(-0.5, -0.87, "#ffc070", warmth=0.7)
 
 
+# Where each wall's torches hang, clear of its spots.
+TORCHES = {1: ((330, 150), (560, 150)), 2: ((230, 110), (598, 262)), 3: ((399, 110), (700, 150))}
+
+
 def room(decor="", torches=((230, 120), (660, 120)), seed=0, view=1):
     """A wall of the tomb in depth: sandstone courses between the side walls, a floor of
     stone slabs towards the viewer, the torches on the back wall."""
@@ -1739,8 +1748,8 @@ def make_scene1():
     jar, jar_at = set_back("amphora", 588, 0.54, "#8a5a40")
     scene(
         1,
-        room(decor + jar, torches=((330, 150), (560, 150))),
-        decor=[jar_at],
+        room(decor + jar, torches=TORCHES[1]),
+        decor=[jar_at] + [torch_at(*t) for t in TORCHES[1]],
         under=[
             C("L3_Door", "m10"),
             C("L3_Seal", "m9"),
@@ -2103,7 +2112,11 @@ def make_scene2():
 
     decor = ledge(400, 60, 210, 8) + ledge(600, 82, 130, 6)
     jar, jar_at = set_back("amphora", 690, 0.72, "#86583a")
-    scene(2, room(decor + jar, torches=((230, 110), (598, 262)), seed=5, view=2), decor=[jar_at])
+    scene(
+        2,
+        room(decor + jar, torches=TORCHES[2], seed=5, view=2),
+        decor=[jar_at] + [torch_at(*t) for t in TORCHES[2]],
+    )
 
 
 # ----------------------------------------------------------------------------- scene 3
@@ -2424,8 +2437,8 @@ def make_scene3():
     offerings, offerings_at = set_back("basket", 735, 0.6)
     scene(
         3,
-        room(decor + offerings, torches=((399, 110), (700, 150)), seed=9, view=3),
-        decor=[offerings_at],
+        room(decor + offerings, torches=TORCHES[3], seed=9, view=3),
+        decor=[offerings_at] + [torch_at(*t) for t in TORCHES[3]],
     )
 
 
