@@ -450,7 +450,7 @@ def clips():
         "KitUpBtn": {"frames": 1, "children": button("kit_arrow_up", 56, 58)},
         "KitDownBtn": {
             "frames": 1,
-            "children": button("kit_back_pill", 132, 52, "level.back", 30, 102, INK, 22, dy=-8),
+            "children": button("kit_back_pill", 132, 52, "level.back", 44, 80, INK, 22, dy=-8),
         },
         # frame 2 while the music is off
         "KitMuteBtn": stopped(

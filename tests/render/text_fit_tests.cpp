@@ -139,25 +139,33 @@ TEST(TextFit, EveryFieldOfEveryScreenFitsInEveryLanguage) {
     EXPECT_TRUE(faults.empty()) << faults.size() << " texts leave their boxes:\n" << all;
 }
 
-// The failed-save notice is built by the runtime, with each reason a store can give.
-TEST(TextFit, TheSaveNoticeFitsWithEveryReason) {
+// The notice's text field on the stage, or null.
+const TextField* noticeField(Runtime& rt) {
+    const TextField* field = nullptr;
+    for (const auto& c : rt.root().children())
+        if (c->name() == "notice" && c->asClip())
+            for (const auto& k : c->asClip()->children())
+                if (k->type() == DisplayObject::Type::Text)
+                    field = static_cast<const TextField*>(k.get());
+    return field;
+}
+
+// The notices are built by the runtime: the failed save with each reason a store can
+// give, and every other notice as it stands.
+TEST(TextFit, EveryNoticeFitsWithEveryReason) {
     auto lib = game();
     ASSERT_TRUE(lib);
     const Catalogue& en = lib->catalogues.at(kBaseLanguage);
     Runtime rt(lib, {});
     rt.start();
+    int notices = 0;
     for (const std::string& lang : languages(*lib)) {
         rt.setLanguage(lang);
         for (const auto& [key, reason] : en.texts) {
             if (key.rfind("reason.", 0) != 0) continue;
             rt.showNotice("notice.save_failed", "Progress could not be saved: " + reason,
                           {{"why", reason}});
-            const TextField* field = nullptr;
-            for (const auto& c : rt.root().children())
-                if (c->name() == "notice" && c->asClip())
-                    for (const auto& k : c->asClip()->children())
-                        if (k->type() == DisplayObject::Type::Text)
-                            field = static_cast<const TextField*>(k.get());
+            const TextField* field = noticeField(rt);
             ASSERT_TRUE(field);
             std::string shown = field->shown();
             EXPECT_EQ(misfit(field->style(), shown), "") << lang << ": " << shown;
@@ -165,7 +173,17 @@ TEST(TextFit, TheSaveNoticeFitsWithEveryReason) {
                 EXPECT_EQ(shown.find(reason), std::string::npos) << lang << ": " << shown;
             }
         }
+        for (const auto& [key, text] : en.texts) {
+            if (key.rfind("notice.", 0) != 0 || !textMarkers(text).empty()) continue;
+            rt.showNotice(key, text, {});
+            const TextField* field = noticeField(rt);
+            ASSERT_TRUE(field);
+            ++notices;
+            EXPECT_EQ(misfit(field->style(), field->shown()), "")
+                << lang << ": " << key << ": " << field->shown();
+        }
     }
+    EXPECT_GT(notices, 0);
     EXPECT_EQ(rt.faults(), 0);
 }
 
