@@ -3,7 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "../platform/test_support.h"
+#include "tests/platform/support.h"
 #include "platform/desktop/desktop.h"
 
 namespace qv {

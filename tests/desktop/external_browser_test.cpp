@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "../platform/test_support.h"
+#include "tests/platform/support.h"
 
 namespace qv::desktop {
 namespace {

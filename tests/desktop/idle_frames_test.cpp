@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/runtime.h"
-#include "tests/platform/test_support.h"
+#include "tests/platform/support.h"
 
 namespace qv {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../platform/test_support.h"
+#include "tests/platform/support.h"
 #include "platform/common/pack_file.h"
 
 namespace qv::desktop {

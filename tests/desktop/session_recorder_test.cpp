@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../platform/test_support.h"
+#include "tests/platform/support.h"
 
 namespace qv::desktop {
 namespace {

@@ -1,10 +1,10 @@
-// Steps of the test level's chain, as a player does them (see fixture/fixture_level.h).
+// Steps of the test level's chain, as a player does them (see fixture_level.h).
 #pragma once
 
 #include <initializer_list>
 #include <string>
 
-#include "tests/engine/harness.h"
+#include "tests/engine/support.h"
 
 namespace qv::test {
 

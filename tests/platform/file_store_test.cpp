@@ -11,7 +11,7 @@
 
 #include "runtime/safe_input.h"
 #include "runtime/store.h"
-#include "tests/platform/test_support.h"
+#include "tests/platform/support.h"
 
 namespace qv {
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "runtime/runtime.h"
-#include "tests/platform/test_support.h"
+#include "tests/platform/support.h"
 
 namespace qv {
 namespace {

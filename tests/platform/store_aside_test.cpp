@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/test_support.h"
+#include "tests/platform/support.h"
 
 namespace qv {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/runtime.h"
-#include "tests/platform/test_support.h"
+#include "tests/platform/support.h"
 
 namespace qv {
 namespace {

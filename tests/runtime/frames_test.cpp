@@ -2,7 +2,7 @@
 // over frame spans, stacking and the order clips advance in.
 #include <gtest/gtest.h>
 
-#include "tests/runtime/harness.h"
+#include "tests/runtime/support.h"
 
 namespace qv::test {
 namespace {

@@ -2,7 +2,7 @@
 // hidden objects, the input switch and handler keys.
 #include <gtest/gtest.h>
 
-#include "tests/runtime/harness.h"
+#include "tests/runtime/support.h"
 
 namespace qv::test {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/runtime/harness.h"
+#include "tests/runtime/support.h"
 
 namespace qv::test {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/runtime.h"
-#include "tests/runtime/harness.h"
+#include "tests/runtime/support.h"
 
 namespace qv::test {
 namespace {

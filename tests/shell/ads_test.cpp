@@ -1,6 +1,6 @@
 // The ads: set-up, the banner, interstitials, the rewarded video and the level-complete
 // interlude with its continuations.
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/support.h"
 
 namespace qv::test {
 namespace {

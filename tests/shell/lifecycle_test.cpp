@@ -1,5 +1,5 @@
 // The hardware keys, the exit dialog, background and foreground.
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/support.h"
 
 namespace qv::test {
 namespace {

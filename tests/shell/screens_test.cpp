@@ -2,7 +2,7 @@
 // screen that hosts a level controller.
 #include <gmock/gmock.h>
 
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/support.h"
 
 namespace qv::test {
 namespace {

@@ -21,7 +21,7 @@ const site = process.env.QV_SITE || path.join(root, 'build-web', 'site');
 const native = process.env.QV_NATIVE_BUILD || path.join(root, 'build');
 const {chromium} = require(path.join(root, 'tools', 'web', 'node_modules', 'playwright-core'));
 const {serve} = require(path.join(root, 'tools', 'web', 'serve.js'));
-const helpers = require('./helpers.js');
+const helpers = require('./support.js');
 
 // No test may hang the run: each fails after this long, naming itself.
 const LIMIT = {timeout: 5 * 60 * 1000};

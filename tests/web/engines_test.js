@@ -15,7 +15,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const helpers = require('./helpers.js');
+const helpers = require('./support.js');
 const {root, native} = helpers;
 const site = process.env.QV_SITE || path.join(root, 'build-web', 'site');
 const {serve} = require(path.join(root, 'tools', 'web', 'serve.js'));

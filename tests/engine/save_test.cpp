@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "platform/common/file_store.h"
-#include "tests/engine/harness.h"
+#include "tests/engine/support.h"
 #include "tests/engine/play.h"
 
 namespace qv::test {

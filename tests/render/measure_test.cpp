@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/render/damage.h"
-#include "tests/platform/test_support.h"
+#include "tests/platform/support.h"
 
 namespace qv {
 namespace {

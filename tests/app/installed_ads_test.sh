@@ -2,7 +2,7 @@
 # Test ads are for developers: an installed game (cmake --install) shows none unless asked,
 # the build tree's binary shows the simulated ones, and --ads or a settings file still pick.
 #
-#   installed_ads.sh CMAKE BUILD_DIR BUILD_TREE_BINARY
+#   installed_ads_test.sh CMAKE BUILD_DIR BUILD_TREE_BINARY
 set -euo pipefail
 cmake="$1" build="$2" built="$(realpath "$3")"
 root="$(mktemp -d)"

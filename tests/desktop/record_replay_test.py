@@ -7,7 +7,7 @@ replayed with --headless --script, and its final `dump` must equal the window's,
 recorder wrote beside it. Two endings: the window is closed, and the app quits by exit Yes
 (the state is then the one just before that tap) in a window that letterboxes the stage.
 
-    record_replay.py QUORVEL
+    record_replay_test.py QUORVEL
 """
 
 import os

@@ -3,7 +3,7 @@
 # installed game) as from a folder: the title screen under LANG=de_DE.UTF-8 is the one a
 # settings file asking for German shows, and not the English one.
 #
-#   device_language.sh BINARY PACK FOLDER
+#   device_language_test.sh BINARY PACK FOLDER
 set -euo pipefail
 bin="$1" pack="$2" folder="$3"
 root="$(mktemp -d)"

@@ -1,4 +1,4 @@
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/support.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,10 +1,10 @@
-#include "tests/engine/harness.h"
+#include "tests/engine/support.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "tests/engine/fixture/fixture_level.h"
+#include "tests/engine/fixture_level.h"
 
 namespace qv::test {
 
@@ -24,7 +24,7 @@ std::shared_ptr<const Library> library() {
     static std::shared_ptr<const Library> lib = [] {
         fs::path kit = fs::path(QV_ASSET_DIR) / "game" / "engine";
         std::map<std::string, std::string> docs;
-        for (const fs::path& dir : {kit, fs::path(QV_TEST_DIR) / "engine" / "fixture"})
+        for (const fs::path& dir : {kit, fs::path(QV_TEST_DIR) / "engine" / "fixtures"})
             for (const auto& e : fs::directory_iterator(dir))
                 if (e.path().extension() == ".json" && e.path().filename() != "level_kit.json")
                     docs[e.path().string()] = readAll(e.path());

@@ -1,4 +1,4 @@
-#include "tests/runtime/harness.h"
+#include "tests/runtime/support.h"
 
 #include <gtest/gtest.h>
 

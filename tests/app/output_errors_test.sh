@@ -2,7 +2,7 @@
 # The headless run's output cannot be written: a full disk ends the run with one line on
 # stderr and status 2; a reader that went away (with SIGPIPE ignored, so the write fails
 # instead of ending the process) ends it at once, quietly, with status 2.
-#   output_errors.sh QUORVEL
+#   output_errors_test.sh QUORVEL
 set -uo pipefail
 bin="$1"
 tmp="$(mktemp -d)"

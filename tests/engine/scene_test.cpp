@@ -2,7 +2,7 @@
 // sub-view, the automatic close and item use in close-ups.
 #include "engine/inventory.h"
 #include "engine/scenes.h"
-#include "tests/engine/harness.h"
+#include "tests/engine/support.h"
 #include "tests/engine/play.h"
 
 namespace qv::test {

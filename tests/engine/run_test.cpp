@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "engine/level_run.h"
-#include "tests/engine/harness.h"
+#include "tests/engine/support.h"
 #include "tests/engine/play.h"
 
 namespace qv::test {

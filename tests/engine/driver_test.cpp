@@ -11,8 +11,8 @@
 #include "engine/level_base.h"
 #include "platform/headless/headless.h"
 #include "shell/main_class.h"
-#include "tests/engine/fixture/fixture_level.h"
-#include "tests/engine/harness.h"
+#include "tests/engine/fixture_level.h"
+#include "tests/engine/support.h"
 
 namespace qv::test {
 namespace {
@@ -41,7 +41,7 @@ class TempDir {
 // The game's assets with the test level in level 1's place.
 std::shared_ptr<const Library> gameWithTestLevel(const fs::path& dir) {
     fs::path game = fs::path(QV_ASSET_DIR) / "game";
-    fs::path fixture = fs::path(QV_TEST_DIR) / "engine" / "fixture";
+    fs::path fixture = fs::path(QV_TEST_DIR) / "engine" / "fixtures";
     fs::copy_file(game / "library.json", dir / "library.json");
     // The other levels' clips, built or stand-ins, whichever the game has.
     for (const char* sub : {"sounds", "shell", "placeholders", "engine", "level2", "level3"})
@@ -97,7 +97,7 @@ class Script {
     std::string sub_;
 };
 
-// The chain of fixture/fixture_level.h as driver commands.
+// The chain of fixture_level.h as driver commands.
 std::string chainScript() {
     Script s;
     s.wait(8000).tap("play_btn").wait(500).tap("next_btns").wait(500).tap("L1");

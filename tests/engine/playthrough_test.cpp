@@ -1,7 +1,7 @@
 // The whole test level from new game to the final page, the way a player goes.
 #include <algorithm>
 
-#include "tests/engine/harness.h"
+#include "tests/engine/support.h"
 #include "tests/engine/play.h"
 
 namespace qv::test {

@@ -4,7 +4,7 @@ instruction page, level select, unlock level 2, back key, exit dialog No, back k
 Checks that each command's lines come in the order the shell writes them and that the run
 ends with `exit` and status 0.
 
-    headless_flow.py QUORVEL
+    headless_flow_test.py QUORVEL
 """
 
 import json

@@ -2,7 +2,7 @@
 // final page's ways out.
 #include <algorithm>
 
-#include "tests/engine/harness.h"
+#include "tests/engine/support.h"
 #include "tests/engine/play.h"
 
 namespace qv::test {
