@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         return std::string(s ? s : "");
     });
     if (demo) {
-        factory = qv::demoFactory();
+        factory = qv::speaking(*config, languages, qv::demoFactory());
     } else if (packed) {
         factory = qv::gameFactory(*config,
                                   qv::deferLevels(loaded.library,

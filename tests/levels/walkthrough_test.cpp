@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "runtime/text.h"
 
 namespace qv::walk {
 namespace {
@@ -64,7 +67,14 @@ TEST_P(Walkthrough, ANewGameFollowsTheChainToTheFinalPage) {
 // the final page in German and in the pseudo-language as in English, with no fault.
 TEST_P(Walkthrough, ANewGameFinishesInEveryLanguage) {
     ASSERT_GT(lastStep(), 0) << "the level file has no chain of play";
-    for (const char* lang : {"de", "qps"}) {
+    // Every catalogue but English (which the other walkthroughs play), and the
+    // pseudo-language.
+    std::vector<std::string> languages;
+    for (const auto& [tag, cat] : gameLibrary()->catalogues)
+        if (tag != kBaseLanguage) languages.push_back(tag);
+    ASSERT_FALSE(languages.empty());
+    languages.push_back(kPseudoLanguage);
+    for (const std::string& lang : languages) {
         SCOPED_TRACE(lang);
         Player p;
         p.toLevel(GetParam());
