@@ -136,7 +136,7 @@ std::optional<std::string> storeText(const Json& data, std::string& why) {
 }
 
 FileStores::FileStores(std::string folder, TraceSink* trace)
-    : folder_(std::move(folder)), trace_(trace), aside_(trace) {
+    : CheckedStores(trace), folder_(std::move(folder)) {
     // A write past a file size limit (ulimit -f) would otherwise kill the game with SIGXFSZ;
     // ignored, it fails with EFBIG and takes the failed-save path like a full disk.
     static const bool ignored = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
@@ -160,10 +160,6 @@ std::string FileStores::pathOf(const std::string& name) const {
 // Starts with a dot, which no store name does, so it never meets another store's file.
 std::string FileStores::tempPathOf(const std::string& name) const {
     return (fs::path(folder_) / ("." + name + ".json.tmp")).string();
-}
-
-void FileStores::trace(const std::string& text) const {
-    if (trace_) trace_->line(text);
 }
 
 bool FileStores::refuse(const std::string& name) const {
@@ -208,10 +204,6 @@ std::optional<Json> FileStores::load(const std::string& name) {
 void FileStores::setAside(const std::string& name, const std::string& why) {
     if (refuse(name) || !exists(pathOf(name))) return;
     moveAside(name, why);
-}
-
-StoreBackend::Aside FileStores::takeAside(const std::string& name) {
-    return aside_.take(name);
 }
 
 std::optional<Json> FileStores::peek(const std::string& name) const {

@@ -18,7 +18,7 @@ std::optional<Json> parseStore(const std::string& text, std::string& why);
 // would be too large to be read back.
 std::optional<std::string> storeText(const Json& data, std::string& why);
 
-class FileStores : public StoreBackend {
+class FileStores : public CheckedStores {
   public:
     // The folder (and its parents) is created on the first save.
     FileStores(std::string folder, TraceSink* trace);
@@ -34,8 +34,6 @@ class FileStores : public StoreBackend {
     void remove(const std::string& name) override;
     // Moves the store aside as load() does with a damaged one.
     void setAside(const std::string& name, const std::string& why) override;
-    std::string saveProblem() const override { return saveProblem_; }
-    Aside takeAside(const std::string& name) override;
 
     // The stored object without side effects: nullopt when the store is missing or damaged
     // (nothing is moved aside).
@@ -49,15 +47,11 @@ class FileStores : public StoreBackend {
 
   private:
     std::string tempPathOf(const std::string& name) const;
-    void trace(const std::string& text) const;
     bool refuse(const std::string& name) const;
     bool saveFailed(const std::string& name, const std::string& why, int err);
     void moveAside(const std::string& name, const std::string& why);
 
     std::string folder_;
-    TraceSink* trace_;
-    std::string saveProblem_;
-    StoreAside aside_;
 };
 
 }  // namespace qv

@@ -39,4 +39,24 @@ class StoreAside {
     std::map<std::string, StoreBackend::Aside> done_;
 };
 
+// What the file and the browser stores share around that rule: the trace, the player's words
+// for the last failed save, and the stores kept aside, each told once.
+class CheckedStores : public StoreBackend {
+  public:
+    std::string saveProblem() const override { return saveProblem_; }
+    Aside takeAside(const std::string& name) override { return aside_.take(name); }
+
+  protected:
+    explicit CheckedStores(TraceSink* trace) : aside_(trace), trace_(trace) {}
+    void trace(const std::string& text) const {
+        if (trace_) trace_->line(text);
+    }
+
+    std::string saveProblem_;  // empty after a save that worked
+    StoreAside aside_;
+
+  private:
+    TraceSink* trace_;
+};
+
 }  // namespace qv

@@ -55,10 +55,6 @@ void ConsoleTrace::line(const std::string& text) {
     qv_console(text.c_str());
 }
 
-void LocalStores::trace(const std::string& text) const {
-    if (trace_) trace_->line(text);
-}
-
 std::optional<Json> LocalStores::load(const std::string& name) {
     std::string key = keyOf(name);
     std::optional<std::string> text = item(key);
@@ -86,10 +82,6 @@ void LocalStores::moveAside(const std::string& name, const std::string& why) {
                                 return std::nullopt;
                             }};
     aside_.keep(name, key, why, items);
-}
-
-StoreBackend::Aside LocalStores::takeAside(const std::string& name) {
-    return aside_.take(name);
 }
 
 std::optional<Json> LocalStores::peek(const std::string& name) const {

@@ -22,25 +22,19 @@ class ConsoleTrace : public TraceSink {
 // damaged item is kept aside under "<key>.damaged" (".damaged.2", ...) with a trace line and
 // counts as empty; a full quota fails the save with a trace line and a notice on the page,
 // and play goes on.
-class LocalStores : public StoreBackend {
+class LocalStores : public CheckedStores {
   public:
-    explicit LocalStores(TraceSink* trace) : trace_(trace), aside_(trace) {}
+    explicit LocalStores(TraceSink* trace) : CheckedStores(trace) {}
     std::optional<Json> load(const std::string& name) override;
     bool save(const std::string& name, const Json& data) override;
     void remove(const std::string& name) override;
     void setAside(const std::string& name, const std::string& why) override;
-    std::string saveProblem() const override { return saveProblem_; }
-    Aside takeAside(const std::string& name) override;
     // The stored object, moving nothing aside.
     std::optional<Json> peek(const std::string& name) const;
     static std::string keyOf(const std::string& name) { return "quorvel/" + name; }
 
   private:
-    void trace(const std::string& text) const;
     void moveAside(const std::string& name, const std::string& why);
-    TraceSink* trace_;
-    std::string saveProblem_;
-    StoreAside aside_;
 };
 
 // Plays the library's sounds by their file in the preloaded asset folder.
