@@ -17,7 +17,7 @@ class ExamWindow {
 
     void IN_WIN_PAN_FUN();  // bind the page labels "a<k>" to IN_WIN_<k>_FUN
     void CLOSE_BTN();       // hide and arm the close button
-    void CLOSE_BTN_FUN();
+    void CLOSE_BTN_FUN();   // a press on the close button: the window back to "empty"
     // Opens page k (the slot press of an examinable item while the window is closed).
     void open(int k);
     void IN_WIN_OBJ_FUN();  // the contents check at a pickup

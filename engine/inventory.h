@@ -29,18 +29,28 @@ class Inventory {
     Clip* slot(int n) const;  // CONT_MC.md<n>
 
     void Inventrys_Fun();  // arm every slot (press-down)
+    // A press on a slot: selects or deselects its item, or opens its examination page.
     void pannalscontentclicks(Clip& slot);
     void ObjectClickInventry();  // deselect the last pressed slot
     // Offers the items of `list` lying in `clip` as obj<N>_0.
     void SINGLE_OBJECT_PROC_FUN(Clip& clip, const std::vector<int>& list);
+    // A press on an offered item: it is taken and flies to the panel.
     void S_CLIP_FUN(DisplayObject& obj, double stageX, double stageY);
+    // The end of a pickup flight: the picture parked, the panel laid out.
     void zoomfun1();
+    // Lays the panel's slots out in the order the items were taken.
     void OBJ_ARRANGE_FUN();
+    // The same layout for the order a continued run loaded.
     void OBJ_ARRANGE_FUN1() { OBJ_ARRANGE_FUN(); }
+    // Removes item n from the panel (used up).
     void OBJECT_SPLICE_FUN(int n);
+    // Rebuilds the order from the taken flags (a new game: the panel starts empty).
     void OBJECT_PROC_FUN();
+    // The item picture changes: a carried item looks different once its flag is set.
     void ObjectTakenOuterFun();
+    // Arms the panel's scroll buttons.
     void SCROLL_FUN();
+    // The scroll buttons: one page up or down.
     void Up_ARR_FUN();
     void Down_ARR_FUN();
     // The slots' part of REMOVE_LIST: no hand cursor, no press handler.

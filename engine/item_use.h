@@ -17,7 +17,9 @@ class ItemUse {
     // A use without consuming (HitCheckFun1).
     void armForItemKept(Clip& target, int n, const std::string& waitLabel = "");
 
+    // The use: item n leaves the panel and the target plays on from its next frame.
     void HitProcessFun(int n, Clip* target);
+    // The use without consuming: the slot is hidden, it keeps its place in the order.
     void HitProcessFun1(int n, Clip* target);
     // Clears the register (HIT_ID 0, HIT_PARENT_CLIP none).
     void clearTarget();

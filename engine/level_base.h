@@ -31,10 +31,10 @@ class LevelBase : public LevelController, public LevelContext {
 
     // --- LevelController
     int levelNumber() const override { return n_; }
-    void SAVE_FUN() override;
-    void soundFun() override;
-    void REMOVE_LIST() override;
-    void FINAL_PAGE_FUN() override;
+    void SAVE_FUN() override;        // the record written to the level's store
+    void soundFun() override;        // the music (re)started unless it is off
+    void REMOVE_LIST() override;     // the run stopped at the end of the interlude
+    void FINAL_PAGE_FUN() override;  // the final page
     void dispose() override;
     Json dumpState() const override;
     void dimControls(bool on) override;
@@ -45,11 +45,11 @@ class LevelBase : public LevelController, public LevelContext {
     Clip& levelClip() override { return *clip_; }
     const LevelParams& params() const override { return desc_.params; }
     LevelState& state() override { return st_; }
-    void DisabledFunc() override;
-    void EnabledFunc() override;
-    void playSound1(const std::string& name) override;
+    void DisabledFunc() override;                       // the input lock on (the shell's lock)
+    void EnabledFunc() override;                        // the input lock off
+    void playSound1(const std::string& name) override;  // a sound once, while effects are on
     TimerGroup& timers() override { return timers_; }
-    void DOWN_SET_FUN() override;
+    void DOWN_SET_FUN() override;  // the automatic close of the open zoom shot
     void refreshScene() override;
     Inventory& inventory() override { return *inventory_; }
     ItemUse& itemUse() override { return *itemUse_; }

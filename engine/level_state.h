@@ -65,7 +65,8 @@ struct LevelTables {
     int flags = 0;                                 // progress flags of HIT_ARR
     std::vector<int> GME_IN_WIN_ARR;               // item per window page
     std::vector<ContentsRule> GME_IN_WIN_OBJ_ARR;  // contents rule per page
-    Json MHitArr = Json::array({""});              // stored as given (with its "" head)
+    // Constants the level stores as given (with their "" head); nothing in play reads them.
+    Json MHitArr = Json::array({""});
     Json OBJ_HIT_ARR = Json::array({""});
     Json pot_CLICK_ARR = Json::array({""});
     Json SAMEOBJHITVALArr = Json::array({""});
@@ -96,24 +97,24 @@ constexpr int kCountdown = 480;
 
 // The record. Lists of numbered things are 1-based: index 0 is unused here and stored as "".
 struct LevelState {
-    int Score = 0;
-    int TIMECNT = kCountdown;
-    int GME_TOPCOUNT = 0;
-    int GME_ID = 0;
-    int CFRAME = 1;
-    ClipRef HIT_CLIP;
-    int HITCOUNT = 0;
-    int GAME_Total = 0;
-    std::vector<int> GAME_Arr;  // 0-based, newest first
-    std::vector<ClipRef> ARROW_BTN_ARRAY;
+    int Score = 0;              // the run's score: 7 per second played
+    int TIMECNT = kCountdown;   // the countdown's seconds
+    int GME_TOPCOUNT = 0;       // k of the open zoom shot m<k>; 0 when none is open
+    int GME_ID = 0;             // the open zoom clip's stacking place before it was raised
+    int CFRAME = 1;             // the current scene s (the level clip shows "a<s>")
+    ClipRef HIT_CLIP;           // a repeated-use target's clip; nothing in play sets it
+    int HITCOUNT = 0;           // a repeated-use target's count; nothing in play changes it
+    int GAME_Total = 0;         // the level's items: slots md1..md<GAME_Total>
+    std::vector<int> GAME_Arr;  // the panel's items, 0-based, newest first
+    std::vector<ClipRef> ARROW_BTN_ARRAY;          // LeftBtn, RightBtn, UpBtn, DownBtn
     std::vector<int> GME_IN_WIN_ARR;               // [k] item of page k
     std::vector<ContentsRule> GME_IN_WIN_OBJ_ARR;  // [k] rule of page k
     Json MHitArr, OBJ_HIT_ARR, pot_CLICK_ARR, SAMEOBJHITVALArr;
-    std::vector<std::array<int, 4>> BTN_Array;              // [s]
-    std::vector<std::array<std::string, 4>> Btn_Nav_Array;  // [s]; "" stored as 0
+    std::vector<std::array<int, 4>> BTN_Array;              // [s]: the arrows scene s shows
+    std::vector<std::array<std::string, 4>> Btn_Nav_Array;  // [s]: each arrow's scene; "" = 0
     std::vector<std::vector<int>> COMPLETE_ARR;             // [s][k]: saved as COMPLETE_ARR<s>
     std::vector<int> OBJECTTAKE_ARR;  // [N] taken flag; stored per item as ["", f]
-    std::vector<int> HIT_ARR;         // [f]
+    std::vector<int> HIT_ARR;         // [f]: progress flag f, 1 once its action is done
     std::vector<std::vector<std::vector<int>>> ZOOM_COMPLETE_ARR;  // [s][k]: rule values
     // The level's own saved keys by name: flag lists ([k], index 0 unused) and numbers.
     std::map<std::string, std::vector<int>> flagKeys;

@@ -18,14 +18,23 @@ class Scenes {
 
     // FRAME_<s>_FUN: scene arrival or refresh.
     void FRAME_FUN(int s);
+    // Shows and arms the arrows that lead out of the current scene.
     void NAVIGATION_FUN();
+    // A press on an arrow: goes to the scene it leads to.
     void BTN_NAVIGATE_FUN(DisplayObject& arrow);
+    // Arms zoom shots first..last of scene s (those whose completion rule allows it).
     void ZOOM_CALL_FUN(Clip& scene, int s, int first, int last);
+    // Zoom shot s.k's completion rule: whether its zoom clip still opens.
     void ZOOM_CHECK_FUN(int s, int k);
+    // A press on a zoom clip: opens the zoom shot (its close-up).
     void ZOOM_PRESS_FUN(Clip& zoom);
+    // Back in a scene with a zoom shot open: shows that zoom shot again.
     void ZOOM_RE_SET_FUN();
+    // In a zoom shot only the down button shows.
     void BTN_VISIBLE_FUN();
+    // A press on the down button: leaves the sub-view or closes the zoom shot.
     void DownBtn_fun();
+    // The automatic close a close-up's content starts after its last step.
     void DOWN_SET_FUN();
     // ZOOM_SHOTS_FUN_<s>: binds every zoom clip of scene s (Z_<k>_FUN<s>), then the
     // selection, the pictures and the overlays.
@@ -43,7 +52,7 @@ class Scenes {
 
     // The scene clip Clip<CFRAME> on the level clip's current frame (null when absent).
     Clip* sceneClip() const;
-    Clip* zoomClip(int k) const;
+    Clip* zoomClip(int k) const;  // m<k> of the current scene clip
     // The four arrows LeftBtn, RightBtn, UpBtn, DownBtn (index 0..3).
     DisplayObject* arrow(int i) const;
     const SceneDesc* sceneDesc(int s) const;
