@@ -3,8 +3,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "tests/platform/support.h"
 #include "platform/desktop/desktop.h"
+#include "tests/platform/support.h"
 
 namespace qv {
 namespace {

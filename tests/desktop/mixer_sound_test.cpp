@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/platform/support.h"
 #include "platform/common/pack_file.h"
+#include "tests/platform/support.h"
 
 namespace qv::desktop {
 namespace {

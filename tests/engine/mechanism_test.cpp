@@ -2,8 +2,8 @@
 // final page's ways out.
 #include <algorithm>
 
-#include "tests/engine/support.h"
 #include "tests/engine/play.h"
+#include "tests/engine/support.h"
 
 namespace qv::test {
 namespace {

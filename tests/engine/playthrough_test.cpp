@@ -1,8 +1,8 @@
 // The whole test level from new game to the final page, the way a player goes.
 #include <algorithm>
 
-#include "tests/engine/support.h"
 #include "tests/engine/play.h"
+#include "tests/engine/support.h"
 
 namespace qv::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "engine/level_run.h"
-#include "tests/engine/support.h"
 #include "tests/engine/play.h"
+#include "tests/engine/support.h"
 
 namespace qv::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "platform/common/file_store.h"
-#include "tests/engine/support.h"
 #include "tests/engine/play.h"
+#include "tests/engine/support.h"
 
 namespace qv::test {
 namespace {

@@ -2,8 +2,8 @@
 // sub-view, the automatic close and item use in close-ups.
 #include "engine/inventory.h"
 #include "engine/scenes.h"
-#include "tests/engine/support.h"
 #include "tests/engine/play.h"
+#include "tests/engine/support.h"
 
 namespace qv::test {
 namespace {

@@ -1,13 +1,13 @@
 // The renderer's check of pictures at load: what librsvg cannot parse, or would abort on
 // when drawing, is refused with a reason; everything else passes.
+#include "platform/render/art_check.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
-
-#include "platform/render/art_check.h"
 
 namespace qv {
 namespace {

@@ -1,9 +1,9 @@
+#include "platform/render/glow.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-
-#include "platform/render/glow.h"
 
 namespace qv {
 namespace {
