@@ -206,22 +206,35 @@ class Files {
     std::shared_ptr<const Pack> pack_;
 };
 
+// A folder that no file a document names may leave, made absolute once for the document
+// (so that `--assets .` works) rather than once for every name.
+struct Confine {
+    fs::path cwd;   // what relative names are taken from
+    fs::path base;  // the folder, absolute and normalised
+    const char* name;
+    Confine(const fs::path& cwd, const fs::path& folder, const char* name)
+        : cwd(cwd), base(absolute(folder)), name(name) {}
+    fs::path absolute(const fs::path& p) const {
+        return (p.is_absolute() ? p : cwd / p).lexically_normal();
+    }
+};
+
 // A file a document names: `name` taken from the document's folder. Refused, without being
 // opened, when it is absolute or its `..` lead out of `root` (the asset folder; for level
 // files the data folder that holds the asset libraries and the levels beside them), so that
-// a library can neither read nor quote what lies elsewhere on the disk. Compared by name
-// (made absolute, so `--assets .` works), and the path returned has its `..` resolved, so
-// that a symbolic link inside cannot send a later `..` elsewhere.
-fs::path inside(const fs::path& docFolder, const std::string& name, const fs::path& root,
-                const char* rootName, const Where& w) {
+// a library can neither read nor quote what lies elsewhere on the disk. Compared by name,
+// and the path returned has its `..` resolved, so that a symbolic link inside cannot send a
+// later `..` elsewhere.
+fs::path inside(const fs::path& docFolder, const std::string& name, const Confine& root,
+                const Where& w) {
     fs::path given(name);
     if (given.empty()) w.fail("names no file");
     if (given.has_root_name() || given.has_root_directory())
         w.fail("names the absolute path " + name + " (name files relative to the document)");
     fs::path p = (docFolder / given).lexically_normal();
-    fs::path rel = fs::absolute(p).lexically_normal().lexically_relative(
-        fs::absolute(root).lexically_normal());
-    if (rel.empty() || *rel.begin() == "..") w.fail(name + " leads out of the " + rootName);
+    fs::path rel = root.absolute(p).lexically_relative(root.base);
+    if (rel.empty() || *rel.begin() == "..")
+        w.fail(name + " leads out of the " + root.name);
     return p;
 }
 
@@ -547,9 +560,12 @@ struct Header {
 void parseDocument(const std::string& file, std::string_view text, const fs::path& folder,
                    const Files& files, const fs::path& assets, Library& lib, Header& header) {
     // Level files sit beside the asset libraries: <data>/assets/<kind> and <data>/levels.
-    fs::path data = fs::absolute(assets).lexically_normal();
+    std::error_code ec;
+    const fs::path cwd = fs::current_path(ec);
+    const Confine assetFolder(cwd, assets, "asset folder");
+    fs::path data = assetFolder.base;
     if (!data.has_filename()) data = data.parent_path();  // "assets/game/"
-    data = data.parent_path().parent_path();
+    const Confine dataFolder(cwd, data.parent_path().parent_path(), "data folder");
     Where w{file, "", ""};
     std::string error;
     std::optional<json> parsed = parseJson(std::string(text), kJsonDepthLimit, error);
@@ -580,7 +596,7 @@ void parseDocument(const std::string& file, std::string_view text, const fs::pat
             Where sw = w.with("sound '" + excerpt(it.key()) + "'");
             if (!it->is_string()) sw.fail("must name a file");
             if (lib.sounds.count(it.key())) sw.fail("is defined twice");
-            fs::path p = inside(folder, it->get<std::string>(), assets, "asset folder", sw);
+            fs::path p = inside(folder, it->get<std::string>(), assetFolder, sw);
             if (std::string why = files.soundFault(p); !why.empty()) sw.fail(why);
             lib.sounds[it.key()] = p.string();
             if (files.packed()) lib.soundData[it.key()] = files.packed(p);
@@ -596,7 +612,7 @@ void parseDocument(const std::string& file, std::string_view text, const fs::pat
             if (!(in >> n) || !in.eof() || n < 1 || n > 99) lw.fail("is no level number (1..99)");
             if (!it->is_string()) lw.fail("must name a file");
             if (lib.levelFiles.count(n)) lw.fail("is named twice");
-            fs::path p = inside(folder, it->get<std::string>(), data, "data folder", lw);
+            fs::path p = inside(folder, it->get<std::string>(), dataFolder, lw);
             if (std::string why = files.levelFault(p); !why.empty()) lw.fail(why);
             lib.levelFiles[n] = p.string();
             if (files.packed()) lib.levelTexts[n] = files.packed(p);
@@ -612,12 +628,12 @@ void parseDocument(const std::string& file, std::string_view text, const fs::pat
             if (lib.arts.count(a.name)) aw.fail("is defined twice");
             const json& v = *it;
             if (v.is_string()) {
-                a.file = inside(folder, v.get<std::string>(), assets, "asset folder", aw).string();
+                a.file = inside(folder, v.get<std::string>(), assetFolder, aw).string();
                 if (std::string why; !files.read(a.file, a.svg, a.keep, why))
                     aw.fail("cannot read " + a.file + ": " + why);
             } else if (v.is_object() && (v.contains("file") || v.contains("svg"))) {
                 if (v.contains("file")) {
-                    a.file = inside(folder, string(v, "file", "", aw), assets, "asset folder", aw)
+                    a.file = inside(folder, string(v, "file", "", aw), assetFolder, aw)
                                  .string();
                     if (std::string why; !files.read(a.file, a.svg, a.keep, why))
                         aw.fail("cannot read " + a.file + ": " + why);
