@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -233,8 +234,7 @@ fs::path inside(const fs::path& docFolder, const std::string& name, const Confin
         w.fail("names the absolute path " + name + " (name files relative to the document)");
     fs::path p = (docFolder / given).lexically_normal();
     fs::path rel = root.absolute(p).lexically_relative(root.base);
-    if (rel.empty() || *rel.begin() == "..")
-        w.fail(name + " leads out of the " + root.name);
+    if (rel.empty() || *rel.begin() == "..") w.fail(name + " leads out of the " + root.name);
     return p;
 }
 
@@ -633,8 +633,7 @@ void parseDocument(const std::string& file, std::string_view text, const fs::pat
                     aw.fail("cannot read " + a.file + ": " + why);
             } else if (v.is_object() && (v.contains("file") || v.contains("svg"))) {
                 if (v.contains("file")) {
-                    a.file = inside(folder, string(v, "file", "", aw), assetFolder, aw)
-                                 .string();
+                    a.file = inside(folder, string(v, "file", "", aw), assetFolder, aw).string();
                     if (std::string why; !files.read(a.file, a.svg, a.keep, why))
                         aw.fail("cannot read " + a.file + ": " + why);
                 } else {
@@ -782,6 +781,314 @@ LoadResult load(const std::map<std::string, std::string_view>& documents, const 
     return {lib, ""};
 }
 
+// ---------------------------------------------------------------- the compiled form
+// The library a pack's documents make, written by the pack's build and read by a start
+// instead of parsing them: numbers little-endian, a string as its 4-byte length and its
+// bytes, a list as its 4-byte count and its items. Pictures, sounds and level files stay
+// the pack's own entries, found by path as the documents name them; a picture written
+// inline in a document is held here, followed by a NUL as the pack's entries are.
+
+constexpr char kCompiledMagic[8] = {'Q', 'V', 'L', 'I', 'B', '0', '0', '1'};
+constexpr const char* kCompiledName = "(library)";
+
+class FormOut {
+  public:
+    std::string bytes{kCompiledMagic, sizeof kCompiledMagic};
+    void u32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
+    }
+    void i32(int v) { u32(static_cast<std::uint32_t>(v)); }
+    void flag(bool v) { bytes.push_back(v ? 1 : 0); }
+    void f64(double v) {
+        std::uint64_t u;
+        std::memcpy(&u, &v, 8);
+        u32(static_cast<std::uint32_t>(u));
+        u32(static_cast<std::uint32_t>(u >> 32));
+    }
+    void str(std::string_view s) {
+        u32(static_cast<std::uint32_t>(s.size()));
+        bytes.append(s);
+    }
+};
+
+class FormIn {
+  public:
+    FormIn(std::string_view bytes, const std::string& pack) : b_(bytes), pack_(pack) {
+        if (b_.substr(0, sizeof kCompiledMagic) != std::string_view(kCompiledMagic, 8))
+            damaged("not a compiled library");
+        at_ = sizeof kCompiledMagic;
+    }
+    [[noreturn]] void damaged(const std::string& what) const {
+        throw Bad{pack_ + ": damaged pack: " + kCompiledName + ": " + what};
+    }
+    std::string_view take(std::size_t n) {
+        if (n > b_.size() - at_) damaged("cut short");
+        std::string_view v = b_.substr(at_, n);
+        at_ += n;
+        return v;
+    }
+    std::uint32_t u32() {
+        std::string_view v = take(4);
+        std::uint32_t r = 0;
+        for (int i = 0; i < 4; ++i) r |= std::uint32_t(static_cast<unsigned char>(v[i])) << (8 * i);
+        return r;
+    }
+    int i32() { return static_cast<int>(u32()); }
+    bool flag() { return take(1)[0] != 0; }
+    double f64() {
+        std::uint64_t lo = u32(), hi = u32(), u = lo | (hi << 32);
+        double v;
+        std::memcpy(&v, &u, 8);
+        return v;
+    }
+    std::string_view view() { return take(u32()); }
+    std::string str() { return std::string(view()); }
+    // A count of items each at least `least` bytes long: never more than the bytes left.
+    std::size_t count(std::size_t least) {
+        std::size_t n = u32();
+        if (n > (b_.size() - at_) / least) damaged("a list runs past the end");
+        return n;
+    }
+    bool done() const { return at_ == b_.size(); }
+
+  private:
+    std::string_view b_;
+    std::size_t at_ = 0;
+    const std::string& pack_;
+};
+
+void writeKey(FormOut& o, const Keyframe& k) {
+    o.i32(k.frame);
+    for (double v : {k.x, k.y, k.scaleX, k.scaleY, k.rotation, k.alpha}) o.f64(v);
+    o.flag(k.tween);
+}
+
+Keyframe readKey(FormIn& in) {
+    Keyframe k;
+    k.frame = in.i32();
+    for (double* v : {&k.x, &k.y, &k.scaleX, &k.scaleY, &k.rotation, &k.alpha}) *v = in.f64();
+    k.tween = in.flag();
+    return k;
+}
+
+void writePlacement(FormOut& o, const Placement& p) {
+    o.i32(static_cast<int>(p.kind));
+    o.str(p.name);
+    o.str(p.symbol);
+    o.i32(p.from);
+    o.i32(p.to);
+    o.u32(static_cast<std::uint32_t>(p.keys.size()));
+    for (const Keyframe& k : p.keys) writeKey(o, k);
+    const TextStyle& t = p.text;
+    o.str(t.text);
+    o.str(t.key);
+    o.str(t.font);
+    o.f64(t.size);
+    o.u32(t.color);
+    o.str(t.align);
+    o.flag(t.bold);
+    o.f64(t.width);
+    o.f64(t.height);
+    for (double v : {p.rectW, p.rectH}) o.f64(v);
+    o.u32(p.fill);
+    for (double v : {p.fillAlpha, p.radius}) o.f64(v);
+    o.flag(p.visible);
+    o.flag(p.hand);
+    o.u32(static_cast<std::uint32_t>(p.glows.size()));
+    for (const GlowDef& g : p.glows) {
+        o.u32(g.color);
+        for (double v : {g.alpha, g.blurX, g.blurY, g.strength}) o.f64(v);
+        o.i32(g.quality);
+        o.flag(g.inner);
+    }
+    o.i32(p.startFrame);
+}
+
+Placement readPlacement(FormIn& in) {
+    Placement p;
+    int kind = in.i32();
+    if (kind < 0 || kind > static_cast<int>(Placement::Kind::Rect)) in.damaged("a child's kind");
+    p.kind = static_cast<Placement::Kind>(kind);
+    p.name = in.str();
+    p.symbol = in.str();
+    p.from = in.i32();
+    p.to = in.i32();
+    for (std::size_t n = in.count(53); n > 0; --n) p.keys.push_back(readKey(in));
+    TextStyle& t = p.text;
+    t.text = in.str();
+    t.key = in.str();
+    t.font = in.str();
+    t.size = in.f64();
+    t.color = in.u32();
+    t.align = in.str();
+    t.bold = in.flag();
+    t.width = in.f64();
+    t.height = in.f64();
+    p.rectW = in.f64();
+    p.rectH = in.f64();
+    p.fill = in.u32();
+    p.fillAlpha = in.f64();
+    p.radius = in.f64();
+    p.visible = in.flag();
+    p.hand = in.flag();
+    for (std::size_t n = in.count(41); n > 0; --n) {
+        GlowDef g;
+        g.color = in.u32();
+        for (double* v : {&g.alpha, &g.blurX, &g.blurY, &g.strength}) *v = in.f64();
+        g.quality = in.i32();
+        g.inner = in.flag();
+        p.glows.push_back(g);
+    }
+    p.startFrame = in.i32();
+    return p;
+}
+
+std::string writeCompiled(const Library& lib, const Pack& pack) {
+    FormOut o;
+    o.i32(lib.fps);
+    o.i32(lib.width);
+    o.i32(lib.height);
+    o.str(lib.main);
+    o.u32(static_cast<std::uint32_t>(lib.clips.size()));
+    for (const auto& [name, d] : lib.clips) {
+        o.str(name);
+        o.str(d.file);
+        o.i32(d.frames);
+        o.u32(static_cast<std::uint32_t>(d.labels.size()));
+        for (const auto& [label, frame] : d.labels) {
+            o.str(label);
+            o.i32(frame);
+        }
+        o.u32(static_cast<std::uint32_t>(d.stops.size()));
+        for (int s : d.stops) o.i32(s);
+        o.flag(d.autoplay);
+        o.u32(static_cast<std::uint32_t>(d.children.size()));
+        for (const Placement& p : d.children) writePlacement(o, p);
+    }
+    o.u32(static_cast<std::uint32_t>(lib.arts.size()));
+    for (const auto& [name, a] : lib.arts) {
+        o.str(name);
+        o.str(a.file);
+        // Inline when the art was written in its document rather than in a file of its own.
+        const PackEntry* e = pack.find(fs::path(a.file).lexically_normal().generic_string());
+        bool inlined = !e || e->kind != PackEntry::Kind::File;
+        o.flag(inlined);
+        if (inlined) {
+            o.str(a.svg);
+            o.bytes.push_back('\0');
+        }
+        for (double v : {a.width, a.height, a.originX, a.originY}) o.f64(v);
+    }
+    o.u32(static_cast<std::uint32_t>(lib.sounds.size()));
+    for (const auto& [name, path] : lib.sounds) {
+        o.str(name);
+        o.str(path);
+    }
+    o.u32(static_cast<std::uint32_t>(lib.levelFiles.size()));
+    for (const auto& [n, path] : lib.levelFiles) {
+        o.i32(n);
+        o.str(path);
+    }
+    o.u32(static_cast<std::uint32_t>(lib.catalogues.size()));
+    for (const auto& [language, c] : lib.catalogues) {
+        o.str(c.language);
+        o.str(c.name);
+        o.str(c.file);
+        o.u32(static_cast<std::uint32_t>(c.texts.size()));
+        for (const auto& [key, text] : c.texts) {
+            o.str(key);
+            o.str(text);
+        }
+    }
+    return std::move(o.bytes);
+}
+
+// The library of a pack from its compiled form; what it names must be in the pack.
+void readCompiled(std::string_view bytes, const std::shared_ptr<const Pack>& pack, Library& lib) {
+    FormIn in(bytes, pack->path());
+    const Files files(pack);
+    lib.fps = in.i32();
+    lib.width = in.i32();
+    lib.height = in.i32();
+    lib.main = in.str();
+    for (std::size_t n = in.count(21); n > 0; --n) {
+        std::string name = in.str();
+        ClipDef d;
+        d.name = name;
+        d.file = in.str();
+        d.frames = in.i32();
+        for (std::size_t l = in.count(8); l > 0; --l) {
+            std::string label = in.str();
+            int frame = in.i32();
+            d.frameLabels[frame] = label;
+            d.labels[std::move(label)] = frame;
+        }
+        for (std::size_t s = in.count(4); s > 0; --s) d.stops.push_back(in.i32());
+        d.autoplay = in.flag();
+        for (std::size_t c = in.count(100); c > 0; --c) d.children.push_back(readPlacement(in));
+        lib.clips[std::move(name)] = std::move(d);
+    }
+    for (std::size_t n = in.count(41); n > 0; --n) {
+        ArtDef a;
+        a.name = in.str();
+        a.file = in.str();
+        if (in.flag()) {
+            a.svg = in.view();
+            if (in.take(1)[0] != '\0') in.damaged("art '" + excerpt(a.name) + "' is not ended");
+            a.keep = pack;
+        } else if (std::string why; !files.read(a.file, a.svg, a.keep, why)) {
+            in.damaged("art '" + excerpt(a.name) + "': " + why);
+        }
+        for (double* v : {&a.width, &a.height, &a.originX, &a.originY}) *v = in.f64();
+        std::string name = a.name;
+        lib.arts[std::move(name)] = std::move(a);
+    }
+    for (std::size_t n = in.count(8); n > 0; --n) {
+        std::string name = in.str(), path = in.str();
+        if (std::string why = files.soundFault(path); !why.empty())
+            in.damaged("sound '" + excerpt(name) + "': " + why);
+        lib.soundData[name] = files.packed(path);
+        lib.sounds[std::move(name)] = std::move(path);
+    }
+    for (std::size_t n = in.count(8); n > 0; --n) {
+        int level = in.i32();
+        std::string path = in.str();
+        if (std::string why = files.levelFault(path); !why.empty())
+            in.damaged("level " + std::to_string(level) + ": " + why);
+        lib.levelTexts[level] = files.packed(path);
+        lib.levelFiles[level] = std::move(path);
+    }
+    for (std::size_t n = in.count(16); n > 0; --n) {
+        Catalogue c;
+        c.language = in.str();
+        c.name = in.str();
+        c.file = in.str();
+        for (std::size_t t = in.count(8); t > 0; --t) {
+            std::string key = in.str();
+            c.texts[std::move(key)] = in.str();
+        }
+        std::string language = c.language;
+        lib.catalogues[std::move(language)] = std::move(c);
+    }
+    if (!in.done()) in.damaged("bytes after the end");
+}
+
+// Whether two libraries define the same: every definition, and the bytes of every picture,
+// sound and level file.
+bool sameLibrary(const Library& a, const Library& b) {
+    auto sameArt = [](const auto& x, const auto& y) {
+        const ArtDef &p = x.second, &q = y.second;
+        return x.first == y.first && p.name == q.name && p.file == q.file && p.svg == q.svg &&
+               p.width == q.width && p.height == q.height && p.originX == q.originX &&
+               p.originY == q.originY;
+    };
+    return a.fps == b.fps && a.width == b.width && a.height == b.height && a.main == b.main &&
+           a.clips == b.clips && a.arts.size() == b.arts.size() &&
+           std::equal(a.arts.begin(), a.arts.end(), b.arts.begin(), sameArt) &&
+           a.sounds == b.sounds && a.levelFiles == b.levelFiles && a.soundData == b.soundData &&
+           a.levelTexts == b.levelTexts && a.catalogues == b.catalogues;
+}
+
 }  // namespace
 
 std::string artFault(const ArtDef& art, const std::string& why) {
@@ -880,6 +1187,20 @@ LoadResult loadLibrary(const std::string& folder, const ArtCheck& checkArt) {
 
 LoadResult loadLibraryPack(std::shared_ptr<const Pack> pack) {
     const std::string& path = pack->path();
+    if (const PackEntry* compiled = pack->find(kCompiledName);
+        compiled && compiled->kind == PackEntry::Kind::Compiled) {
+        // The pack's build made this from the documents and checked that it reads back as
+        // they do; the checksum says it is still those bytes.
+        auto lib = std::make_shared<Library>();
+        try {
+            readCompiled(compiled->data, pack, *lib);
+        } catch (const Bad& b) {
+            return {nullptr, printable(b.message)};
+        }
+        lib->folder = path;
+        lib->pack = pack;
+        return {lib, ""};
+    }
     std::map<std::string, std::string_view> docs;
     for (const auto& [name, e] : pack->entries())
         if (e.kind == PackEntry::Kind::Document) docs[name] = e.data;
@@ -926,6 +1247,26 @@ std::string packLibrary(const std::string& folder, const ArtCheck& checkArt,
         if (std::string why = addFile(path); !why.empty()) return why;
     for (const auto& [n, path] : lib.levelFiles)
         if (std::string why = addFile(path); !why.empty()) return why;
+    if (entries.count(kCompiledName))
+        return printable(folder) + ": a file is named " + kCompiledName +
+               ", the name the pack keeps for itself";
+    // The library as a start reads the pack's documents, then in its compiled form, which
+    // must read back as the same library.
+    std::string plain = writePack(entries), why;
+    std::shared_ptr<const Pack> pack = Pack::fromBytes(plain, folder, nullptr, why);
+    if (!pack) return printable(why);
+    LoadResult parsed = loadLibraryPack(pack);
+    if (!parsed.library) return parsed.error;
+    std::string compiled = writeCompiled(*parsed.library, *pack);
+    Library back;
+    try {
+        readCompiled(compiled, pack, back);
+    } catch (const Bad& b) {
+        return printable(b.message);
+    }
+    if (!sameLibrary(*parsed.library, back))
+        return printable(folder) + ": the compiled library does not read back as its documents";
+    entries[kCompiledName] = {PackEntry::Kind::Compiled, compiled};
     bytes = writePack(entries);
     return "";
 }

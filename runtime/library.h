@@ -24,6 +24,8 @@ struct Keyframe {
     double rotation = 0;  // degrees
     double alpha = 1;
     bool tween = false;
+
+    bool operator==(const Keyframe&) const = default;
 };
 
 struct TextStyle {
@@ -35,6 +37,8 @@ struct TextStyle {
     std::string align = "left";  // left | center | right
     bool bold = false;
     double width = 100, height = 24;
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 struct GlowDef {
@@ -42,6 +46,8 @@ struct GlowDef {
     double alpha = 1, blurX = 6, blurY = 6, strength = 2;
     int quality = 1;
     bool inner = false;
+
+    bool operator==(const GlowDef&) const = default;
 };
 
 // One child placed over a span of frames of a clip timeline.
@@ -61,6 +67,8 @@ struct Placement {
     bool hand = false;
     std::vector<GlowDef> glows;
     int startFrame = 1;  // Kind::Clip: the frame the instance is built at
+
+    bool operator==(const Placement&) const = default;
 };
 
 struct ClipDef {
@@ -72,6 +80,8 @@ struct ClipDef {
     std::vector<int> stops;                  // frames whose built-in action stops the clip
     bool autoplay = true;                    // a multi-frame clip plays when built
     std::vector<Placement> children;         // in stacking order, bottom first
+
+    bool operator==(const ClipDef&) const = default;
 };
 
 struct ArtDef {
@@ -91,6 +101,8 @@ struct Catalogue {
     std::string name;      // the language's own name, for a language switch
     std::string file;
     std::map<std::string, std::string> texts;
+
+    bool operator==(const Catalogue&) const = default;
 };
 
 struct Library {

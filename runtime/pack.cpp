@@ -107,7 +107,7 @@ bool Pack::read(std::string_view bytes, std::string& why) {
             why = "damaged pack: entry " + std::to_string(i) + ": " + what;
             return false;
         };
-        if (kind > 1) return bad("unknown kind " + std::to_string(kind));
+        if (kind > 2) return bad("unknown kind " + std::to_string(kind));
         if (nameOffset < indexEnd || nameOffset + nameLength >= namesEnd || nameLength == 0)
             return bad("its name lies outside the names");
         if (dataOffset < namesEnd || dataLength >= size || dataOffset + dataLength >= size ||

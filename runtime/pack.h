@@ -21,7 +21,9 @@ inline constexpr std::size_t kPackEntrySize = 40;
 std::uint64_t packHash(std::string_view bytes);
 
 struct PackEntry {
-    enum class Kind : std::uint8_t { File = 0, Document = 1 };
+    // Compiled: the library the documents make, in the binary form a start reads instead of
+    // parsing them (written and checked against the documents by the pack's build).
+    enum class Kind : std::uint8_t { File = 0, Document = 1, Compiled = 2 };
     Kind kind = Kind::File;
     std::string_view data;  // followed in the mapping by one NUL byte
 };

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "platform/common/pack_file.h"
@@ -146,6 +147,122 @@ TEST_F(PackTest, AFolderThatFailsACheckIsNotPacked) {
         "level: no good");
     fs::remove(root_ / "assets" / "sounds" / "click.wav");
     EXPECT_NE(packLibrary(folder(), {}, {}, bytes).find("sound 'click': missing file"),
+              std::string::npos);
+    EXPECT_EQ(bytes, "stale");
+}
+
+// The pack holds the library its documents make in a compiled form, which a start reads
+// instead of parsing them: it must be that library to the last field.
+class CompiledPackTest : public PackTest {
+  protected:
+    void SetUp() override {
+        PackTest::SetUp();
+        write("assets/room/more.json", R"({
+            "catalogue": {"language": "en", "name": "English", "texts": {"hi": "Hello {who}"}},
+            "clips": {"Door": {"frames": 9, "labels": {"shut": 1, "open": 5}, "stops": [1, 5],
+              "autoplay": false, "children": [
+                {"rect": [30, 20], "fill": "#40506080", "radius": 3, "name": "plate",
+                 "frames": [2, 9], "keys": [{"f": 2, "x": 1.5}, {"f": 9, "x": -4, "alpha": 0.25,
+                 "scale": [2, 0.5], "rotation": 30, "tween": true}], "hand": true,
+                 "glow": [{"color": "#ff8800", "blur": [3, 4], "strength": 1.5, "inner": true}]},
+                {"text": "Hello", "key": "hi", "name": "sign", "w": 80, "h": 30, "size": 14,
+                 "color": "#102030", "bold": true, "align": "center", "visible": false},
+                {"clip": null, "name": "marker", "start": 3}]}}})");
+    }
+    // The pack as it would be without its compiled form (read by parsing its documents).
+    std::string withoutCompiled(const std::string& bytes) {
+        std::string why;
+        auto pack = Pack::fromBytes(bytes, packPath(), nullptr, why);
+        EXPECT_TRUE(pack) << why;
+        std::map<std::string, PackEntry> entries;
+        for (const auto& [name, e] : pack->entries())
+            if (e.kind != PackEntry::Kind::Compiled) entries[name] = e;
+        EXPECT_EQ(entries.size() + 1, pack->entries().size());
+        return writePack(entries);
+    }
+    // Written to a file of its own: a pack loaded earlier keeps its file mapped.
+    LoadResult loadBytes(const std::string& bytes, const std::string& path) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return loadLibraryPackFile(path);
+    }
+};
+
+TEST_F(CompiledPackTest, IsTheLibraryItsDocumentsMake) {
+    ASSERT_EQ(pack(), "");
+    const std::string good = readPack();
+    LoadResult compiled = loadBytes(good, packPath());
+    LoadResult parsed = loadBytes(withoutCompiled(good), packPath() + ".parsed");
+    ASSERT_TRUE(compiled.library) << compiled.error;
+    ASSERT_TRUE(parsed.library) << parsed.error;
+    const Library &a = *compiled.library, &b = *parsed.library;
+    EXPECT_EQ(a.main, b.main);
+
+    ASSERT_TRUE(a.clip("Door"));
+    EXPECT_EQ(a.clip("Door")->children.size(), 3u);
+    EXPECT_EQ(a.clips, b.clips);
+    EXPECT_EQ(a.catalogues, b.catalogues);
+    EXPECT_EQ(a.sounds, b.sounds);
+    EXPECT_EQ(a.soundData, b.soundData);
+    EXPECT_EQ(a.levelFiles, b.levelFiles);
+    EXPECT_EQ(a.levelTexts, b.levelTexts);
+    ASSERT_EQ(a.arts.size(), b.arts.size());
+    for (const auto& [name, art] : b.arts) {
+        const ArtDef* p = a.art(name);
+        ASSERT_TRUE(p) << name;
+        EXPECT_EQ(p->file, art.file) << name;
+        EXPECT_EQ(p->svg, art.svg) << name;
+        EXPECT_EQ(p->svg.data()[p->svg.size()], '\0') << name;
+        EXPECT_EQ(p->width, art.width);
+        EXPECT_EQ(p->height, art.height);
+        EXPECT_EQ(p->originX, art.originX);
+        EXPECT_EQ(p->originY, art.originY);
+    }
+    // Its pictures, sounds and level files are the pack's entries, not copies.
+    EXPECT_EQ(a.art("door")->keep, a.pack);
+}
+
+// A compiled form whose checksum holds but whose bytes do not read as a library (a writer's
+// fault, not damage in transit) is refused as well, with the one line naming the pack.
+TEST_F(CompiledPackTest, OneThatDoesNotReadIsRefusedNamingThePack) {
+    ASSERT_EQ(pack(), "");
+    std::string why;
+    auto good = Pack::fromBytes(readPack(), packPath(), nullptr, why);
+    ASSERT_TRUE(good) << why;
+    const std::string form(good->find("(library)")->data);
+    struct Case {
+        const char* name;
+        std::string form;
+        bool dropDoor;  // the picture it names taken out of the pack
+        const char* why;
+    };
+    std::string many = form;
+    many.replace(8 + 12, 4, std::string(4, '\xff'));  // the main clip's name "as long as can be"
+    const Case cases[] = {
+        {"not the form", "QVPACK01" + form.substr(8), false, "not a compiled library"},
+        {"cut short", form.substr(0, form.size() - 9), false, "cut short"},
+        {"a length past the end", many, false, "cut short"},
+        {"bytes after the end", form + "x", false, "bytes after the end"},
+        {"a picture not in the pack", form, true, "art 'door': not in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, PackEntry> entries;
+        for (const auto& [name, e] : good->entries())
+            if (!(c.dropDoor && name == "room/art/door.svg")) entries[name] = e;
+        entries["(library)"] = {PackEntry::Kind::Compiled, c.form};
+        LoadResult r = loadBytes(writePack(entries), packPath());
+        EXPECT_FALSE(r.library);
+        EXPECT_EQ(r.error.rfind(packPath() + ": damaged pack: (library): ", 0), 0u) << r.error;
+        EXPECT_NE(r.error.find(c.why), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}
+
+TEST_F(CompiledPackTest, AFileNamedAsItIsRefused) {
+    write("assets/(library)", "x");
+    write("assets/room/odd.json", R"j({"sounds": {"odd": "../(library)"}})j");
+    std::string bytes = "stale";
+    EXPECT_NE(packLibrary(folder(), {}, {}, bytes).find("the name the pack keeps for itself"),
               std::string::npos);
     EXPECT_EQ(bytes, "stale");
 }
