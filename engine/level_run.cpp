@@ -67,7 +67,7 @@ void LevelRun::PLAYBTN_FUN() {
     st.TIMECNT = kCountdown;
     st.Score = 0;
     shell.flags.LevelCompletbg = false;
-    shell.flags.levelEnd(L_.levelNumber()) = false;
+    shell.flags.setLevelEnd(L_.levelNumber(), false);
     L_.levelClip().gotoAndStop("a1");
     INITFUN();
     L_.inventory().OBJECT_PROC_FUN();
@@ -341,7 +341,7 @@ void LevelRun::FINAL_PAGE_FUN() {
     LevelState& st = L_.state();
     // The jump is an arrival too: this runs once nested inside itself, with the same result.
     L_.levelClip().gotoAndStop("FinalPage");
-    shell.flags.levelEnd(L_.levelNumber()) = true;
+    shell.flags.setLevelEnd(L_.levelNumber(), true);
     // Before the record is reset: the score this run escaped with.
     shell.levelEscaped(L_.levelNumber(), st.Score);
     shell.flags.LevelCompletbg = true;

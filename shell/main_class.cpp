@@ -1,5 +1,6 @@
 #include "shell/main_class.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -22,9 +23,6 @@ const std::vector<std::pair<const char*, bool ShellFlags::*>>& flagTable() {
         {"MUTE_PRESSED", &ShellFlags::MUTE_PRESSED},
         {"GAME_DEACTIVE", &ShellFlags::GAME_DEACTIVE},
         {"gameInterPause", &ShellFlags::gameInterPause},
-        {"GAME_LEVEL1_END", &ShellFlags::GAME_LEVEL1_END},
-        {"GAME_LEVEL2_END", &ShellFlags::GAME_LEVEL2_END},
-        {"GAME_LEVEL3_END", &ShellFlags::GAME_LEVEL3_END},
         {"LevelCompletbg", &ShellFlags::LevelCompletbg},
         {"FinalAdShow", &ShellFlags::FinalAdShow},
         {"ExitAdShow", &ShellFlags::ExitAdShow},
@@ -54,6 +52,14 @@ MainClass::MainClass(Runtime& rt, const Settings& settings, LevelFactory factory
       main_(rt.start()),
       timers_(rt.clock()),
       cleanup_(rt.clock(), true) {
+    // The levels the library's level list names: the first is open, the others wait for
+    // their video.
+    for (const auto& [n, file] : rt_.library().levelFiles) {
+        levels_.push_back(n);
+        LevelAdShow_[n] = levels_.size() == 1;
+        Obj_[n] = nullptr;
+    }
+    flags.listLevels(levels_);
     // "none" turns the ads off: the shell then sees no extension at all.
     ads_ = settings_.adNetwork == "none" ? nullptr : rt_.ads();
     platform_ = settings_.adNetwork == "simulated" ? SimulatedAds::kPlatform : settings_.adNetwork;
@@ -85,8 +91,18 @@ MainClass::MainClass(Runtime& rt, const Settings& settings, LevelFactory factory
 
 MainClass::~MainClass() {
     if (ads_) ads_->onInitialised({});
-    for (auto& c : Obj_)
+    for (auto& [n, c] : Obj_)
         if (c) c->dispose();
+}
+
+bool MainClass::LevelAdShow(int n) const {
+    auto it = LevelAdShow_.find(n);
+    return it != LevelAdShow_.end() && it->second;
+}
+
+LevelController* MainClass::Obj(int n) const {
+    auto it = Obj_.find(n);
+    return it != Obj_.end() ? it->second.get() : nullptr;
 }
 
 // ---------------------------------------------------------------- services for the levels
@@ -102,7 +118,9 @@ void MainClass::rateBtnFun() {
 void MainClass::HINT_CHECK_FUN() {
     if (!flags.HINT_PRESSED) return;
     flags.HINT_PRESSED = false;
-    if (LEVEL_NUM_ >= 1 && LEVEL_NUM_ <= 3) rt_.openUrl(settings_.WalkIdArr[LEVEL_NUM_]);
+    // A level past the configured addresses has no walkthrough to open.
+    if (LEVEL_NUM_ >= 1 && LEVEL_NUM_ < static_cast<int>(settings_.WalkIdArr.size()))
+        rt_.openUrl(settings_.WalkIdArr[static_cast<std::size_t>(LEVEL_NUM_)]);
 }
 
 void MainClass::Level_next() {
@@ -140,8 +158,9 @@ void MainClass::gotoScreen(const std::string& label) {
 }
 
 void MainClass::emptySlot(int n) {
-    if (n < 1 || n > 3 || !Obj_[n]) return;
-    auto c = std::move(Obj_[n]);
+    auto it = Obj_.find(n);
+    if (it == Obj_.end() || !it->second) return;
+    auto c = std::move(it->second);
     c->dispose();
     // The controller may be running one of its own handlers right now.
     retired_.push_back(std::move(c));
@@ -149,8 +168,8 @@ void MainClass::emptySlot(int n) {
 }
 
 LevelController* MainClass::activeController() const {
-    for (int n = 1; n <= 3; ++n)
-        if (Obj_[n]) return Obj_[n].get();
+    for (const auto& [n, c] : Obj_)
+        if (c) return c.get();
     return nullptr;
 }
 
@@ -168,13 +187,16 @@ Clip* MainClass::ADS_SUBCLIP() {
 Json MainClass::shellState() const {
     Json j = Json::object();
     for (const auto& [name, member] : flagTable()) j[name] = flags.*member;
+    for (const auto& [n, end] : flags.levelEnds())
+        j["GAME_LEVEL" + std::to_string(n) + "_END"] = end;
     j["LEVEL_NUM"] = LEVEL_NUM_;
-    j["LevelAdShow2"] = LevelAdShow2;
-    j["LevelAdShow3"] = LevelAdShow3;
+    // The first level is open from the start and has no such flag.
+    for (const auto& [n, open] : LevelAdShow_)
+        if (n != levels_.front()) j["LevelAdShow" + std::to_string(n)] = open;
     j["GAME_ONCE"] = GAME_ONCE;
     int active = 0;
-    for (int n = 1; n <= 3 && !active; ++n)
-        if (Obj_[n]) active = n;
+    for (const auto& [n, c] : Obj_)
+        if (c && !active) active = n;
     j["active"] = active;
     return j;
 }
@@ -232,6 +254,7 @@ bool MainClass::platformSupported() const {
 
 void MainClass::MAIN_LOADER_FUN() {
     main_.gotoAndStop("a1");
+    dropCards();
     Clip* l = loader();
     if (!l) return;
     rt_.bindLabels(*l, {{"a1", [this] { loader_FUN1(); }},
@@ -270,6 +293,7 @@ void MainClass::loader_FUN4() {
 
 void MainClass::PLAY_PAGE_FUN() {
     main_.gotoAndStop("a2");
+    dropCards();
     disposeInterstitial();
     Main_EnabledFunc();
     if (DisplayObject* b = main_.need("play_btn")) {
@@ -287,6 +311,7 @@ void MainClass::PLAY_FUN() {
 
 void MainClass::INSTRUCTION_PAGE_FUN() {
     main_.gotoAndStop("a3");
+    dropCards();
     arm(main_.need("next_btns"), "NEXT_FUN", [this] { NEXT_FUN(); });
     arm(main_.need("rateBtn"), "rateBtnFun", [this] { rateBtnFun(); });
     arm(main_.need("PrivacyClip"), "PrivacyBtnFun", [this] { PrivacyBtnFun(); });
@@ -318,9 +343,35 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
         flags.addisposed = false;
         preloadInterstitialAd();
     }
-    for (int n = 1; n <= 3; ++n) {
-        Clip* b = main_.needClip("L" + std::to_string(n));
+    placeCards();
+}
+
+int MainClass::selectPages() const {
+    const int n = static_cast<int>(levels_.size());
+    return std::max(1, (n + kCardsPerPage - 1) / kCardsPerPage);
+}
+
+// The cards of the page shown, each the level's card clip LevelCard<n> as L<n>, in a row
+// centred where a full row stands; arrows at the screen's sides turn to the pages beside.
+// They sit above the screen's title and below its note, the dialogs over them.
+void MainClass::placeCards() {
+    dropCards();
+    constexpr double kTop = 80, kLeft = 64, kStep = 236;
+    const int first = selectPage_ * kCardsPerPage;
+    const int count = std::min(kCardsPerPage, static_cast<int>(levels_.size()) - first);
+    DisplayObject* note = main_.need("select_note");
+    auto place = [&](const std::shared_ptr<Clip>& c, double x, double y) {
+        c->setPosition(x, y);
+        main_.addChild(c);
+        if (note) main_.setChildIndex(c.get(), main_.childIndex(note));
+        placed_.push_back(c);
+    };
+    for (int i = 0; i < count; ++i) {
+        const int n = levels_[static_cast<std::size_t>(first + i)];
+        const std::string name = "L" + std::to_string(n);
+        auto b = rt_.makeClip("LevelCard" + std::to_string(n), name);
         if (!b) continue;
+        place(b, kLeft + (kCardsPerPage - count) * kStep / 2 + i * kStep, kTop);
         showEscaped(*b, n);
         b->setHandCursor(true);
         b->setField("num", n);
@@ -328,13 +379,43 @@ void MainClass::LEVEL_SELECT_PAGE_FUN() {
         b->addHandler(PointerEvent::Click, "SELECT_LEVEL_FUN",
                       [this](const PointerInfo& i) { SELECT_LEVEL_FUN(i.currentTarget); });
     }
+    // Beside the cards at mid height: clear of them and of the banner's band.
+    auto arrow = [&](const char* symbol, const char* name, double x, int by) {
+        auto a = rt_.makeClip(symbol, name);
+        if (!a) return;
+        place(a, x, 186);
+        a->setHandCursor(true);
+        arm(a.get(), "turnPage", [this, by] { turnPage(by); });
+    };
+    if (selectPage_ > 0) arrow("SelectPrev", "select_prev", 6, -1);
+    if (selectPage_ + 1 < selectPages()) arrow("SelectNext", "select_next", 742, 1);
 }
 
-// The escaped store holds "best<n>" whole numbers of 0 and more and nothing else; any other
-// content is kept aside as the level stores' is, and the rooms show as not escaped.
-static bool usableEscaped(const LocalStore& s) {
+// Taken off the main clip now, destroyed once the event that asked has finished (a card's
+// own press leaves the screen).
+void MainClass::dropCards() {
+    if (placed_.empty()) return;
+    for (const auto& o : placed_)
+        if (o->parent() == &main_) main_.removeChild(o.get());
+    cleanup_.after(0, [gone = std::move(placed_)] {});
+    placed_.clear();
+}
+
+void MainClass::turnPage(int by) {
+    const int page = std::clamp(selectPage_ + by, 0, selectPages() - 1);
+    if (page == selectPage_ || !on("a4")) return;
+    playSound("Button");
+    selectPage_ = page;
+    placeCards();
+}
+
+// The escaped store holds "best<n>" whole numbers of 0 and more for listed levels and
+// nothing else; any other content is kept aside as the level stores' is, and the rooms show
+// as not escaped.
+bool MainClass::usableEscaped(const LocalStore& s) const {
     for (const auto& [key, v] : s.data().items()) {
-        const bool named = key == "best1" || key == "best2" || key == "best3";
+        bool named = false;
+        for (int n : levels_) named = named || key == "best" + std::to_string(n);
         if (!named || !v.is_number_integer() || v.get<long long>() < 0 ||
             v.get<long long>() > INT32_MAX)
             return false;
@@ -351,7 +432,7 @@ std::optional<int> MainClass::bestScore(int n) {
 }
 
 void MainClass::levelEscaped(int n, int score) {
-    if (n < 1 || n > 3 || score < 0) return;
+    if (!listed(n) || score < 0) return;
     std::optional<int> best = bestScore(n);
     if (best && *best >= score) return;
     LocalStore& s = rt_.store(kEscapedStore);
@@ -387,9 +468,12 @@ void MainClass::showEscaped(Clip& card, int n) {
 
 void MainClass::SELECT_LEVEL_FUN(DisplayObject* button) {
     if (!button) return;
+    const int n = static_cast<int>(button->field("num"));
+    // Only a card of a listed level leads anywhere.
+    if (!listed(n)) return;
     SELECT_CLIP_ = button->weak_from_this();
-    LEVEL_NUM_ = button->field("num");
-    if (LEVEL_NUM_ == 1 || LevelAdShow(LEVEL_NUM_))
+    LEVEL_NUM_ = n;
+    if (LevelAdShow(LEVEL_NUM_))
         gotoScreen("a5");
     else
         Ad_Show_Func();
@@ -413,12 +497,12 @@ void MainClass::Ad_Show_Func() {
 
 void MainClass::Yes_Tween() {
     int n = LEVEL_NUM_;
-    if (on("a4") && (n == 2 || n == 3) && !LevelAdShow(n)) {
+    if (on("a4") && listed(n) && !LevelAdShow(n)) {
         showPendingReward();
         Main_DisabledFunc();
         // The unlock never waits for the video.
         timers_.after(kUnlockDelay, [this, n] {
-            (n == 2 ? LevelAdShow2 : LevelAdShow3) = true;
+            LevelAdShow_[n] = true;
             if (on("a4"))
                 if (Clip* b = main_.needClip("L" + std::to_string(n))) b->gotoAndStop(1);
             Main_EnabledFunc();
@@ -437,6 +521,7 @@ void MainClass::No_Tween() {
 
 void MainClass::GAME_PROCESS_FUN() {
     main_.gotoAndStop("a5");
+    dropCards();
     if (Clip* lp = main_.needClip("Loadpan_mc")) {
         lp->gotoAndStop("a1");
         std::weak_ptr<DisplayObject> w = lp->weak_from_this();
@@ -460,18 +545,26 @@ void MainClass::GAME_PROCESS_FUN() {
 void MainClass::GAMELEVEL_START_FUN() {
     Clip* host = main_.needClip("StartGameMc");
     if (!host) return;
-    host->gotoAndStop(LEVEL_NUM_);
+    const int n = LEVEL_NUM_;
+    if (!listed(n)) return;
+    host->gotoAndStop(hostFrame(*host, n));
+    // The level's clip, placed on the host as MainGameMc<n>.
+    const std::string name = "MainGameMc" + std::to_string(n);
+    if (!host->child(name))
+        if (auto level = rt_.makeClip("Level" + std::to_string(n) + "Main", name))
+            host->addChild(level);
     // The host already stands on the level's frame: its script runs at the next frame.
-    rt_.bindLabels(*host, {{"a1", [this] { LEVEL_FUN(1); }},
-                           {"a2", [this] { LEVEL_FUN(2); }},
-                           {"a3", [this] { LEVEL_FUN(3); }}});
+    rt_.bindLabels(*host, {{host->currentLabel(), [this, n] { LEVEL_FUN(n); }}});
+}
+
+int MainClass::hostFrame(const Clip& host, int n) const {
+    return host.frameOf("a" + std::to_string(n)).value_or(1);
 }
 
 void MainClass::LEVEL_FUN(int n) {
-    Clip* host = on("a5") ? main_.needClip("StartGameMc") : nullptr;
+    Clip* host = on("a5") && listed(n) ? main_.needClip("StartGameMc") : nullptr;
     if (!host) return;
-    std::string label = "a" + std::to_string(n);
-    host->gotoAndStop(label);
+    host->gotoAndStop(hostFrame(*host, n));
     Clip* level = host->needClip("MainGameMc" + std::to_string(n));
     if (!level) return;
     GAME_MC_SUB_LEVEL_[n] = level->weak_from_this();
@@ -590,7 +683,7 @@ void MainClass::ETween2() {
     disarm("ext_level.exYes", "ETween2");
     placeDialog("ext_level", false);
     if (on("a5"))
-        for (auto& c : Obj_)
+        for (auto& [n, c] : Obj_)
             if (c) c->SAVE_FUN();
     rt_.quit();
 }

@@ -3,7 +3,7 @@
 // the level-complete interlude.
 #pragma once
 
-#include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +21,7 @@ class MainClass : public ShellApi, public Game {
   public:
     // How long the input lock holds before the level's controls fade.
     static constexpr Millis kDimAfterMs = 500;
-    // The rooms escaped and their best scores ("best1".."best3"), beside the level stores.
+    // The rooms escaped and their best scores ("best<n>" per level), beside the level stores.
     static constexpr const char* kEscapedStore = "Quorvel_escaped";
     void levelEscaped(int n, int score) override;
     // The best score of level n, or nothing when it has not been escaped.
@@ -74,7 +74,8 @@ class MainClass : public ShellApi, public Game {
     void No_Tween();
     void GAME_PROCESS_FUN();
     void GAMELEVEL_START_FUN();
-    void LEVEL_FUN(int n);  // LEVEL_1_FUN .. LEVEL_3_FUN
+    // LEVEL_<n>_FUN: level n's clip is on the game screen; its controller takes over.
+    void LEVEL_FUN(int n);
 
     // --- lifecycle, keys and the exit dialog
     void handleActivate();
@@ -106,17 +107,28 @@ class MainClass : public ShellApi, public Game {
     void ADS_SUBCLIP_4();
 
     // --- state other than the flags
-    bool LevelAdShow(int n) const { return n == 2 ? LevelAdShow2 : n == 3 ? LevelAdShow3 : true; }
-    bool LevelAdShow2 = false;
-    bool LevelAdShow3 = false;
+    // The level numbers the level list names, in order; the first is open from the start.
+    const std::vector<int>& levels() const { return levels_; }
+    bool listed(int n) const { return LevelAdShow_.count(n) > 0; }
+    // LevelAdShow<n>: level n's card is open (its video was watched in this run of the app;
+    // the first level needs none). False for a level not listed.
+    bool LevelAdShow(int n) const;
+    // The banner was asked for once on the level select screen (its first showing).
     bool GAME_ONCE = false;
     bool setupComplete() const { return setupComplete_; }
-    LevelController* Obj(int n) const { return n >= 1 && n <= 3 ? Obj_[n].get() : nullptr; }
+    // Obj<n>: the controller of level n while it runs, else null (also for a level not
+    // listed).
+    LevelController* Obj(int n) const;
     // The first non-empty controller slot.
     LevelController* activeController() const;
+    // The level card last pressed on the level select screen.
     DisplayObject* SELECT_CLIP() const { return SELECT_CLIP_.lock().get(); }
     // The main clip's current screen label.
     std::string screen() const { return main_.currentLabel(); }
+    // The level select screen shows its cards a page at a time; page 0 first.
+    static constexpr int kCardsPerPage = 3;
+    int selectPage() const { return selectPage_; }
+    int selectPages() const;
 
   private:
     bool on(const char* label) const { return screen() == label; }
@@ -131,9 +143,16 @@ class MainClass : public ShellApi, public Game {
     void exitAdContinued();
     void placeDialog(const char* name, bool shown);
     void showEscaped(Clip& card, int n);
+    bool usableEscaped(const LocalStore& s) const;
     void arm(DisplayObject* o, const char* key, std::function<void()> fn);
     void disarm(const char* path, const char* key);
     void armPlaceholder(int n, Clip& levelClip);
+    // The level select screen's cards and page arrows, placed by code for the page shown.
+    void placeCards();
+    void dropCards();
+    void turnPage(int by);
+    // The host's frame that names level n: its own, where the host has one, else its first.
+    int hostFrame(const Clip& host, int n) const;
 
     Runtime& rt_;
     Settings settings_;
@@ -150,9 +169,15 @@ class MainClass : public ShellApi, public Game {
     std::string platform_;
 
     int LEVEL_NUM_ = 0;
+    std::vector<int> levels_;
+    // Per level number, one entry for each level listed.
+    std::map<int, bool> LevelAdShow_;
+    std::map<int, std::unique_ptr<LevelController>> Obj_;
+    std::map<int, std::weak_ptr<DisplayObject>> GAME_MC_SUB_LEVEL_;
     std::weak_ptr<DisplayObject> SELECT_CLIP_;
-    std::array<std::unique_ptr<LevelController>, 4> Obj_;
-    std::array<std::weak_ptr<DisplayObject>, 4> GAME_MC_SUB_LEVEL_;
+    int selectPage_ = 0;
+    // What placeCards put on the main clip (cards and arrows), taken off when it leaves.
+    std::vector<std::shared_ptr<DisplayObject>> placed_;
     std::weak_ptr<DisplayObject> ADS_SUBCLIP_;
     // Controllers taken out of their slot, destroyed once the current event has finished.
     std::vector<std::unique_ptr<LevelController>> retired_;

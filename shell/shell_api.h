@@ -2,7 +2,9 @@
 // flags and the handful of shell operations a level may call.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "runtime/runtime.h"
 
@@ -10,30 +12,62 @@ namespace qv {
 
 // Every shell flag; all false at app start.
 struct ShellFlags {
+    // A level's run is live: its music plays and the back key saves it.
     bool GAME_STARTED = false;
+    // The hint button was pressed and its walkthrough not yet opened (the clocks hold).
     bool HINT_PRESSED = false;
+    // The level's home dialog is up (the clocks hold).
     bool HOME_PRESSED = false;
+    // The level's sound dialog is up (the clocks hold).
     bool MUTE_PRESSED = false;
+    // The app is in the background (or behind the exit dialog): no ad may show.
     bool GAME_DEACTIVE = false;
+    // The level lost its network and shows its notice (the clocks hold until it is back).
     bool gameInterPause = false;
-    bool GAME_LEVEL1_END = false;
-    bool GAME_LEVEL2_END = false;
-    bool GAME_LEVEL3_END = false;
+    // The level-complete sequence or its final page is showing.
     bool LevelCompletbg = false;
+    // The level-complete interstitial is due: its continuation shows the final page.
     bool FinalAdShow = false;
+    // An exit interstitial is due: its continuation opens the exit dialog.
     bool ExitAdShow = false;
+    // The back key was pressed and the exit path has not finished.
     bool BackPressed = false;
+    // The exit dialog put the game in the background.
     bool isBackground = false;
+    // The loader has started its run: from now on the back key opens the exit path.
     bool onLoaderStart = false;
+    // The loader was stopped by a deactivation and runs on at the next resume.
     bool OnLoaderComplete = false;
+    // The loader was stopped by the exit dialog and runs on when it closes with No.
     bool LoadOnce = false;
+    // An interstitial request was taken up; the next preload makes a new one.
     bool OnAdComplete = false;
+    // The interstitial was thrown away; the next chance preloads another.
     bool addisposed = false;
 
-    // GAME_LEVEL<n>_END
-    bool& levelEnd(int n) {
-        return n == 1 ? GAME_LEVEL1_END : n == 2 ? GAME_LEVEL2_END : GAME_LEVEL3_END;
+    // The levels the level list names: each has a GAME_LEVEL<n>_END flag, false at start.
+    void listLevels(const std::vector<int>& numbers) {
+        levelEnd_.clear();
+        for (int n : numbers) levelEnd_[n] = false;
     }
+    // GAME_LEVEL<n>_END: level n reached its final page in this run of the app, so its
+    // start page offers no continue. False for a level not listed.
+    bool levelEnd(int n) const {
+        auto it = levelEnd_.find(n);
+        return it != levelEnd_.end() && it->second;
+    }
+    // Sets GAME_LEVEL<n>_END; a level not listed is refused (false), never another's flag.
+    bool setLevelEnd(int n, bool on) {
+        auto it = levelEnd_.find(n);
+        if (it == levelEnd_.end()) return false;
+        it->second = on;
+        return true;
+    }
+    // Every GAME_LEVEL<n>_END by level number.
+    const std::map<int, bool>& levelEnds() const { return levelEnd_; }
+
+  private:
+    std::map<int, bool> levelEnd_;
 };
 
 class ShellApi {

@@ -6,6 +6,7 @@ The output is committed; run this again after changing it:
     python3 tools/make_shell_assets.py
 """
 
+import json
 import math
 import os
 import sys
@@ -41,6 +42,9 @@ from artkit.ui import (
 )
 
 SHELL = os.path.join(ROOT, "assets", "game", "shell")
+# The level numbers of the game's level list.
+with open(os.path.join(ROOT, "assets", "game", "levels.json")) as _f:
+    GAME_LEVELS = sorted(int(n) for n in json.load(_f)["levels"])
 
 
 def courses(rows, length, colour, width):
@@ -374,6 +378,17 @@ def make_art():
         '<rect width="204" height="260" rx="20" fill="%s" opacity="0.72"/>' % INK,
     )
     art("padlock", 64, 80, padlock_icon(2, 0, 1.0))
+    # The level select screen's page arrows: a cream disc with a chevron.
+    for name, d in (("page_prev", "M31,14 L19,26 L31,38"), ("page_next", "M21,14 L33,26 L21,38")):
+        art(
+            name,
+            52,
+            52,
+            '<circle cx="26" cy="28" r="25" fill="#141a2c"/>'
+            '<circle cx="26" cy="26" r="25" fill="%s"/>'
+            '<path d="%s" fill="none" stroke="%s" stroke-width="6" stroke-linecap="round" '
+            'stroke-linejoin="round"/>' % (CREAM, d, INK),
+        )
     art(
         "open_badge",
         110,
@@ -494,11 +509,10 @@ def main_clip():
     ]
     # a2 and a3 share the rate button
     ch += [place_clip("RateButton", "rateBtn", 24, 402, frames=[2, 3], hand=True)]
-    # a4: the level select screen; the bottom strip stays free for the banner
+    # a4: the level select screen; the bottom strip stays free for the banner. The shell
+    # places a card per listed level (LevelCard<n>) and the page arrows below the note.
     ch += [say("select.title", 0, 16, 800, 50, 36, bold=True, frames=4)]
-    for n in range(1, 4):
-        ch += [place_clip("LevelCard%d" % n, "L%d" % n, 64 + (n - 1) * 236, 80, frames=4)]
-    ch += [say("select.unlock_note", 0, 368, 800, 30, 17, MIST, frames=4)]
+    ch += [say("select.unlock_note", 0, 368, 800, 30, 17, MIST, name="select_note", frames=4)]
     # a5: the game screen
     ch += [
         place_clip("LevelHost", "StartGameMc", frames=5),
@@ -556,7 +570,14 @@ def loader_clip():
     }
 
 
+def page_arrow(art_name):
+    """A page arrow of the level select screen: a round button, 52 x 52, all of it pressed."""
+    return {"frames": 1, "children": [{"rect": [52, 52], "name": "hit"}, place_art(art_name)]}
+
+
 def level_card(n):
+    """Level n's card: its room picture room<n>, its name select.room<n>, open on frame 1
+    and veiled with a padlock on frame 2 (until its video is watched)."""
     return {
         "frames": 2,
         "stops": [1, 2],
@@ -731,15 +752,17 @@ def shell_document():
                 say("dialog.no", 0, 0, 150, 52, 24, INK, True),
             ],
         },
+        # The shell places level n's clip Level<n>Main on it as MainGameMc<n>; the host
+        # stands on its frame a<n> for each level of the game's list.
         "LevelHost": {
-            "frames": 3,
-            "labels": {"a1": 1, "a2": 2, "a3": 3},
-            "stops": stops(3),
+            "frames": len(GAME_LEVELS),
+            "labels": {"a%d" % n: n for n in GAME_LEVELS},
+            "stops": stops(len(GAME_LEVELS)),
             "autoplay": False,
-            "children": [
-                place_clip("Level%dMain" % n, "MainGameMc%d" % n, frames=n) for n in range(1, 4)
-            ],
+            "children": [],
         },
+        "SelectPrev": page_arrow("page_prev"),
+        "SelectNext": page_arrow("page_next"),
         "LoadPanel": {
             "frames": 4,
             "labels": {"a1": 1, "a2": 2, "a3": 3, "a4": 4},

@@ -170,7 +170,7 @@ TEST_F(Mechanisms, ContinueAfterTheExitStartedGoesToTheFinalPage) {
     ASSERT_TRUE(h.tap("level.loadbtn"));
     h.frame(3);
     EXPECT_EQ(h.dump()["view"], "FinalPage");
-    EXPECT_TRUE(h.flags().GAME_LEVEL1_END);
+    EXPECT_TRUE(h.flags().levelEnd(1));
     EXPECT_TRUE(h.rt->inputOn());
     EXPECT_TRUE(h.rt->store("Quorvel_01").isEmpty());
 }

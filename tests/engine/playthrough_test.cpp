@@ -28,7 +28,7 @@ TEST_F(Playthrough, NewGameToFinalPage) {
     EXPECT_EQ(h.shell->count("interlude a3"), 1);
     EXPECT_EQ(h.dump()["view"], "FinalPage");
     EXPECT_TRUE(h.rt->inputOn());
-    EXPECT_TRUE(h.flags().GAME_LEVEL1_END);
+    EXPECT_TRUE(h.flags().levelEnd(1));
     EXPECT_FALSE(h.flags().GAME_STARTED);
     EXPECT_TRUE(h.rt->store("Quorvel_01").isEmpty());
     EXPECT_EQ(h.text("level.total_txt"), std::to_string(h.st().Score));

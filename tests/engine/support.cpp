@@ -66,7 +66,9 @@ void Network::set(bool up) {
 
 // ---------------------------------------------------------------- fake shell
 
-FakeShell::FakeShell(Runtime& rt) : rt_(rt), timers_(rt.clock()) {}
+FakeShell::FakeShell(Runtime& rt) : rt_(rt), timers_(rt.clock()) {
+    flags.listLevels({1});
+}
 
 void FakeShell::GAME_AD_FUN() {
     rt_.bindLabels(*ADSCLIP(),

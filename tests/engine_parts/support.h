@@ -34,7 +34,7 @@ class MemoryStores : public StoreBackend {
 // Records what a level asks of the shell; the input lock is the main clip's switch.
 class FakeShell : public ShellApi {
   public:
-    explicit FakeShell(Runtime& rt) : rt_(rt) {}
+    explicit FakeShell(Runtime& rt) : rt_(rt) { flags.listLevels({1}); }
     Runtime& runtime() override { return rt_; }
     int LEVEL_NUM() const override { return 1; }
     void playSound(const std::string& name) override { sounds.push_back(name); }

@@ -35,7 +35,7 @@ class AdsTest : public ShellTest {
                 {"nMc", m ? m->currentLabel() : "none"},
                 {"ins", shell().ADS_SUBCLIP() != nullptr},
                 {"input", rt().inputOn()},
-                {"GAME_LEVEL1_END", shell().flags.GAME_LEVEL1_END},
+                {"GAME_LEVEL1_END", shell().flags.levelEnd(1)},
                 {"LevelCompletbg", shell().flags.LevelCompletbg},
                 {"GAME_STARTED", shell().flags.GAME_STARTED},
                 {"controller", shell().Obj(1) != nullptr},
@@ -72,7 +72,7 @@ TEST_P(AvailabilityTest, WithoutAdsOnlyTraceLinesAreWrittenAndTheAppGoesOn) {
     ASSERT_TRUE(tap("L2"));
     ASSERT_TRUE(tap("level_ad.levelYes"));
     wait(300);
-    EXPECT_TRUE(shell().LevelAdShow2);
+    EXPECT_TRUE(shell().LevelAdShow(2));
     for (const auto& l : log_.lines) EXPECT_NE(l.rfind("ad ", 0), 0u) << l;
     EXPECT_FALSE(shell().setupComplete());
 }
@@ -230,7 +230,7 @@ TEST_P(InterludeTest, TheFinalPageFollowsTheInterstitialOrTheInterludesEnd) {
     EXPECT_EQ(ins(), nullptr);
     // Whichever way the interlude ended, FinalAdShow is clear after it.
     EXPECT_FALSE(shell().flags.FinalAdShow);
-    EXPECT_TRUE(shell().flags.GAME_LEVEL1_END);
+    EXPECT_TRUE(shell().flags.levelEnd(1));
     EXPECT_TRUE(rt().inputOn());
     wait(3000);  // nothing of the interlude comes back
     EXPECT_EQ(record(0)->finals, 1);

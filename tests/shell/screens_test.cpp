@@ -174,7 +174,7 @@ TEST_F(ScreensTest, NoLeavesTheLevelLockedAndTheDialogOpensAgain) {
     EXPECT_FALSE(dialogShown("level_ad"));
     wait(1000);
     EXPECT_EQ(clipAt("L2")->currentFrame(), 2);
-    EXPECT_FALSE(shell().LevelAdShow2);
+    EXPECT_FALSE(shell().LevelAdShow(2));
     EXPECT_TRUE(rt().inputOn());
     ASSERT_TRUE(tap("L2"));
     EXPECT_TRUE(dialogShown("level_ad"));

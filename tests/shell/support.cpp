@@ -23,7 +23,12 @@ std::shared_ptr<const Library> shellLibrary(const Json& shellClips, const Json& 
     for (auto& file : header["sounds"]) file = "../" + file.get<std::string>();
     Json clips = Json::parse(readText(game + "/shell/shell.json"));
     for (const auto& [name, c] : shellClips.items()) clips["clips"][name] = c;
-    Json levels = {{"clips", levelClips}};
+    // The game's level list, its paths relative to the shell folder the documents are read
+    // from: the shell shows a card per level it names.
+    Json levels = {{"clips", levelClips}, {"levels", Json::object()}};
+    const Json list = Json::parse(readText(game + "/levels.json"));
+    for (const auto& [n, file] : list["levels"].items())
+        levels["levels"][n] = "../" + file.get<std::string>();
     auto r = loadLibraryFromDocuments({{"library.json", header.dump()},
                                        {"shell.json", clips.dump()},
                                        {"levels.json", levels.dump()}},

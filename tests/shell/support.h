@@ -134,7 +134,7 @@ class FakeLevel : public LevelController {
         rec_->finals++;
         log_.add("level FINAL_PAGE_FUN");
         if (Clip* m = shell_.ADSCLIP()) rec_->atFinal.push_back({m->visible(), m->currentLabel()});
-        shell_.flags.levelEnd(n_) = true;
+        shell_.flags.setLevelEnd(n_, true);
         shell_.flags.LevelCompletbg = true;
         shell_.disposeInterstitial();
         shell_.Main_EnabledFunc();
@@ -155,7 +155,7 @@ class FakeLevel : public LevelController {
     // New game from the level's start page (its PLAYBTN_FUN): the closing sequence is over.
     void newGame() {
         shell_.flags.LevelCompletbg = false;
-        shell_.flags.levelEnd(n_) = false;
+        shell_.flags.setLevelEnd(n_, false);
         startRun();
     }
     // The level's exit sequence at its "a3": the interlude starts.
