@@ -228,6 +228,109 @@ TEST_F(ScreensTest, EachEntryCreatesAFreshControllerAndLeavingDiscardsIt) {
     EXPECT_EQ(shell().Obj(3), shell().activeController());
 }
 
+// Five listed levels: three cards a page, arrows at the sides to the pages beside; every
+// level past the first waits for its video, and each is hosted by its own number.
+TEST_F(ScreensTest, MoreLevelsThanAPageHoldsAreShownAPageAtATime) {
+    const Json card = Json::parse(R"({"frames": 2, "stops": [1, 2], "autoplay": false,
+        "children": [{"rect": [204, 268], "fill": "#f6efe2", "name": "face"}]})");
+    static std::shared_ptr<const Library> five = shellLibrary(
+        {{"LevelCard4", card}, {"LevelCard5", card}},
+        {{"Level1Main", {{"frames", 1}}},
+         {"Level2Main", {{"frames", 1}}},
+         {"Level3Main", {{"frames", 1}}},
+         {"Level4Main", {{"frames", 1}}},
+         {"Level5Main", {{"frames", 1}}}},
+        {1, 2, 3, 4, 5});
+    lib_ = five;
+    start();
+    toLevelSelect();
+    EXPECT_EQ(shell().selectPages(), 2);
+    // What takes presses here: apart from each other and out of the banner's band.
+    auto pressables = [&](const std::vector<std::string>& names) {
+        const Rect band{400 - 320 / 0.75 / 2, 480 - 50 / 0.75, 320 / 0.75, 50 / 0.75};
+        std::vector<Rect> seen;
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            DisplayObject* o = find(name);
+            ASSERT_NE(o, nullptr);
+            Rect b = o->stageBounds();
+            EXPECT_GE(b.x, 0);
+            EXPECT_LE(b.x + b.w, 800);
+            EXPECT_TRUE(b.intersected(band).empty());
+            for (const Rect& r : seen) EXPECT_TRUE(b.intersected(r).empty());
+            seen.push_back(b);
+        }
+    };
+    pressables({"L1", "L2", "L3", "select_next"});
+    EXPECT_EQ(find("L1")->x(), 64);
+    EXPECT_EQ(find("L3")->x(), 536);
+    EXPECT_EQ(find("L4"), nullptr);
+    EXPECT_EQ(find("select_prev"), nullptr);
+
+    size_t m = log_.mark();
+    ASSERT_TRUE(tap("select_next"));
+    EXPECT_EQ(log_.countSince(m, "sound Button"), 1u);
+    EXPECT_EQ(shell().selectPage(), 1);
+    pressables({"L4", "L5", "select_prev"});
+    EXPECT_EQ(find("L1"), nullptr);
+    EXPECT_EQ(find("select_next"), nullptr);
+    // The short page's cards stand centred where the full row does.
+    EXPECT_EQ(find("L4")->x(), 182);
+    EXPECT_EQ(find("L5")->x(), 418);
+    EXPECT_EQ(clipAt("L5")->currentFrame(), 2);
+
+    // Level 5 unlocks by its video as levels 2 and 3 do, and enters on its own number.
+    enterLevel(5);
+    EXPECT_NE(find("StartGameMc.MainGameMc5"), nullptr);
+    EXPECT_EQ(shell().Obj(5), shell().activeController());
+    const Json dump = shell().shellState();
+    EXPECT_EQ(dump["LevelAdShow5"], true);
+    EXPECT_EQ(dump["LevelAdShow4"], false);
+    EXPECT_EQ(dump["GAME_LEVEL5_END"], false);
+    EXPECT_EQ(dump["active"], 5);
+    EXPECT_FALSE(dump.contains("LevelAdShow1"));
+
+    // Back on the select screen: the page it was left on, its cards placed once.
+    level()->homeYes();
+    EXPECT_EQ(screen(), "a4");
+    EXPECT_EQ(clipAt("L5")->currentFrame(), 1);
+    int cards = 0;
+    for (const auto& c : rt().mainClip()->children()) cards += c->name() == "L5";
+    EXPECT_EQ(cards, 1);
+    ASSERT_TRUE(tap("select_prev"));
+    pressables({"L1", "L2", "L3", "select_next"});
+}
+
+// A level number the list does not name is refused everywhere, never taken for another.
+TEST_F(ScreensTest, ALevelTheListDoesNotNameIsRefused) {
+    ShellFlags f;
+    f.listLevels({1, 2, 3});
+    for (int n : {0, 4, 99, -1}) {
+        SCOPED_TRACE(n);
+        EXPECT_FALSE(f.setLevelEnd(n, true));
+        EXPECT_FALSE(f.levelEnd(n));
+    }
+    EXPECT_TRUE(f.setLevelEnd(2, true));
+    EXPECT_EQ(f.levelEnds(), (std::map<int, bool>{{1, false}, {2, true}, {3, false}}));
+
+    start();
+    toLevelSelect();
+    EXPECT_EQ(shell().Obj(4), nullptr);
+    EXPECT_FALSE(shell().LevelAdShow(4));
+    shell().levelEscaped(4, 100);
+    EXPECT_TRUE(rt().store(MainClass::kEscapedStore).isEmpty());
+    // A card that names a level past the list leads nowhere.
+    Clip* card = clipAt("L3");
+    ASSERT_NE(card, nullptr);
+    card->setField("num", 7);
+    size_t m = log_.mark();
+    shell().SELECT_LEVEL_FUN(card);
+    EXPECT_EQ(screen(), "a4");
+    EXPECT_EQ(shell().LEVEL_NUM(), 0);
+    EXPECT_FALSE(dialogShown("level_ad"));
+    EXPECT_EQ(log_.since(m), std::vector<std::string>{});
+}
+
 TEST_F(ScreensTest, ALevelNotBuiltInShowsItsPlaceholderWithAWayBack) {
     // A binary without level 3: its clip is a placeholder whose only child is the way back.
     static std::shared_ptr<const Library> placeholders =

@@ -17,7 +17,8 @@ std::string readText(const std::string& path) {
 
 }  // namespace
 
-std::shared_ptr<const Library> shellLibrary(const Json& shellClips, const Json& levelClips) {
+std::shared_ptr<const Library> shellLibrary(const Json& shellClips, const Json& levelClips,
+                                           const std::vector<int>& levelNumbers) {
     const std::string game = QV_GAME_ASSETS;
     Json header = Json::parse(readText(game + "/library.json"));
     for (auto& file : header["sounds"]) file = "../" + file.get<std::string>();
@@ -28,7 +29,10 @@ std::shared_ptr<const Library> shellLibrary(const Json& shellClips, const Json& 
     Json levels = {{"clips", levelClips}, {"levels", Json::object()}};
     const Json list = Json::parse(readText(game + "/levels.json"));
     for (const auto& [n, file] : list["levels"].items())
-        levels["levels"][n] = "../" + file.get<std::string>();
+        if (levelNumbers.empty()) levels["levels"][n] = "../" + file.get<std::string>();
+    // Other lists name level 1's file for each of their levels: the fakes read no file.
+    for (int n : levelNumbers)
+        levels["levels"][std::to_string(n)] = "../" + list["levels"]["1"].get<std::string>();
     auto r = loadLibraryFromDocuments({{"library.json", header.dump()},
                                        {"shell.json", clips.dump()},
                                        {"levels.json", levels.dump()}},

@@ -186,8 +186,10 @@ class FakeLevel : public LevelController {
 };
 
 // The game's shell clips (with `shellClips` added or replacing theirs) and these level clips
-// instead of the real levels; null (and a failure) when they do not load.
-std::shared_ptr<const Library> shellLibrary(const Json& shellClips, const Json& levelClips);
+// instead of the real levels; null (and a failure) when they do not load. The level list is
+// the game's, or names `levelNumbers` when given.
+std::shared_ptr<const Library> shellLibrary(const Json& shellClips, const Json& levelClips,
+                                           const std::vector<int>& levelNumbers = {});
 
 class ShellTest : public ::testing::Test {
   protected:
