@@ -338,19 +338,26 @@ std::set<int> reachedScenes(int scenes, Row row) {
     return seen;
 }
 
-}  // namespace
 
-bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Runtime& rt) {
-    LevelState in = st;
-    StoreReader r(store);
-    const int S = t.scenes();
-    auto zoomsOf = [&](int s) { return static_cast<int>(t.COMPLETE_ARR[s - 1].size()); };
+// The checks of a saved run, one part of the record each, in the order the store is read:
+// each reads its keys into `in` and leaves the first fault in `r` (the rest then read
+// nothing).
+int zoomsOf(const LevelTables& t, int s) {
+    return static_cast<int>(t.COMPLETE_ARR[s - 1].size());
+}
 
-    auto cframe = r.integer("CFRAME", 1, S);
+// Where the player stands: the scene, its open zoom shot, the last item id, the item count.
+void loadPosition(StoreReader& r, const LevelTables& t, LevelState& in) {
+    auto cframe = r.integer("CFRAME", 1, t.scenes());
     if (cframe) in.CFRAME = *cframe;
-    if (auto v = r.integer("GME_TOPCOUNT", 0, cframe ? zoomsOf(*cframe) : 0)) in.GME_TOPCOUNT = *v;
+    if (auto v = r.integer("GME_TOPCOUNT", 0, cframe ? zoomsOf(t, *cframe) : 0))
+        in.GME_TOPCOUNT = *v;
     if (auto v = r.integer("GME_ID", 0, kBig)) in.GME_ID = *v;
     if (auto v = r.integer("GAME_Total", t.GAME_Total, t.GAME_Total)) in.GAME_Total = *v;
+}
+
+// The items carried, each once, in the panel's order.
+void loadCarried(StoreReader& r, const LevelTables& t, LevelState& in) {
     if (auto v = r.list("GAME_Arr")) {
         std::vector<int> order;
         if (!plainNumbers(*v, 1, t.GAME_Total, order))
@@ -361,6 +368,10 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
         else
             in.GAME_Arr = order;
     }
+}
+
+// The press count, the pressed spot and the record lists kept as they were stored.
+void loadPresses(StoreReader& r, const LocalStore& store, LevelState& in) {
     // Clip references cannot be restored; the arrows are rebuilt on every scene entry.
     if (r.list("ARROW_BTN_ARRAY")) in.ARROW_BTN_ARRAY.clear();
     if (auto v = r.integer("HITCOUNT", 0, kBig)) in.HITCOUNT = *v;
@@ -370,7 +381,10 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
     if (auto v = r.list("MHitArr")) in.MHitArr = *v;
     if (auto v = r.list("pot_CLICK_ARR")) in.pot_CLICK_ARR = *v;
     if (auto v = r.list("OBJ_HIT_ARR")) in.OBJ_HIT_ARR = *v;
+}
 
+// The examination window: the item each page shows and each page's contents rules.
+void loadWindowPages(StoreReader& r, const LevelTables& t, LevelState& in) {
     const int pages = static_cast<int>(t.GME_IN_WIN_ARR.size());
     if (auto v = r.headedList("GME_IN_WIN_ARR", pages)) {
         if (!numbers(*v, 1, 1, t.GAME_Total, in.GME_IN_WIN_ARR))
@@ -388,6 +402,11 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
             in.GME_IN_WIN_OBJ_ARR.push_back(rule);
         }
     }
+}
+
+// Per scene, which of its four arrows show and the label each leads to.
+void loadArrows(StoreReader& r, const LevelTables& t, LevelState& in) {
+    const int S = t.scenes();
     if (auto v = r.headedList("BTN_Array", S)) {
         in.BTN_Array.assign(1, {});
         for (std::size_t s = 1; s < v->size() && r.ok(); ++s) {
@@ -414,48 +433,57 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
             in.Btn_Nav_Array.push_back(row);
         }
     }
-    // What the arrows mean: each label leads to a scene of the level, an arrow shown has
-    // one (unless the level's own table shows it so), and every scene the level's own
-    // arrows reach from the first is reached still. A saved table can then neither end
-    // the level at an arrow nor shut the player in a scene.
-    if (r.ok()) {
-        // The level's own arrows of scene s: none beyond its tables.
-        const std::array<int, 4> none{};
-        const std::array<std::string, 4> nowhere{};
-        auto levelRow = [&](int s) {
-            bool known = s - 1 < static_cast<int>(t.BTN_Array.size()) &&
-                         s - 1 < static_cast<int>(t.Btn_Nav_Array.size());
-            return known ? std::pair{t.BTN_Array[s - 1], t.Btn_Nav_Array[s - 1]}
-                         : std::pair{none, nowhere};
-        };
-        for (int s = 1; s <= S && r.ok(); ++s) {
-            const auto [shown, labels] = levelRow(s);
-            for (int i = 0; i < 4 && r.ok(); ++i) {
-                const std::string& label = in.Btn_Nav_Array[s][i];
-                if (!label.empty() && !sceneOf(label, S))
-                    r.fail("Btn_Nav_Array", "'" + printable(label) + "' is not a scene");
-                else if (in.BTN_Array[s][i] && label.empty() && !(shown[i] && labels[i].empty()))
-                    r.fail("BTN_Array",
-                           "an arrow of scene " + std::to_string(s) + " leads nowhere");
-            }
+}
+
+// What the arrows mean: each label leads to a scene of the level, an arrow shown has one
+// (unless the level's own table shows it so), and every scene the level's own arrows reach
+// from the first is reached still. A saved table can then neither end the level at an
+// arrow nor shut the player in a scene.
+void checkArrowsLead(StoreReader& r, const LevelTables& t, const LevelState& in) {
+    if (!r.ok()) return;
+    const int S = t.scenes();
+    // The level's own arrows of scene s: none beyond its tables.
+    const std::array<int, 4> none{};
+    const std::array<std::string, 4> nowhere{};
+    auto levelRow = [&](int s) {
+        bool known = s - 1 < static_cast<int>(t.BTN_Array.size()) &&
+                     s - 1 < static_cast<int>(t.Btn_Nav_Array.size());
+        return known ? std::pair{t.BTN_Array[s - 1], t.Btn_Nav_Array[s - 1]}
+                     : std::pair{none, nowhere};
+    };
+    for (int s = 1; s <= S && r.ok(); ++s) {
+        const auto [shown, labels] = levelRow(s);
+        for (int i = 0; i < 4 && r.ok(); ++i) {
+            const std::string& label = in.Btn_Nav_Array[s][i];
+            if (!label.empty() && !sceneOf(label, S))
+                r.fail("Btn_Nav_Array", "'" + printable(label) + "' is not a scene");
+            else if (in.BTN_Array[s][i] && label.empty() && !(shown[i] && labels[i].empty()))
+                r.fail("BTN_Array", "an arrow of scene " + std::to_string(s) + " leads nowhere");
         }
-        auto saved = reachedScenes(S, [&](int s) {
-            return std::pair{in.BTN_Array[s], in.Btn_Nav_Array[s]};
-        });
-        auto level = reachedScenes(S, levelRow);
-        for (int s : level)
-            if (r.ok() && !saved.count(s))
-                r.fail("BTN_Array", "no arrow leads to scene " + std::to_string(s));
     }
+    auto saved =
+        reachedScenes(S, [&](int s) { return std::pair{in.BTN_Array[s], in.Btn_Nav_Array[s]}; });
+    auto level = reachedScenes(S, levelRow);
+    for (int s : level)
+        if (r.ok() && !saved.count(s))
+            r.fail("BTN_Array", "no arrow leads to scene " + std::to_string(s));
+}
+
+// Per scene, which of its zoom shots are complete.
+void loadCompleted(StoreReader& r, const LevelTables& t, LevelState& in) {
     in.COMPLETE_ARR.assign(1, {});
-    for (int s = 1; s <= S; ++s) {
+    for (int s = 1; s <= t.scenes(); ++s) {
         std::vector<int> row;
         const std::string key = sceneKey("COMPLETE_ARR", s);
-        if (auto v = r.headedList(key, zoomsOf(s))) {
+        if (auto v = r.headedList(key, zoomsOf(t, s))) {
             if (!numbers(*v, 1, 0, 1, row)) r.fail(key, "not a list of flags");
         }
         in.COMPLETE_ARR.push_back(row);
     }
+}
+
+// The level's own saved keys, as its file declares them.
+void loadLevelKeys(StoreReader& r, const LevelTables& t, LevelState& in) {
     for (const SavedKey& k : t.savedKeys) {
         if (k.type == SavedKey::Type::Flags) {
             if (auto v = r.headedList(k.name, k.length)) {
@@ -466,6 +494,10 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
             in.numberKeys[k.name] = *v;
         }
     }
+}
+
+// Which items were taken; only taken items can be carried, checked once these are read.
+void loadTaken(StoreReader& r, const LevelTables& t, LevelState& in) {
     if (auto v = r.headedList("OBJECTTAKE_ARR", t.GAME_Total)) {
         in.OBJECTTAKE_ARR.assign(1, 0);
         for (std::size_t n = 1; n < v->size() && r.ok(); ++n) {
@@ -476,21 +508,24 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
             in.OBJECTTAKE_ARR.push_back(f);
         }
     }
-    // Only taken items can be carried; checked once the taken flags are read.
     if (r.ok())
         for (int n : in.GAME_Arr)
             if (!in.taken(n)) {
                 r.fail("GAME_Arr", "an item carried that was never taken");
                 break;
             }
+}
+
+// The progress flags and, per scene and zoom shot, the close-ups' own flags.
+void loadProgress(StoreReader& r, const LevelTables& t, LevelState& in) {
     if (auto v = r.headedList("HIT_ARR", t.flags)) {
         if (!numbers(*v, 1, 0, 1, in.HIT_ARR)) r.fail("HIT_ARR", "not a list of flags");
     }
     in.ZOOM_COMPLETE_ARR.assign(1, {});
-    for (int s = 1; s <= S; ++s) {
+    for (int s = 1; s <= t.scenes(); ++s) {
         std::vector<std::vector<int>> row(1);
         const std::string key = sceneKey("ZOOM_COMPLETE_ARR", s);
-        if (auto v = r.headedList(key, zoomsOf(s))) {
+        if (auto v = r.headedList(key, zoomsOf(t, s))) {
             for (std::size_t k = 1; k < v->size() && r.ok(); ++k) {
                 std::vector<int> values;
                 if (!plainNumbers((*v)[k], 0, 1, values)) r.fail(key, "not lists of flags");
@@ -499,10 +534,30 @@ bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Run
         }
         in.ZOOM_COMPLETE_ARR.push_back(row);
     }
-    // The countdown runs kCountdown down to 1 and wraps; the score only grows from 0.
+}
+
+// The countdown runs kCountdown down to 1 and wraps; the score only grows from 0.
+void loadClock(StoreReader& r, LevelState& in) {
     if (auto v = r.integer("TIMECNT", 1, kCountdown)) in.TIMECNT = *v;
     if (auto v = r.integer("Score", 0, kBig)) in.Score = *v;
+}
 
+}  // namespace
+
+bool LOAD_FUN(LevelState& st, const LevelTables& t, const LocalStore& store, Runtime& rt) {
+    LevelState in = st;
+    StoreReader r(store);
+    loadPosition(r, t, in);
+    loadCarried(r, t, in);
+    loadPresses(r, store, in);
+    loadWindowPages(r, t, in);
+    loadArrows(r, t, in);
+    checkArrowsLead(r, t, in);
+    loadCompleted(r, t, in);
+    loadLevelKeys(r, t, in);
+    loadTaken(r, t, in);
+    loadProgress(r, t, in);
+    loadClock(r, in);
     if (!r.ok()) {
         rt.trace("store " + store.name() + " holds no usable run (" + r.why() + ")");
         return false;
