@@ -338,7 +338,6 @@ std::set<int> reachedScenes(int scenes, Row row) {
     return seen;
 }
 
-
 // The checks of a saved run, one part of the record each, in the order the store is read:
 // each reads its keys into `in` and leaves the first fault in `r` (the rest then read
 // nothing).
@@ -461,8 +460,9 @@ void checkArrowsLead(StoreReader& r, const LevelTables& t, const LevelState& in)
                 r.fail("BTN_Array", "an arrow of scene " + std::to_string(s) + " leads nowhere");
         }
     }
-    auto saved =
-        reachedScenes(S, [&](int s) { return std::pair{in.BTN_Array[s], in.Btn_Nav_Array[s]}; });
+    auto saved = reachedScenes(S, [&](int s) {
+        return std::pair{in.BTN_Array[s], in.Btn_Nav_Array[s]};
+    });
     auto level = reachedScenes(S, levelRow);
     for (int s : level)
         if (r.ok() && !saved.count(s))

@@ -367,7 +367,7 @@ void MainClass::placeCards() {
         placed_.push_back(c);
     };
     for (int i = 0; i < count; ++i) {
-        const int n = levels_[static_cast<std::size_t>(first + i)];
+        const int n = levels_.at(static_cast<std::size_t>(first) + static_cast<std::size_t>(i));
         const std::string name = "L" + std::to_string(n);
         auto b = rt_.makeClip("LevelCard" + std::to_string(n), name);
         if (!b) continue;

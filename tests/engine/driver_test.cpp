@@ -45,10 +45,10 @@ std::shared_ptr<const Library> gameWithTestLevel(const fs::path& dir) {
     fs::copy_file(game / "library.json", dir / "library.json");
     // The level list: the shell shows the three cards (the controllers come from the test's
     // own factory, not from these files).
-    std::ofstream(dir / "levels.json") << Json{{"levels", {{"1", "test/level.json"},
-                                                           {"2", "test/level.json"},
-                                                           {"3", "test/level.json"}}}}
-                                              .dump();
+    std::ofstream(dir / "levels.json")
+        << Json{{"levels",
+                 {{"1", "test/level.json"}, {"2", "test/level.json"}, {"3", "test/level.json"}}}}
+               .dump();
     // The other levels' clips, built or stand-ins, whichever the game has.
     for (const char* sub : {"sounds", "shell", "placeholders", "engine", "level2", "level3"})
         if (fs::exists(game / sub)) fs::copy(game / sub, dir / sub, fs::copy_options::recursive);

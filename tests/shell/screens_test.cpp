@@ -233,14 +233,14 @@ TEST_F(ScreensTest, EachEntryCreatesAFreshControllerAndLeavingDiscardsIt) {
 TEST_F(ScreensTest, MoreLevelsThanAPageHoldsAreShownAPageAtATime) {
     const Json card = Json::parse(R"({"frames": 2, "stops": [1, 2], "autoplay": false,
         "children": [{"rect": [204, 268], "fill": "#f6efe2", "name": "face"}]})");
-    static std::shared_ptr<const Library> five = shellLibrary(
-        {{"LevelCard4", card}, {"LevelCard5", card}},
-        {{"Level1Main", {{"frames", 1}}},
-         {"Level2Main", {{"frames", 1}}},
-         {"Level3Main", {{"frames", 1}}},
-         {"Level4Main", {{"frames", 1}}},
-         {"Level5Main", {{"frames", 1}}}},
-        {1, 2, 3, 4, 5});
+    static std::shared_ptr<const Library> five =
+        shellLibrary({{"LevelCard4", card}, {"LevelCard5", card}},
+                     {{"Level1Main", {{"frames", 1}}},
+                      {"Level2Main", {{"frames", 1}}},
+                      {"Level3Main", {{"frames", 1}}},
+                      {"Level4Main", {{"frames", 1}}},
+                      {"Level5Main", {{"frames", 1}}}},
+                     {1, 2, 3, 4, 5});
     lib_ = five;
     start();
     toLevelSelect();

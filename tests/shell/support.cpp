@@ -18,7 +18,7 @@ std::string readText(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<const Library> shellLibrary(const Json& shellClips, const Json& levelClips,
-                                           const std::vector<int>& levelNumbers) {
+                                            const std::vector<int>& levelNumbers) {
     const std::string game = QV_GAME_ASSETS;
     Json header = Json::parse(readText(game + "/library.json"));
     for (auto& file : header["sounds"]) file = "../" + file.get<std::string>();

@@ -189,7 +189,7 @@ class FakeLevel : public LevelController {
 // instead of the real levels; null (and a failure) when they do not load. The level list is
 // the game's, or names `levelNumbers` when given.
 std::shared_ptr<const Library> shellLibrary(const Json& shellClips, const Json& levelClips,
-                                           const std::vector<int>& levelNumbers = {});
+                                            const std::vector<int>& levelNumbers = {});
 
 class ShellTest : public ::testing::Test {
   protected:
