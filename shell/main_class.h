@@ -34,7 +34,7 @@ class MainClass : public ShellApi, public Game {
     MainClass(const MainClass&) = delete;
     MainClass& operator=(const MainClass&) = delete;
 
-    // --- ShellApi
+    // --- ShellApi (what each means to a level: shell/shell_api.h)
     Runtime& runtime() override { return rt_; }
     int LEVEL_NUM() const override { return LEVEL_NUM_; }
     void playSound(const std::string& name) override;
@@ -57,53 +57,96 @@ class MainClass : public ShellApi, public Game {
     Json levelState() const override;
 
     // --- screens
+    // The loader screen (a1) arrives: its bar's stretches are bound to the four below.
     void MAIN_LOADER_FUN();
+    // The bar stands at its start: the interstitial is preloaded, the run starts a second on.
     void loader_FUN1();
+    // The bar runs: the back key now leads to the exit path; input is held.
     void loader_FUN2();
+    // Mid-bar: the start-up interstitial is asked for, unless the app is away.
     void loader_FUN3();
+    // The bar is full: on to the play page.
     void loader_FUN4();
+    // The play page (a2) arrives: its play and rate buttons take presses.
     void PLAY_PAGE_FUN();
+    // Play pressed: on to the instruction page.
     void PLAY_FUN();
+    // The instruction page (a3) arrives: next, rate and the privacy link take presses.
     void INSTRUCTION_PAGE_FUN();
+    // Next pressed: on to the level select screen.
     void NEXT_FUN();
+    // The privacy link pressed: the configured address opens in the browser.
     void PrivacyBtnFun();
+    // The level select screen (a4) arrives: the cards of the page shown are placed, each open
+    // or locked; the banner is asked for on its first showing.
     void LEVEL_SELECT_PAGE_FUN();
+    // A card pressed: an open level is entered, a locked one offers its video.
     void SELECT_LEVEL_FUN(DisplayObject* button);
+    // The unlock dialog (level_ad) shows, its Yes and No armed.
     void Ad_Show_Func();
+    // Yes: the video plays and the level opens 300 ms later, whatever the video does.
     void Yes_Tween();
+    // No: the dialog goes and the level stays locked.
     void No_Tween();
+    // The game screen (a5) arrives: the load panel and the interlude are bound, the level starts.
     void GAME_PROCESS_FUN();
+    // Level LEVEL_NUM's clip goes on the host; its controller is made at the next frame.
     void GAMELEVEL_START_FUN();
     // LEVEL_<n>_FUN: level n's clip is on the game screen; its controller takes over.
     void LEVEL_FUN(int n);
 
     // --- lifecycle, keys and the exit dialog
+    // The app came to the front: the screen is kept awake.
     void handleActivate();
+    // The app went to the background: the running level saves, the loader and the interlude
+    // hold where they are.
     void handleDeactivate();
+    // The stage is active again: what the background held runs on, the level's music again.
     void onResume();
+    // A hardware key: once the loader has run, any key leads to the exit path; before, back
+    // quits.
     void handleKeys(KeyEvent& e);
+    // The exit path: on a level, an exit interstitial first; then the exit dialog.
     void ExitAdFun();
+    // The exit dialog (ext_level) shows; the level saves and everything holds.
     void ETween1();
+    // Exit Yes: every running level saves and the app quits.
     void ETween2();
+    // Exit No: the dialog goes and what it held runs on.
     void ETween3();
 
     // --- advertising
+    // Sets up the ad network at start, when the device and the platform support it.
     void setupAds();
+    // The network is ready: an interstitial and a rewarded video are preloaded.
     void initialisedHandler();
+    // The bottom-centre banner, made, loaded and shown (once set up).
     void createAdView();
+    // The full-screen interstitial, made once and loaded again on every call.
     void createInterstitial();
     // Answers whether the request was accepted (it is refused while the exit dialog is
     // up, in the background, or without a supported ad network platform).
     bool showPendingInterstitial();
+    // After the start-up interstitial: input back on, a fresh interstitial preloaded.
     void InterstitialAdFun();
+    // The unlock video, preloaded (rewardedVideo_load).
     void preloadRewardAd();
+    // Makes the rewarded video once and loads it; its events are traced.
     void rewardedVideo_load();
+    // Shows the unlock video if it has loaded.
     void showPendingReward();
+    // An accepted interstitial's continuation: the play page, the final page or the exit
+    // dialog, 700 ms on, by what asked for it.
     void PlayGoFun();
+    // Binds the level-complete interlude (nMc) on the game screen.
     void GAME_AD_FUN();
+    // The interlude starts: its animation (ins) is bound to the three below.
     void ADSCLIP_2();
+    // The interlude runs: input is held and the final interstitial is due.
     void ADS_SUBCLIP_2();
+    // Mid-interlude: the final interstitial is asked for, unless the app is away.
     void ADS_SUBCLIP_3();
+    // The interlude ends: the level shows its final page.
     void ADS_SUBCLIP_4();
 
     // --- state other than the flags

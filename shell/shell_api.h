@@ -74,22 +74,30 @@ class ShellApi {
   public:
     virtual ~ShellApi() = default;
 
+    // The shell flags a level reads and sets.
     ShellFlags flags;
 
+    // The runtime the whole app runs on.
     virtual Runtime& runtime() = 0;
+    // The level last chosen on the level select screen (0 before any).
     virtual int LEVEL_NUM() const = 0;
 
     // Plays a library sound once, ignoring every mute setting.
     virtual void playSound(const std::string& name) = 0;
+    // A rate button pressed: its click sound.
     virtual void rateBtnFun() = 0;
     // Level n was escaped with this score: the level select screen marks it with its best.
     virtual void levelEscaped(int /*n*/, int /*score*/) {}
+    // After the hint button: opens the chosen level's walkthrough address, once per press.
     virtual void HINT_CHECK_FUN() = 0;
+    // Back to the level select screen.
     virtual void Level_next() = 0;
     // The input lock: pointer input off / on for the main clip and everything in it.
     virtual void Main_DisabledFunc() = 0;
     virtual void Main_EnabledFunc() = 0;
 
+    // Interstitials: a fresh one loaded, the current one thrown away; the banner removed, and
+    // made and shown again.
     virtual void preloadInterstitialAd() = 0;
     virtual void disposeInterstitial() = 0;
     virtual void destroyAd() = 0;
