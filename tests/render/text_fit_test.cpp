@@ -195,8 +195,8 @@ std::string slurp(const fs::path& p) {
 }
 
 // Code names its texts by key (C++ setKey and showNotice, the page's say()); each must be
-// in the catalogues. The reasons a store gives are shown translated only when the English
-// catalogue holds them word for word.
+// in the catalogues, and the page shows no text of its own. The reasons a store gives are shown
+// translated only when the English catalogue holds them word for word.
 TEST(TextKeys, EveryKeyAndReasonTheCodeNamesIsInTheCatalogues) {
     auto lib = game();
     ASSERT_TRUE(lib);
@@ -206,6 +206,8 @@ TEST(TextKeys, EveryKeyAndReasonTheCodeNamesIsInTheCatalogues) {
         if (key.rfind("reason.", 0) == 0) reasons.insert(text);
     const std::regex named(R"((?:setKey|showNotice|say)\(\s*["']([a-z0-9_.]+)["'])");
     const std::regex reason(R"((?:saveProblem_ =|\? *|: *)\s*"(the [^"]+)\")");
+    // (The simulated ads' "TEST AD" cards stand for an ad network's own, not the game's.)
+    const std::regex literal(R"((?:\bnotice\(|\.textContent\s*=)\s*['"`](?!TEST AD)[^'"`]*['"`])");
     int keys = 0, whys = 0;
     for (const char* dir : {"runtime", "shell", "engine", "levels", "platform", "app"})
         for (const auto& e : fs::recursive_directory_iterator(fs::path(QV_SOURCE_DIR) / dir)) {
@@ -216,6 +218,10 @@ TEST(TextKeys, EveryKeyAndReasonTheCodeNamesIsInTheCatalogues) {
                 ++keys;
                 EXPECT_TRUE(en.texts.count((*m)[1])) << e.path() << " names the text " << (*m)[1];
             }
+            // The page shows a text through say() (its catalogue text), never as a literal.
+            if (ext == ".js")
+                for (std::sregex_iterator m(src.begin(), src.end(), literal), end; m != end; ++m)
+                    ADD_FAILURE() << e.path() << " shows a text the catalogues lack: " << m->str();
             if (e.path().filename() != "file_store.cpp" && e.path().filename() != "store.cpp" &&
                 e.path().filename() != "web_services.cpp")
                 continue;

@@ -712,7 +712,7 @@ async function keepStorage() {
   if (kept || standalone() || manualClock) return;
   if (page.storeGet('quorvel/told-home-screen')) return;
   page.storeSet('quorvel/told-home-screen', '1');
-  notice('To keep your progress, add the game to your home screen.', 8000);
+  notice(say('page.keep_progress', 'To keep your progress, add the game to your home screen.'), 8000);
 }
 
 // --- the driver protocol (tools/web-headless): virtual time, the stage at design size
