@@ -1,5 +1,5 @@
-// The service interfaces the game uses. Each front end (headless, desktop, later the
-// browser) provides the back ends; nothing here knows how.
+// The service interfaces the game uses. Each front end (headless, desktop, browser)
+// provides the back ends; nothing here knows how.
 #pragma once
 
 #include <functional>
