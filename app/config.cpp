@@ -165,13 +165,19 @@ class SettingsReader {
     }
 
     bool walkthrough(const toml::node& n, Settings& s) {
-        return table(
-            n, "walkthrough",
-            [&](const std::string& name, const std::string& key, const toml::node& v) {
-                int level = name == "level1" ? 1 : name == "level2" ? 2 : name == "level3" ? 3 : 0;
-                if (!level) return fail(key, "unknown key (level1, level2 or level3)");
-                return address(v, key, s.WalkIdArr[static_cast<size_t>(level)]);
-            });
+        return table(n, "walkthrough",
+                     [&](const std::string& name, const std::string& key, const toml::node& v) {
+                         // level<N> for any level number the level list may name (1..99).
+                         int level = 0;
+                         bool named = name.size() > 5 && name.size() <= 7 &&
+                                      name.rfind("level", 0) == 0 && name[5] != '0';
+                         for (std::size_t i = 5; named && i < name.size(); ++i) {
+                             named = name[i] >= '0' && name[i] <= '9';
+                             level = level * 10 + (name[i] - '0');
+                         }
+                         if (!named) return fail(key, "unknown key (level1 .. level99)");
+                         return address(v, key, s.WalkIdArr[level]);
+                     });
     }
 
     bool ads(const toml::node& n, Settings& s) {

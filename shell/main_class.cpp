@@ -118,9 +118,9 @@ void MainClass::rateBtnFun() {
 void MainClass::HINT_CHECK_FUN() {
     if (!flags.HINT_PRESSED) return;
     flags.HINT_PRESSED = false;
-    // A level past the configured addresses has no walkthrough to open.
-    if (LEVEL_NUM_ >= 1 && LEVEL_NUM_ < static_cast<int>(settings_.WalkIdArr.size()))
-        rt_.openUrl(settings_.WalkIdArr[static_cast<std::size_t>(LEVEL_NUM_)]);
+    // A level without a configured address has no walkthrough to open.
+    if (auto it = settings_.WalkIdArr.find(LEVEL_NUM_); it != settings_.WalkIdArr.end())
+        rt_.openUrl(it->second);
 }
 
 void MainClass::Level_next() {

@@ -1,16 +1,17 @@
 // The shell's configuration values.
 #pragma once
 
-#include <array>
+#include <map>
 #include <string>
 
 namespace qv {
 
 struct Settings {
-    // Walkthrough address per level, index 1..3 (index 0 unused, empty).
-    std::array<std::string, 4> WalkIdArr{"", "https://quorvel.example/walkthrough/level1",
-                                         "https://quorvel.example/walkthrough/level2",
-                                         "https://quorvel.example/walkthrough/level3"};
+    // The walkthrough address of each level by its number; a level without one has no
+    // walkthrough to open.
+    std::map<int, std::string> WalkIdArr{{1, "https://quorvel.example/walkthrough/level1"},
+                                         {2, "https://quorvel.example/walkthrough/level2"},
+                                         {3, "https://quorvel.example/walkthrough/level3"}};
     std::string privacyUrl = "https://quorvel.example/privacy";
     std::string bannerUnit = "test-banner";
     std::string interstitialUnit = "test-interstitial";

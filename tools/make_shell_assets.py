@@ -168,6 +168,30 @@ def watch_card():
     return b + "</g>"
 
 
+def door_card():
+    """Room 1's card picture: a teal door between a picture and a cupboard."""
+    col, light = TEAL, "#6fd3c7"
+    body = '<rect width="180" height="150" rx="12" fill="%s"/>' % SLATE
+    body += '<rect y="112" width="180" height="38" rx="0" fill="%s"/>' % SLATE_DARK
+    body += '<rect y="138" width="180" height="12" rx="6" fill="%s"/>' % SLATE_DARK
+    body += door_shape(60, 22, 60, 100, col, light)
+    # a little something on the wall of room 1
+    body += (
+        '<rect x="14" y="30" width="34" height="26" rx="3" fill="%s"/>'
+        '<rect x="18" y="34" width="26" height="18" fill="%s"/>' % (WOOD, light)
+    )
+    body += (
+        '<rect x="134" y="84" width="32" height="38" rx="3" fill="%s"/>'
+        '<rect x="138" y="92" width="24" height="8" fill="%s"/>' % (WOOD, WOOD_DARK)
+    )
+    return body
+
+
+# The picture on each level's card of the level select screen (180 x 150), by level number:
+# a level of the game's list needs one here.
+CARD_PICTURES = {1: door_card, 2: watch_card, 3: tomb_card}
+
+
 def make_art():
     # The room every screen stands in: a back wall with wainscot, a floor, two faint frames.
     body = '<rect width="800" height="480" fill="%s"/>' % NIGHT
@@ -352,25 +376,10 @@ def make_art():
         '<rect x="0" y="8" width="204" height="260" rx="20" fill="#141a2c"/>'
         '<rect x="0" y="0" width="204" height="260" rx="20" fill="%s"/>' % CREAM,
     )
-    rooms = [(TEAL, "#6fd3c7"), (CORAL, "#f29b90"), (AMBER, "#f8d98a")]
-    for n, (col, light) in enumerate(rooms, 1):
-        if n in (2, 3):
-            art("room%d" % n, 180, 150, watch_card() if n == 2 else tomb_card())
-            continue
-        body = '<rect width="180" height="150" rx="12" fill="%s"/>' % SLATE
-        body += '<rect y="112" width="180" height="38" rx="0" fill="%s"/>' % SLATE_DARK
-        body += '<rect y="138" width="180" height="12" rx="6" fill="%s"/>' % SLATE_DARK
-        body += door_shape(60, 22, 60, 100, col, light)
-        # a little something on the wall of room 1
-        body += (
-            '<rect x="14" y="30" width="34" height="26" rx="3" fill="%s"/>'
-            '<rect x="18" y="34" width="26" height="18" fill="%s"/>' % (WOOD, light)
-        )
-        body += (
-            '<rect x="134" y="84" width="32" height="38" rx="3" fill="%s"/>'
-            '<rect x="138" y="92" width="24" height="8" fill="%s"/>' % (WOOD, WOOD_DARK)
-        )
-        art("room%d" % n, 180, 150, body)
+    for n in GAME_LEVELS:
+        if n not in CARD_PICTURES:
+            sys.exit("make_shell_assets: level %d has no card picture (CARD_PICTURES)" % n)
+        art("room%d" % n, 180, 150, CARD_PICTURES[n]())
     art(
         "card_veil",
         204,
@@ -684,6 +693,7 @@ def interlude_anim():
 
 
 def shell_document():
+    cards = {"LevelCard%d" % n: level_card(n) for n in GAME_LEVELS}
     clips = {
         "Main": main_clip(),
         "MainLoader": loader_clip(),
@@ -712,9 +722,7 @@ def shell_document():
                 place_art("underline", 25, 36),
             ],
         },
-        "LevelCard1": level_card(1),
-        "LevelCard2": level_card(2),
-        "LevelCard3": level_card(3),
+        **cards,
         "UnlockDialog": dialog(
             "unlock.title",
             "unlock.question",

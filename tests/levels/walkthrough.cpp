@@ -65,6 +65,11 @@ void Player::toLevel(int n) {
     tap("play_btn");
     tap("next_btns");
     wait(100);
+    // The select screen shows its cards a page at a time.
+    for (int page = 0; page < (n - 1) / MainClass::kCardsPerPage; ++page) {
+        tap("select_next");
+        wait(100);
+    }
     if (n > 1) {  // locked at every start: the unlock dialog's Yes, 300 ms
         tap(button);
         wait(100);

@@ -50,11 +50,13 @@ TEST_F(ConfigTest, DefaultsThenTheUserFileThenTheExplicitFile) {
     auto d = loadConfig("", error);
     ASSERT_TRUE(d) << error;
     EXPECT_EQ(d->adNetwork, "simulated");
-    EXPECT_EQ(d->WalkIdArr[0], "");
+    EXPECT_EQ(d->WalkIdArr.count(0), 0u);
+    EXPECT_EQ(d->WalkIdArr.count(4), 0u);
 
     write("user",
           "privacy_url = \"https://user.example/privacy\"\n"
           "[walkthrough]\nlevel1 = \"https://user.example/1\"\nlevel2 = \"http://user.example/2\"\n"
+          "level12 = \"https://user.example/12\"\n"
           "[ads]\nnetwork = \"none\"\nbanner_unit = \"user-banner\"\n");
     std::string cli =
         write("cli.toml",
@@ -66,6 +68,7 @@ TEST_F(ConfigTest, DefaultsThenTheUserFileThenTheExplicitFile) {
     EXPECT_EQ(s->WalkIdArr[1], "https://user.example/1");
     EXPECT_EQ(s->WalkIdArr[2], "https://cli.example/2");
     EXPECT_EQ(s->WalkIdArr[3], Settings{}.WalkIdArr[3]);
+    EXPECT_EQ(s->WalkIdArr[12], "https://user.example/12");
     EXPECT_EQ(s->adNetwork, "none");
     EXPECT_EQ(s->bannerUnit, "user-banner");
     EXPECT_EQ(s->interstitialUnit, "cli-inter");
@@ -124,8 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadValue{"unknown_key", "colour = 3\n", ": colour: unknown key"},
         BadValue{"unknown_nested", "[ads]\nbanner = \"x\"\n", ": ads.banner: unknown key"},
-        BadValue{"unknown_level", "[walkthrough]\nlevel4 = \"https://a.b\"\n",
-                 ": walkthrough.level4: unknown key (level1, level2 or level3)"},
+        BadValue{"unknown_level", "[walkthrough]\nlevel100 = \"https://a.b\"\n",
+                 ": walkthrough.level100: unknown key (level1 .. level99)"},
+        BadValue{"level_zero", "[walkthrough]\nlevel0 = \"https://a.b\"\n",
+                 ": walkthrough.level0: unknown key (level1 .. level99)"},
+        BadValue{"level_not_a_number", "[walkthrough]\nlevelx = \"https://a.b\"\n",
+                 ": walkthrough.levelx: unknown key (level1 .. level99)"},
         BadValue{"wrong_type", "privacy_url = 5\n", ": privacy_url: must be a string"},
         BadValue{"wrong_table", "ads = \"none\"\n", ": ads: must be a table"},
         BadValue{"not_web", "privacy_url = \"file:///etc/passwd\"\n",
