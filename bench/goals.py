@@ -83,20 +83,21 @@ def building(m):
     )
 
 
-def redraw(m):
-    t = get(m, "BM_FullRedraw/500/800/480", "BM_SolidPaint/800/480")
-    if not t:
-        return None
-    ratio = t[0] / t[1]
-    return (f"{fmt(t[0])} ÷ {fmt(t[1])}", f"{ratio:.1f}×", ratio <= 20)
+def quotient(top, bottom, digits, limit):
+    """A goal on the time of `top` over that of `bottom`: met while at most `limit`."""
+
+    def goal(m):
+        t = get(m, top, bottom)
+        if not t:
+            return None
+        ratio = t[0] / t[1]
+        return (f"{fmt(t[0])} ÷ {fmt(t[1])}", f"{ratio:.{digits}f}×", ratio <= limit)
+
+    return goal
 
 
-def startup(m):
-    t = get(m, "BM_ProcessStartup/1/real_time", "BM_ProcessStartup/2/real_time")
-    if not t:
-        return None
-    ratio = t[0] / t[1]
-    return (f"{fmt(t[0])} ÷ {fmt(t[1])}", f"{ratio:.2f}×", ratio <= 1.8)
+redraw = quotient("BM_FullRedraw/500/800/480", "BM_SolidPaint/800/480", 1, 20)
+startup = quotient("BM_ProcessStartup/1/real_time", "BM_ProcessStartup/2/real_time", 2, 1.8)
 
 
 def screenshot(m):
