@@ -10,6 +10,7 @@
 
 #include "platform/common/host.h"
 #include "platform/common/state_dump.h"
+#include "platform/driver/line_services.h"
 #include "platform/driver/tap_point.h"
 #include "runtime/json_read.h"
 #include "runtime/runtime.h"
@@ -42,91 +43,12 @@ namespace {
 // The longest single wait: a day of virtual time, far below where the clock would overflow.
 constexpr Millis kMaxWait = 86'400'000;
 
-// The protocol is line based: whatever the system writes stays on its own line.
-std::string escapeLineBreaks(const std::string& s) {
-    std::string r;
-    r.reserve(s.size());
-    for (char ch : s) {
-        if (ch == '\n')
-            r += "\\n";
-        else if (ch == '\r')
-            r += "\\r";
-        else
-            r += ch;
-    }
-    return r;
-}
-
-class Output {
-  public:
-    explicit Output(Driver::Print print) : print_(std::move(print)) {}
-    void line(const std::string& text) { print_(escapeLineBreaks(text)); }
-
-  private:
-    Driver::Print print_;
-};
-
-class LineTrace : public TraceSink {
-  public:
-    explicit LineTrace(Output& out) : out_(out) {}
-    void line(const std::string& text) override { out_.line("trace " + text); }
-
-  private:
-    Output& out_;
-};
-
-class LineSound : public SoundService {
-  public:
-    explicit LineSound(Output& out) : out_(out) {}
-    void play(const std::string& name, int loops) override {
-        out_.line("sound " + name + (loops > 0 ? " loop" : ""));
-    }
-    void stopAll() override { out_.line("sounds stopped"); }
-
-  private:
-    Output& out_;
-};
-
-class LineBrowser : public BrowserService {
-  public:
-    explicit LineBrowser(Output& out) : out_(out) {}
-    void open(const std::string& url) override { out_.line("open-url " + url); }
-
-  private:
-    Output& out_;
-};
-
-// One simulated interface whose state the commands set.
-class SimNetwork : public NetworkService {
-  public:
-    explicit SimNetwork(bool up) : up_(up) {}
-    std::vector<NetInterface> interfaces() override { return {{"sim0", up_}}; }
-    void onChange(std::function<void()> fn) override { listeners_.push_back(std::move(fn)); }
-    void set(bool up) {
-        up_ = up;
-        auto list = listeners_;  // a listener may subscribe another one
-        for (auto& fn : list) fn();
-    }
-
-  private:
-    bool up_;
-    std::vector<std::function<void()>> listeners_;
-};
-
-class HeadlessPlatform : public PlatformControl {
-  public:
-    explicit HeadlessPlatform(Output& out) : out_(out) {}
-    void keepAwake(bool) override {}
-    void quit() override {
-        out_.line("exit");
-        quit_ = true;
-    }
-    bool quitRequested() const { return quit_; }
-
-  private:
-    Output& out_;
-    bool quit_ = false;
-};
+using driver::LineBrowser;
+using driver::LinePlatform;
+using driver::LineSound;
+using driver::LineTrace;
+using driver::Output;
+using driver::SimNetwork;
 
 // Numbers in dumps: rounded to 1/1000 design unit, whole numbers without a fraction, so the
 // same state always reads the same.
@@ -400,7 +322,7 @@ struct Driver::Impl {
     LineTrace trace_;
     LineSound sound_;
     LineBrowser browser_;
-    HeadlessPlatform platform_;
+    LinePlatform platform_;
     DriverHooks hooks_;
     std::optional<SimNetwork> network_;
     MemoryStores memoryStores_;
