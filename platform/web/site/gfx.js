@@ -44,6 +44,7 @@ class Gfx {
     this.deferred = false;
     this.rasters = new Map();
     this.layouts = new Map();
+    this.faceMetrics = new Map();  // face -> [ascent, line height] per unit of size
     this.lastShot = null;
   }
 
@@ -316,6 +317,24 @@ class Gfx {
     ctx.fill();
   }
 
+  // The face's ascent and line height at the font's size. Browsers round the font box to
+  // whole pixels at the size asked for (30 for DejaVu Sans at 26 px, where the face says
+  // 30.26), which would let two lines fit a box the desktop's renderer finds too short:
+  // measured once per face at a large size and scaled, they agree with it.
+  lineMetrics(ctx, font) {
+    const m = /^(.*?)([\d.]+)px (.*)$/.exec(font);
+    const face = m[1] + m[3];
+    let unit = this.faceMetrics.get(face);
+    if (!unit) {
+      ctx.font = `${m[1]}1000px ${m[3]}`;
+      const t = ctx.measureText('Hg');
+      unit = [t.fontBoundingBoxAscent / 1000, (t.fontBoundingBoxAscent + t.fontBoundingBoxDescent) / 1000];
+      this.faceMetrics.set(face, unit);
+    }
+    const size = Number(m[2]);
+    return [unit[0] * size, unit[1] * size];
+  }
+
   // Lines broken at word boundaries (a word wider than the box at characters), each line
   // aligned in the box; the block centred vertically, from the top when taller than the box.
   layout(ctx, text, font, width) {
@@ -323,9 +342,8 @@ class Gfx {
     let l = this.layouts.get(key);
     if (l) return l;
     if (this.layouts.size > 512) this.layouts.clear();
+    const [ascent, lineH] = this.lineMetrics(ctx, font);
     ctx.font = font;
-    const m = ctx.measureText('Hg');
-    const ascent = m.fontBoundingBoxAscent, lineH = ascent + m.fontBoundingBoxDescent;
     const lines = [];
     let broke = false;
     const width_ = s => ctx.measureText(s).width;
