@@ -3,12 +3,12 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 #include <pango/pangocairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <unordered_map>
 
 #include "platform/render/damage.h"
@@ -30,6 +30,8 @@ constexpr int kMaxRasterSide = 4096;
 // scale was seen first; an 800-unit art is then off by at most a tenth of a pixel.
 constexpr double kScaleStep = 1.0 / 4096;
 constexpr size_t kMaxLayouts = 512;
+// Beyond this many pixels off the target, a place is left to cairo (and its fixed point).
+constexpr double kMaxPlace = 1 << 24;
 
 void setMatrix(cairo_t* cr, const Matrix& m) {
     cairo_matrix_t cm;
@@ -121,8 +123,73 @@ struct Target {
     cairo_t* cr;
     int offX, offY;
     const std::vector<Box>* clip;
+    // The target's own pixels, clipped as `cr` is: a raster at a whole-pixel place goes
+    // there straight through pixman, without cairo's set-up for every paint.
+    pixman_image_t* pixels = nullptr;
+    cairo_surface_t* surface = nullptr;
     Matrix place(const Matrix& m) const { return translation(-offX, -offY) * m; }
 };
+
+pixman_format_code_t pixmanFormat(cairo_surface_t* s) {
+    return cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24 ? PIXMAN_x8r8g8b8
+                                                                   : PIXMAN_a8r8g8b8;
+}
+
+pixman_image_t* wrapPixels(cairo_surface_t* s) {
+    return pixman_image_create_bits(
+        pixmanFormat(s), cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s)),
+        cairo_image_surface_get_stride(s));
+}
+
+// A raster's pixels as pixman sees them, made once and let go with the raster.
+const cairo_user_data_key_t kPixelsKey{};
+
+pixman_image_t* rasterPixels(cairo_surface_t* s) {
+    auto* img = static_cast<pixman_image_t*>(cairo_surface_get_user_data(s, &kPixelsKey));
+    if (img) return img;
+    img = wrapPixels(s);
+    if (img && cairo_surface_set_user_data(s, &kPixelsKey, img, [](void* p) {
+                   pixman_image_unref(static_cast<pixman_image_t*>(p));
+               }) != CAIRO_STATUS_SUCCESS) {
+        pixman_image_unref(img);
+        img = nullptr;
+    }
+    return img;
+}
+
+// Draws `src` with its top left pixel at (x, y) of the target, OVER, as cairo_paint with
+// that surface as source at a whole-pixel offset does: cairo's image compositor makes the
+// same pixman call, so the pixels are the same. False when cairo must do it (the target
+// is redirected into a group, or the raster cannot be wrapped).
+bool blit(const Target& t, cairo_surface_t* src, int x, int y) {
+    if (!t.pixels || cairo_get_group_target(t.cr) != t.surface) return false;
+    pixman_image_t* img = rasterPixels(src);
+    if (!img) return false;
+    pixman_op_t op =
+        cairo_image_surface_get_format(src) == CAIRO_FORMAT_RGB24 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    pixman_image_composite32(op, img, nullptr, t.pixels, 0, 0, 0, 0, x, y,
+                             cairo_image_surface_get_width(src),
+                             cairo_image_surface_get_height(src));
+    return true;
+}
+
+// The target's pixels, clipped to `clip` (none: the whole image), or null.
+pixman_image_t* targetPixels(cairo_surface_t* s, const std::vector<Box>* clip) {
+    pixman_image_t* img = wrapPixels(s);
+    if (!img || !clip) return img;
+    std::vector<pixman_box32_t> boxes;
+    for (const Box& b : *clip) boxes.push_back({b.x0, b.y0, b.x1, b.y1});
+    pixman_region32_t region;
+    pixman_region32_init_rects(&region, boxes.data(), int(boxes.size()));
+    bool ok = pixman_image_set_clip_region32(img, &region);
+    pixman_region32_fini(&region);
+    if (!ok) {
+        pixman_image_unref(img);
+        return nullptr;
+    }
+    return img;
+}
 
 }  // namespace
 
@@ -188,7 +255,8 @@ struct CairoRenderer::Impl {
     int paintCount = 0;
     int rasterCount = 0;
     std::uint64_t serial = 0;
-    double sx = 1, sy = 1;  // stage -> device pixels
+    double sx = 1, sy = 1;          // stage -> device pixels
+    std::string shapeKey, rectKey;  // scratch for cache keys, kept for their capacity
     Runtime* rt = nullptr;
     const Library* library = nullptr;
     std::unordered_map<const ArtDef*, ArtEntry> arts;
@@ -316,8 +384,9 @@ struct CairoRenderer::Impl {
     bool covers(const Target& t, const DisplayObject& o, size_t at, const Box& need, size_t& cover);
     void paintRect(const Target& t, const RectNode& r, const Matrix& m);
     void paintText(const Target& t, const TextField& f, const Matrix& m);
-    bool paintShape(const Target& t, const Matrix& m, std::string key, double w, double h,
-                    const std::function<void(cairo_t*)>& draw);
+    template <class Draw>
+    bool paintShape(const Target& t, const Matrix& m, const std::string& key, double w, double h,
+                    const Draw& draw);
     const Raster* raster(const ArtDef& def, double scaleX, double scaleY);
     void evictArt();
     static std::string layoutKey(const TextStyle& s, const std::string& text);
@@ -336,7 +405,7 @@ std::vector<PixelRect> CairoRenderer::Impl::draw(std::vector<Box> clip) {
 
     const Clip& root = rt->root();
     measureTree(root, scaling(sx, sy), sx, sy, nodes, &index);
-    Target t{cr, 0, 0, &clip};
+    Target t{cr, 0, 0, &clip, targetPixels(surface, &clip), surface};
     Box need;
     for (const Box& b : clip) need = need.united(b);
     hiddenBefore = 0;
@@ -352,6 +421,7 @@ std::vector<PixelRect> CairoRenderer::Impl::draw(std::vector<Box> clip) {
     }
     size_t idx = 0;
     paintSubtree(*this, t, root, idx);
+    if (t.pixels) pixman_image_unref(t.pixels);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     evictArt();
@@ -421,8 +491,9 @@ void CairoRenderer::Impl::paintFiltered(const Target& t, const DisplayObject& o,
         img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rw, rh);
         cairo_t* cr = cairo_create(img);
         std::vector<Box> all{region};
-        Target inner{cr, region.x0, region.y0, &all};
+        Target inner{cr, region.x0, region.y0, &all, targetPixels(img, nullptr), img};
         paintObject(*this, inner, o, idx, n.m);
+        if (inner.pixels) pixman_image_unref(inner.pixels);
         cairo_destroy(cr);
         cairo_surface_flush(img);
         unsigned char* data = cairo_image_surface_get_data(img);
@@ -435,6 +506,7 @@ void CairoRenderer::Impl::paintFiltered(const Target& t, const DisplayObject& o,
         filterBytes += layer.bytes;
     }
     layer.used = serial;
+    if (o.alpha() >= 1 && blit(t, img, region.x0 - t.offX, region.y0 - t.offY)) return;
     cairo_identity_matrix(t.cr);
     cairo_set_source_surface(t.cr, img, region.x0 - t.offX, region.y0 - t.offY);
     if (o.alpha() < 1)
@@ -479,6 +551,7 @@ void CairoRenderer::Impl::paintArt(const Target& t, const ArtNode& a, const Matr
     ArtPlace p = placeArt(t, a, m);
     if (!p.raster) return;
     cairo_pattern_t* src;
+    if (p.exact && blit(t, p.raster->surface, p.x, p.y)) return;
     if (p.exact) {
         cairo_identity_matrix(t.cr);
         cairo_set_source_surface(t.cr, p.raster->surface, p.x, p.y);
@@ -549,8 +622,9 @@ void appendKey(std::string& key, D... values) {
 // `key` at the device scale of `m` and copied pixel for pixel at its place snapped to
 // whole pixels, as art is. False when `m` turns, flips or skews it, or the raster would be
 // too big: the caller draws it directly then.
-bool CairoRenderer::Impl::paintShape(const Target& t, const Matrix& m, std::string key, double w,
-                                     double h, const std::function<void(cairo_t*)>& draw) {
+template <class Draw>
+bool CairoRenderer::Impl::paintShape(const Target& t, const Matrix& m, const std::string& key,
+                                     double w, double h, const Draw& draw) {
     Matrix d = t.place(m);
     if (d.b != 0 || d.c != 0 || d.a <= 0 || d.d <= 0) return false;
     long qx = std::lround(d.a / kScaleStep), qy = std::lround(d.d / kScaleStep);
@@ -558,8 +632,10 @@ bool CairoRenderer::Impl::paintShape(const Target& t, const Matrix& m, std::stri
     // A pixel of margin all round for the anti-aliased edges.
     int pw = int(std::ceil(w * rsx - 1e-9)) + 2, ph = int(std::ceil(h * rsy - 1e-9)) + 2;
     if (qx <= 0 || qy <= 0 || pw > kMaxRasterSide || ph > kMaxRasterSide) return false;
-    appendKey(key, double(qx), double(qy));
-    auto it = shapes.find(key);
+    // Built in a kept string: a paint from the cache allocates nothing.
+    shapeKey.assign(key);
+    appendKey(shapeKey, double(qx), double(qy));
+    auto it = shapes.find(shapeKey);
     if (it == shapes.end()) {
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
         cairo_t* cr = cairo_create(s);
@@ -570,9 +646,12 @@ bool CairoRenderer::Impl::paintShape(const Target& t, const Matrix& m, std::stri
         cairo_surface_flush(s);
         size_t bytes = size_t(cairo_image_surface_get_stride(s)) * size_t(ph);
         artBytes += bytes;
-        it = shapes.emplace(std::move(key), Shape{s, bytes, serial}).first;
+        it = shapes.emplace(shapeKey, Shape{s, bytes, serial}).first;
     }
     it->second.used = serial;
+    if (std::fabs(d.tx) < kMaxPlace && std::fabs(d.ty) < kMaxPlace &&
+        blit(t, it->second.surface, int(std::round(d.tx)) - 1, int(std::round(d.ty)) - 1))
+        return true;
     cairo_identity_matrix(t.cr);
     cairo_set_source_surface(t.cr, it->second.surface, std::round(d.tx) - 1, std::round(d.ty) - 1);
     cairo_pattern_set_filter(cairo_get_source(t.cr), CAIRO_FILTER_NEAREST);
@@ -602,9 +681,9 @@ void CairoRenderer::Impl::paintRect(const Target& t, const RectNode& n, const Ma
     };
     // Square corners fill as fast as a copy; round ones cost a path, so they are kept.
     if (r > 0) {
-        std::string key("r");
-        appendKey(key, w, h, r, double(n.fill() & 0xffffffu), alpha);
-        if (paintShape(t, m, key, w, h, fill)) return;
+        rectKey.assign("r");
+        appendKey(rectKey, w, h, r, double(n.fill() & 0xffffffu), alpha);
+        if (paintShape(t, m, rectKey, w, h, fill)) return;
     }
     setMatrix(t.cr, t.place(m));
     fill(t.cr);
