@@ -28,6 +28,7 @@ from artkit.light import (
     ao_floor,
     contact_shadow,
     light_pool,
+    recede,
     room_shell,
     set_light,
     surface,
@@ -75,6 +76,7 @@ from artkit.svg import (
     poly,
     rect,
     reg_pts,
+    screw,
     star_pts,
     text,
     vignette,
@@ -484,7 +486,7 @@ def lifebuoy(cx, cy, r):
             RED,
             None,
         )
-    return b + circ(cx, cy, r, None, LINE, 2.5) + circ(cx, cy, r * 0.55, None, LINE, 2.5)
+    return recede(b + circ(cx, cy, r, None, LINE, 2.5) + circ(cx, cy, r * 0.55, None, LINE, 2.5))
 
 
 # Decor stands back against the wall, where the wall meets the floor, in dull colours and
@@ -512,7 +514,7 @@ def rope_coil(cx, cy, s=0.7):
             + ell(0, -8 - i * 5, rx, ry, None, DECOR_ROPE, 6)
             + ell(0, -8 - i * 5, rx, ry, None, DECOR_ROPE_D, 6, ' stroke-dasharray="2 5"')
         )
-    return at_wall(b, cx, cy, s)
+    return recede(at_wall(b, cx, cy, s))
 
 
 def bucket(cx, cy, s=0.75):
@@ -528,22 +530,23 @@ def bucket(cx, cy, s=0.75):
         + line(-24, -34, 22, -34, DECOR_TIN_D, 2)
         + path("M-26 -50 Q0 -86 26 -50", None, LINE, 2.5)
     )
-    return at_wall(b, cx, cy, s)
+    return recede(at_wall(b, cx, cy, s))
 
 
 def floor_lantern(cx, cy, s=0.75):
-    """A storm lantern at the foot of the wall, unlit and sooted: decor."""
+    """A storm lantern at the foot of the wall, unlit and sooted: decor. A round globe in
+    its wire guards under a chimney cap, so it reads as a lamp and not as a holder with a
+    slot for something to go in."""
     b = contact_shadow(-24, 2, 48)
-    b += (
-        rect(-20, -8, 40, 8, DECOR_BRASS, LINE, 2, rx=2)
-        + rect(-16, -52, 32, 44, "#5d6466", LINE, 2, rx=8)
-        + rect(-12, -30, 24, 18, "#3f4446", None, rx=4)
-        + line(0, -40, 0, -22, "#2c3032", 2)
+    b += rect(-20, -8, 40, 8, DECOR_BRASS, LINE, 2, rx=2)
+    b += ell(0, -30, 15, 22, "#8e8f84", LINE, 2) + ell(-5, -34, 4, 9, "#a3a496", None)
+    b += path("M-15 -30 Q0 -26 15 -30", None, "#6d6e64", 1.5)
+    for x in (-11, 0, 11):
+        b += line(x, -50, x * 1.25, -9, DECOR_BRASS, 2)
+    b += path("M-12 -56 L12 -56 L8 -64 L-8 -64 Z", DECOR_BRASS, LINE, 2) + path(
+        "M-10 -64 Q0 -84 10 -64", None, LINE, 2.5
     )
-    b += rect(-20, -60, 40, 9, DECOR_BRASS, LINE, 2, rx=3) + path(
-        "M-14 -60 Q0 -84 14 -60", None, LINE, 2.5
-    )
-    return at_wall(b, cx, cy, s)
+    return recede(at_wall(b, cx, cy, s))
 
 
 def sea_chart(x, y, w, h):
@@ -579,7 +582,7 @@ def sea_chart(x, y, w, h):
     )
     for px, py in ((x + 5, y + 5), (x + w - 5, y + 7), (x + 6, y + h - 6), (x + w - 7, y + h - 5)):
         b += circ(px, py, 3, RED, LINE, 1)
-    return b
+    return recede(b)
 
 
 def lighthouse_picture(x, y, w, h):
@@ -607,7 +610,7 @@ def lighthouse_picture(x, y, w, h):
         None,
         extra=' opacity="0.6"',
     )
-    return b
+    return recede(b)
 
 
 def make_items():
@@ -1318,11 +1321,21 @@ def make_scene1():
     )
     inside = lightbox(40, 30, None) + cradle
     lit = lightbox(40, 30, TILES_3_6)
+    # it opens with a plain tap, so it looks like a cupboard door and not a lock: a dark seam
+    # all round it, two hinges on its left, a bar handle on its right big enough to read in
+    # the room (no keyhole, no padlock)
+    dw, dh = w - 20, h - 20
     door = (
-        rect(0, 0, w - 20, h - 20, OAK_L, LINE, 3, rx=6)
-        + rect(16, 16, w - 52, h - 52, None, OAK_D, 2, rx=4)
-        + circ(w - 44, (h - 20) / 2, 9, COPPER, LINE, 2)
+        rect(0, 0, dw, dh, OAK_L, LINE, 3, rx=6)
+        + rect(16, 16, dw - 32, dh - 32, None, OAK_D, 2, rx=4)
+        + rect(-2, 44, 12, 34, COPPER_D, LINE, 2, rx=2)
+        + rect(-2, dh - 78, 12, 34, COPPER_D, LINE, 2, rx=2)
+        + rect(dw - 46, dh / 2 - 52, 14, 16, COPPER_D, LINE, 2, rx=3)
+        + rect(dw - 46, dh / 2 + 36, 14, 16, COPPER_D, LINE, 2, rx=3)
+        + rect(dw - 50, dh / 2 - 44, 22, 88, COPPER, LINE, 3, rx=11)
+        + rect(dw - 45, dh / 2 - 36, 6, 64, COPPER_L, None, rx=3)
     )
+    body = body + rect(6, 6, w - 12, h - 12, None, "#120d09", 5, rx=6)
     o = door_obj("s1z4", w, h, body, door, w - 20, h - 20, 10, 10, inside=inside, vs=0.33)
     scaled("s1z4_lit", w, h, lit, 0.33)
     battery = [A(L("item10"), 150, 278, scale=1.3, rotation=90)]
@@ -1596,6 +1609,18 @@ def steel_box(w, h, col=STEEL, dark=STEEL_D):
     )
 
 
+# The fuse box's label plate: dark enamel with cream letters, on its door and again inside
+# at the same place, so the word (a text field over the box) reads on both, in any language.
+PLATE, PLATE_INK = "#2a3037", "#f2ead8"
+
+
+def power_plate(dx, dy, with_word=True):
+    """The plate under the fuse box's word, drawn moved by (dx, dy) (the door's own
+    coordinates are the box's less 20); the word itself once, in the box's inside."""
+    b = rect(66 + dx, 253 + dy, 128, 26, PLATE, LINE, 2, rx=4)
+    return b + (word("level2.power", 130, 272, 17, PLATE_INK, 120) if with_word else "")
+
+
 def steel_door(w, h, col=STEEL_L, extra=""):
     return (
         rect(0, 0, w, h, col, LINE, 3, rx=6)
@@ -1708,14 +1733,14 @@ def make_scene2():
         + circ(174, 113, 3, STEEL_D, None)
         + clips
         + circ(130, 220, 18, LAMP_OFF, LINE, 2)
-        + word("level2.power", 130, 272, 17, STEEL_L, 120)
+        + power_plate(0, 0)
     )
     o = door_obj(
         "s2z2",
         w,
         h,
         steel_box(w, h),
-        steel_door(w - 40, h - 40, extra=g(zigzag(), 80, 90)),
+        steel_door(w - 40, h - 40, extra=g(zigzag(), 80, 90) + power_plate(-20, -20, False)),
         w - 40,
         h - 40,
         20,
@@ -2715,8 +2740,7 @@ def make_scene4():
     panel = (
         steel_box(w, h, "#b7a27a", "#8a7650")
         + word("level2.locker", 120, 50, 18, INKY, 180)
-        + circ(120, 150, 50, "#2b2b2b", LINE, 3)
-        + circ(120, 150, 22, "#111", LINE, 2)
+        + button_socket(120, 150)
     )
     fitted = (
         circ(120, 148, 42, RED, LINE, 3)
@@ -2779,6 +2803,20 @@ def make_scene4():
     # by the master switch), not the locker's; an open close-up is raised above it
     CLIPS_ALL[clipname]["children"].append(R(140, 300, None, 360, 96))
     CLIPS_ALL[clipname]["children"].append(C(signal, "SignalMc"))
+
+
+def button_socket(cx, cy):
+    """The empty mount the red button is pushed onto: a square steel boss screwed to the
+    plate, with a square seat and two contact pins, so it reads as a socket for a knob and
+    never as a keyhole (nothing round and dark, no slot)."""
+    b = rect(cx - 52, cy - 52, 104, 104, STEEL_D, LINE, 3, rx=10)
+    b += rect(cx - 46, cy - 46, 92, 92, STEEL, None, rx=8)
+    b += "".join(screw(cx + sx * 38, cy + sy * 38, 5) for sx in (-1, 1) for sy in (-1, 1))
+    b += rect(cx - 28, cy - 28, 56, 56, "#4a545c", LINE, 2.5, rx=6)
+    b += rect(cx - 24, cy - 24, 48, 6, "#39424a", None, rx=2)
+    b += rect(cx - 16, cy - 5, 8, 10, COPPER, LINE, 1.5, rx=2)
+    b += rect(cx + 8, cy - 5, 8, 10, COPPER, LINE, 1.5, rx=2)
+    return b
 
 
 def make_doors():

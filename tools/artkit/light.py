@@ -655,3 +655,10 @@ def symbolic(body, scale, icons=None):
         )
 
     return _TEXT.sub(mark, body)
+
+
+def recede(body, alpha=0.62):
+    """Decor set back into the wall: drawn at part strength over what stands behind it, so
+    its colours, outlines and highlights all lose contrast together and it reads as part of
+    the room, not as something to press. A spot never goes through this."""
+    return '<g opacity="%s">%s</g>' % (f(alpha), body if isinstance(body, str) else "".join(body))
