@@ -35,6 +35,7 @@ from artkit.light import (
     ao_floor,
     contact_shadow,
     light_pool,
+    recede,
     surface,
     lit,
     room_shell,
@@ -334,17 +335,20 @@ def amphora(cx, cy, col="#b0643a"):
         f(cy - 70),
     )
     b += path(d, col, LINE, 2.5) + path(d, "url(#qk_shade)", None)
-    b += rect(cx - 10, cy - 80, 20, 10, col, LINE, 2, rx=2) + path(
-        "M%s %s l14 0" % (f(cx - 7), f(cy - 40)), None, LINE, 1.5
-    )
+    # a flared lip of the same clay, not a cap; no loop handles: nothing to lift or open
     b += path(
-        "M%s %s q-14 4 -12 18 M%s %s q14 4 12 18" % (f(cx - 9), f(cy - 74), f(cx + 9), f(cy - 74)),
-        None,
+        "M%s %s L%s %s L%s %s L%s %s Z"
+        % (f(cx - 8), f(cy - 70), f(cx - 12), f(cy - 77), f(cx + 12), f(cy - 77), f(cx + 8), f(cy - 70)),
         col,
-        4,
+        LINE,
+        2,
     )
-    return b + "".join(
-        line(cx - 16 + i * 4, cy - 28, cx - 12 + i * 4, cy - 22, UMBER, 1.5) for i in range(8)
+    b += path("M%s %s l14 0" % (f(cx - 7), f(cy - 40)), None, LINE, 1.5)
+    return recede(
+        b
+        + "".join(
+            line(cx - 16 + i * 4, cy - 28, cx - 12 + i * 4, cy - 22, UMBER, 1.5) for i in range(8)
+        )
     )
 
 
@@ -371,7 +375,7 @@ def basket(cx, cy):
         + circ(cx + 4, cy - 42, 9, "#5e4048", LINE, 1.5)
         + ell(cx + 18, cy - 38, 10, 6, "#a89060", LINE, 1.5)
     )
-    return b + ell(cx, cy - 34, 34, 5, None, LINE, 2.5)
+    return recede(b + ell(cx, cy - 34, 34, 5, None, "#7a6040", 2))
 
 
 # Decor stands back at the wall's foot, smaller than the spots beside it, and says where it
@@ -457,20 +461,18 @@ def torch_at(x, y):
 
 
 def torch(x, y, gid):
-    """A torch fixed to the wall: its iron plate riveted flush to the stone, the arm and
-    cup holding the stick, the flame, and the wide soft light it throws on the wall (the
-    room's light, not a glow of its own that would ask for a tap)."""
-    # the plate below the cup, an arm up to it: the stick stands free above
+    """A torch fixed to the wall: a narrow iron strap flush to the stone, the cup holding
+    the stick, the flame, and the wide soft light it throws on the wall (the room's light,
+    not a glow of its own that would ask for a tap). Decor: all but that light is set back,
+    and the strap has no holes or face that could read as a socket or a switch."""
+    # the strap below the cup: the stick stands free above
     plate = (
-        wall_shadow(x - 12, y + 36, 24, 22, rx=3, d=4, alpha=0.25)
-        + rect(x - 12, y + 36, 24, 22, "#5a4a3c", LINE, 2, rx=3)
-        + circ(x - 6, y + 47, 2.2, "#2a2018", None)
-        + circ(x + 6, y + 47, 2.2, "#2a2018", None)
-        + rect(x - 2, y + 30, 4, 8, "#5a4a3c", LINE, 1.5)
+        wall_shadow(x - 5, y + 34, 10, 26, rx=3, d=4, alpha=0.25)
+        + rect(x - 5, y + 34, 10, 26, "#5a4a3c", "#3a2e24", 1.5, rx=3)
+        + rect(x - 2, y + 30, 4, 8, "#5a4a3c", "#3a2e24", 1.5)
     )
-    return (
-        glow(x, y - 6, 120, "#ffcf6a", 0.26, gid)
-        + plate
+    return glow(x, y - 6, 120, "#ffcf6a", 0.26, gid) + recede(
+        plate
         + rect(x - 3.5, y, 7, 30, WOOD, LINE, 2)
         + path("M%s %s h20 l-4 8 h-12 z" % (f(x - 10), f(y + 24)), BRONZE, LINE, 2)
         + path(
@@ -511,7 +513,8 @@ def torch(x, y, gid):
             ),
             "#ffe27a",
             None,
-        )
+        ),
+        0.7,
     )
 
 
@@ -1168,8 +1171,11 @@ def make_backdrops():
         800,
         480,
         blocks(800, 480, 180, 90, seed=4)
-        + rect(0, 0, 800, 480, "#000", None, 0, extra=' opacity="0.55"')
-        + vignette("cd", 0.7),
+        + rect(0, 0, 800, 480, "#000", None, 0, extra=' opacity="0.3"')
+        # the grey light that comes in from the passage, on the wall behind the lamp: the
+        # chamber stays dim, but the unlit lamp's parts read
+        + glow(330, 200, 260, "#d8cdb8", 0.3, "cdl")
+        + vignette("cd", 0.6),
     )
 
 
@@ -1340,11 +1346,17 @@ def make_scene1():
     for i, k in enumerate(SKY_3_6):
         carving += g(sky(k, 34), 490 + i * 90, 170)
     art("l3_s1z3_carving", 800, 480, carving)
+    # bronze with its lit edges: the chain rod, the bowl with a rim and a highlight along
+    # its curve, the spout where the wick lies
     lamp_body = (
         rect(120, 40, 14, 130, BRONZE_D, LINE, 2)
+        + rect(122, 42, 4, 126, BRONZE, None)
         + path("M60 160 Q127 230 194 160 Z", BRONZE, LINE, 3)
+        + path("M74 166 Q127 214 180 166", None, BRONZE_L, 4, ' stroke-linecap="round"')
         + path("M186 160 Q214 150 226 136 L232 146 Q214 168 188 172 Z", BRONZE, LINE, 2)
         + rect(54, 152, 146, 12, BRONZE_L, LINE, 2, rx=4)
+        + rect(60, 154, 134, 3, "#fff3d0", None, rx=1.5, extra=' opacity="0.6"')
+        + path("M222 140 l8 -4", None, "#3a2414", 3, ' stroke-linecap="round"')
     )
     flame = path(
         "M228 138 Q214 110 232 80 Q238 104 250 112 Q252 130 228 138 Z", "#ff9a2a", "#c85a10", 2
@@ -2110,7 +2122,8 @@ def make_scene2():
         [flying(11, 640, 320, x + 408, y + 156, 6)],
     )
 
-    decor = ledge(400, 60, 210, 8) + ledge(600, 82, 130, 6)
+    # empty ledges: set back, so they do not read as bars to press
+    decor = recede(ledge(400, 60, 210, 8) + ledge(600, 82, 130, 6))
     jar, jar_at = set_back("amphora", 690, 0.72, "#86583a")
     scene(
         2,
@@ -2433,7 +2446,7 @@ def make_scene3():
     views = [[o.view("closed")], [o.view("open"), obj(8, 160 * 0.34, 300 * 0.34, 0.4)]]
     zoom(3, 7, (130, 90), (w * 0.34, h * 0.34), views, states, "l3_cu_wall")
 
-    decor = ledge(100, 70, 160, 8)
+    decor = recede(ledge(100, 70, 160, 8))
     offerings, offerings_at = set_back("basket", 735, 0.6)
     scene(
         3,
