@@ -164,7 +164,7 @@ def make_art():
             TEAL,
             TEAL_DARK,
             '<rect x="1.5" y="1.5" width="129" height="45" rx="22.5" fill="none" '
-            'stroke="%s" stroke-width="3"/>' % CREAM + chevron("M18,18 L28,28 L38,18", 5),
+            'stroke="%s" stroke-width="3"/>' % CREAM + chevron("M16,18 L24,26 L32,18", 5),
         ),
     )
     art(
@@ -237,7 +237,7 @@ def make_art():
         132,
         28,
         '<rect x="0" y="0" width="132" height="28" rx="14" fill="%s"/>'
-        '<path d="M12,8 L22,14 L12,20 Z" fill="%s"/>' % (AMBER, INK),
+        '<path d="M8,9 L16,14 L8,19 Z" fill="%s"/>' % (AMBER, INK),
     )
     art("kit_dialog", 440, 270, dialog_panel(440))
     # the dialogs' Yes and No, ringed against the dialog's cream
@@ -450,7 +450,9 @@ def clips():
         "KitUpBtn": {"frames": 1, "children": button("kit_arrow_up", 56, 58)},
         "KitDownBtn": {
             "frames": 1,
-            "children": button("kit_back_pill", 132, 52, "level.back", 44, 80, INK, 22, dy=-8),
+            # the label's box clear of the chevron and 14 short of the pill's rounded end, so a
+            # long word ("Zurück") keeps room on both sides
+            "children": button("kit_back_pill", 132, 52, "level.back", 36, 82, INK, 22, dy=-8),
         },
         # frame 2 while the music is off
         "KitMuteBtn": stopped(
@@ -469,7 +471,8 @@ def clips():
             "children": [
                 hit(132, 28, -10, min_h=52),
                 place_art("kit_tag"),
-                say("level.walkthrough", 26, 0, 104, 28, 14, INK, bold=True),
+                # clear of the play mark and of the tag's rounded end
+                say("level.walkthrough", 19, 0, 101, 28, 14, INK, bold=True),
             ],
         },
         "KitYesBtn": {"frames": 1, "children": button("kit_pill_teal", 150, 56, "dialog.yes")},

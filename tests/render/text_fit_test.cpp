@@ -139,6 +139,57 @@ TEST(TextFit, EveryFieldOfEveryScreenFitsInEveryLanguage) {
     EXPECT_TRUE(faults.empty()) << faults.size() << " texts leave their boxes:\n" << all;
 }
 
+// A button's label keeps clear of the ends of the button drawn under it in every language, so
+// a long word does not run into the rounded end or the rim (the German "Zurück" once nearly
+// touched the Back button's right edge). A button here is a clip with a press area, a drawing
+// and a label, all at their own size.
+constexpr double kLabelMargin = 12;
+
+TEST(TextFit, EveryButtonLabelKeepsClearOfItsButtonsEnds) {
+    auto lib = game();
+    ASSERT_TRUE(lib);
+    Runtime rt(lib, {});
+    std::vector<std::string> faults;
+    int buttons = 0;
+    // (The pseudo-language only looks for overflow, as above.)
+    for (const auto& [lang, catalogue] : lib->catalogues) {
+        ASSERT_EQ(rt.setLanguage(lang), lang);
+        for (const auto& [name, clip] : lib->clips) {
+            const Placement *press = nullptr, *drawing = nullptr;
+            std::vector<const Placement*> labels;
+            bool plain = true;
+            for (const Placement& p : clip.children) {
+                const Keyframe& k = p.keys.front();
+                if (k.scaleX != 1 || k.scaleY != 1 || k.rotation != 0) plain = false;
+                if (p.kind == Placement::Kind::Rect && p.fillAlpha == 0 && !press) press = &p;
+                if (p.kind == Placement::Kind::Art && !drawing) drawing = &p;
+                if (p.kind == Placement::Kind::Text && !p.text.key.empty()) labels.push_back(&p);
+            }
+            if (!plain || !press || !drawing || labels.empty()) continue;
+            const ArtDef& art = lib->arts.at(drawing->symbol);
+            double left = drawing->keys.front().x - art.originX;
+            double right = left + art.width;
+            ++buttons;
+            for (const Placement* label : labels) {
+                std::string text = rt.text(label->text.key, label->text.text);
+                TextInk ink = measureText(label->text, text);
+                double x0 = label->keys.front().x + ink.x, x1 = x0 + ink.width;
+                if (x0 < left + kLabelMargin || x1 > right - kLabelMargin) {
+                    std::ostringstream why;
+                    why << lang << ": clip '" << name << "': \"" << text << "\" inked from x "
+                        << x0 << " to " << x1 << " on a button drawn from " << left << " to "
+                        << right;
+                    faults.push_back(why.str());
+                }
+            }
+        }
+    }
+    EXPECT_GT(buttons, 0);
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " labels crowd their buttons' ends:\n" << all;
+}
+
 // The notice's text field on the stage, or null.
 const TextField* noticeField(Runtime& rt) {
     const TextField* field = nullptr;
