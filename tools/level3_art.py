@@ -338,7 +338,16 @@ def amphora(cx, cy, col="#b0643a"):
     # a flared lip of the same clay, not a cap; no loop handles: nothing to lift or open
     b += path(
         "M%s %s L%s %s L%s %s L%s %s Z"
-        % (f(cx - 8), f(cy - 70), f(cx - 12), f(cy - 77), f(cx + 12), f(cy - 77), f(cx + 8), f(cy - 70)),
+        % (
+            f(cx - 8),
+            f(cy - 70),
+            f(cx - 12),
+            f(cy - 77),
+            f(cx + 12),
+            f(cy - 77),
+            f(cx + 8),
+            f(cy - 70),
+        ),
         col,
         LINE,
         2,
@@ -1174,8 +1183,7 @@ def make_backdrops():
         + rect(0, 0, 800, 480, "#000", None, 0, extra=' opacity="0.3"')
         # the grey light that comes in from the passage, on the wall behind the lamp: the
         # chamber stays dim, but the unlit lamp's parts read
-        + glow(330, 200, 260, "#d8cdb8", 0.3, "cdl")
-        + vignette("cd", 0.6),
+        + glow(330, 200, 260, "#d8cdb8", 0.3, "cdl") + vignette("cd", 0.6),
     )
 
 

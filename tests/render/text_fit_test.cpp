@@ -176,9 +176,8 @@ TEST(TextFit, EveryButtonLabelKeepsClearOfItsButtonsEnds) {
                 double x0 = label->keys.front().x + ink.x, x1 = x0 + ink.width;
                 if (x0 < left + kLabelMargin || x1 > right - kLabelMargin) {
                     std::ostringstream why;
-                    why << lang << ": clip '" << name << "': \"" << text << "\" inked from x "
-                        << x0 << " to " << x1 << " on a button drawn from " << left << " to "
-                        << right;
+                    why << lang << ": clip '" << name << "': \"" << text << "\" inked from x " << x0
+                        << " to " << x1 << " on a button drawn from " << left << " to " << right;
                     faults.push_back(why.str());
                 }
             }
