@@ -1169,11 +1169,14 @@ def make_scene1():
         + rect(14, 14, w - 28, h - 28, "#2a2224", LINE, 2, rx=6)
         + rect(60, h - 12, 120, 8, RED_D, None)
         + rect(36, h - 66, w - 72, 48, CREAMY, LINE, 2, rx=4)
-        + word("level2.break_glass", w / 2, h - 36, 17, RED_D, w - 84, 44)
+        # a red darker than the frame's, so the words stand out on the plate in the light
+        + word("level2.break_glass", w / 2, h - 36, 17, "#761a12", w - 84, 44)
     )
     crank = g(item_body(7), w / 2 - 64, h / 2 - 84, s=2.0)
+    # the pane ends above the label plate, which is screwed to the frame below it, so the
+    # label reads on its own cream whether the glass is whole or broken
     glass = (
-        rect(14, 14, w - 28, h - 28, GLASS, None, rx=6, extra=' opacity="0.45"')
+        rect(14, 14, w - 28, h - 88, GLASS, None, rx=6, extra=' opacity="0.45"')
         + path("M40 40 L90 40 L40 120 Z", "#ffffff", None, extra=' opacity="0.5"')
         + line(150, 60, 200, 140, "#ffffff", 6, ' opacity="0.45"')
     )
@@ -1188,7 +1191,7 @@ def make_scene1():
             for i in range(6)
         )
         + poly([(14, 14), (14, 80), (30, 20)], GLASS, LINE, 1.5)
-        + poly([(w - 14, h - 14), (w - 14, h - 90), (w - 34, h - 20)], GLASS, LINE, 1.5)
+        + poly([(w - 14, h - 74), (w - 14, h - 150), (w - 34, h - 80)], GLASS, LINE, 1.5)
     )
     falling = "".join(
         poly(

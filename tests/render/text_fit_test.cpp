@@ -3,8 +3,13 @@
 // and the faces have every character. And every text the code names is in the catalogues.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -187,6 +192,89 @@ TEST(TextFit, EveryButtonLabelKeepsClearOfItsButtonsEnds) {
     std::string all;
     for (const std::string& f : faults) all += f + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " labels crowd their buttons' ends:\n" << all;
+}
+
+// The contrast ratio of two colours 0xRRGGBB, as the web's guidelines measure it.
+double contrast(unsigned a, unsigned b) {
+    auto lum = [](unsigned c) {
+        double v[3];
+        for (int i = 0; i < 3; ++i) {
+            double x = ((c >> (16 - 8 * i)) & 0xff) / 255.0;
+            v[i] = x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        }
+        return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];
+    };
+    double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A word drawn on a panel in a room or a close-up (a label, a title) reads against what the
+// panel is where the word stands: the colour that fills most of the word's box, drawn with
+// the art alone, stands at least 4.5:1 from the word's colour (the fuse box's POWER was once
+// pale grey on grey). A word is a keyed text field placed just after the art it lies on.
+constexpr double kWordContrast = 4.5;
+
+TEST(TextFit, EveryWordOnAPanelStandsOutFromIt) {
+    auto game_ = game();
+    ASSERT_TRUE(game_);
+    std::vector<std::string> faults;
+    int words = 0;
+    for (const auto& [name, clip] : game_->clips) {
+        if (!inLevel(clip.file)) continue;
+        for (std::size_t i = 1; i < clip.children.size(); ++i) {
+            const Placement& word = clip.children[i];
+            const Placement& under = clip.children[i - 1];
+            if (word.kind != Placement::Kind::Text || word.text.key.empty() ||
+                under.kind != Placement::Kind::Art || under.from != word.from)
+                continue;
+            const Keyframe &wk = word.keys.front(), &ak = under.keys.front();
+            if (wk.scaleX != 1 || wk.scaleY != 1 || ak.scaleX != 1 || ak.scaleY != 1 ||
+                wk.rotation != 0 || ak.rotation != 0)
+                continue;
+            // the art alone, where it stands on the stage
+            auto lib = std::make_shared<Library>(*game_);
+            ClipDef stage;
+            stage.name = "WordBackdrop";
+            Placement art = under;
+            art.from = art.to = 1;
+            art.keys = {ak};
+            art.keys.front().frame = 1;
+            art.keys.front().alpha = 1;
+            stage.children = {art};
+            lib->clips[stage.name] = stage;
+            lib->main = stage.name;
+            Runtime rt(lib, {});
+            rt.start();
+            CairoRenderer r(lib->width, lib->height);
+            r.renderAll(rt);
+            std::map<unsigned, int> seen;
+            int x0 = std::max(0, int(wk.x)), y0 = std::max(0, int(wk.y));
+            int x1 = std::min(lib->width, int(wk.x + word.text.width));
+            int y1 = std::min(lib->height, int(wk.y + word.text.height));
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    std::uint32_t p;
+                    std::memcpy(&p, r.pixels() + y * r.stride() + x * 4, 4);
+                    ++seen[p & 0xffffff];
+                }
+            if (seen.empty()) continue;
+            ++words;
+            auto most = std::max_element(seen.begin(), seen.end(),
+                                         [](auto& a, auto& b) { return a.second < b.second; });
+            double ratio = contrast(word.text.color, most->first);
+            if (ratio < kWordContrast) {
+                std::ostringstream why;
+                why << clip.file << ": clip '" << name << "': '" << word.text.key << "' in #"
+                    << std::hex << word.text.color << " on #" << most->first << std::dec << " ("
+                    << ratio << ":1)";
+                faults.push_back(why.str());
+            }
+        }
+    }
+    EXPECT_GT(words, 0);
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " words too faint on their panels:\n" << all;
 }
 
 // The notice's text field on the stage, or null.

@@ -49,7 +49,7 @@ from .layout import (
 )
 from .textfield import english, say
 from .timeline import place_art, place_clip, place_text, stopped
-from .ui import INK, MIST
+from .ui import CREAM, INK, MIST
 
 
 def titled(desc, field, default, *args, **kw):
@@ -131,7 +131,8 @@ def build(desc):
                 200,
                 40,
                 20,
-                MIST,
+                # cream, not the mist of its magnifier: a title reads at 4.5:1 on the slate
+                CREAM,
                 align="left",
                 frames=[1, K],
                 bold=True,
