@@ -456,10 +456,13 @@ void expectFinalPage(const DriverRun& r, const std::string& name, int level) {
 
 void LevelTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("qv-" + std::string(info->test_suite_name()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    // A folder of its own per run: two runs of the suite at once (two build trees, or
+    // ctest -j with a repeat) must not share or remove each other's data folders.
+    std::string stem = std::string("qv-") + info->test_suite_name() + "-" + info->name() + "-";
+    std::replace(stem.begin(), stem.end(), '/', '_');
+    std::string pattern = (fs::temp_directory_path() / (stem + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder " + pattern);
+    dir_ = pattern;
 }
 
 void LevelTest::TearDown() {
