@@ -178,6 +178,10 @@ bool blit(const Target& t, cairo_surface_t* src, int x, int y) {
 pixman_image_t* targetPixels(cairo_surface_t* s, const std::vector<Box>* clip) {
     pixman_image_t* img = wrapPixels(s);
     if (!img || !clip) return img;
+    // A clip over the whole image is no clip: pixman then skips a region per paint.
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    for (const Box& b : *clip)
+        if (b.x0 <= 0 && b.y0 <= 0 && b.x1 >= w && b.y1 >= h) return img;
     std::vector<pixman_box32_t> boxes;
     for (const Box& b : *clip) boxes.push_back({b.x0, b.y0, b.x1, b.y1});
     pixman_region32_t region;
