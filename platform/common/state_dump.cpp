@@ -1,5 +1,7 @@
 #include "platform/common/state_dump.h"
 
+#include <set>
+
 namespace qv {
 
 namespace {
@@ -21,8 +23,13 @@ OrderedJson stateDump(Runtime& rt, const Game& game,
     d["delays"] = rt.clock().pendingDelays();
     d["shell"] = ordered(game.shellState());
     d["level"] = ordered(game.levelState());
+    // The three levels' stores always (what a script of the protocol reads), then those of
+    // any further level the library lists, in level order.
+    std::set<int> levels{1, 2, 3};
+    for (const auto& [n, file] : rt.library().levelFiles) levels.insert(n);
     OrderedJson stores = OrderedJson::object();
-    for (const char* name : {"Quorvel_01", "Quorvel_02", "Quorvel_03"}) {
+    for (int n : levels) {
+        const std::string name = "Quorvel_0" + std::to_string(n);
         bool nonEmpty = false;
         if (const LocalStore* s = rt.openedStore(name)) {
             nonEmpty = !s->isEmpty();

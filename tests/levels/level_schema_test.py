@@ -13,7 +13,11 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 sys.path.insert(0, os.path.join(ROOT, "levels"))
 import level_schema  # noqa: E402
 
-LEVEL_FILES = sorted(glob.glob(os.path.join(ROOT, "levels", "level*", "level.json")))
+GAME_LEVEL_FILES = sorted(glob.glob(os.path.join(ROOT, "levels", "level*", "level.json")))
+# and the fourth level the walkthrough plays in a game of four (fixtures/level4)
+LEVEL_FILES = GAME_LEVEL_FILES + [
+    os.path.join(ROOT, "tests", "levels", "fixtures", "level4", "level.json")
+]
 
 
 def level1():
@@ -37,7 +41,13 @@ def put(doc, pointer, value):
 
 class LevelSchema(unittest.TestCase):
     def test_every_level_file_has_the_shapes(self):
-        self.assertEqual(len(LEVEL_FILES), 3)
+        # the level files found are those the game's level list names
+        with open(os.path.join(ROOT, "assets", "game", "levels.json"), encoding="utf-8") as f:
+            listed = json.load(f)["levels"].values()
+        game = os.path.join(ROOT, "assets", "game")
+        self.assertEqual(
+            GAME_LEVEL_FILES, sorted(os.path.normpath(os.path.join(game, p)) for p in listed)
+        )
         for path in LEVEL_FILES:
             with self.subTest(path=os.path.relpath(path, ROOT)):
                 doc = level_schema.load(path)

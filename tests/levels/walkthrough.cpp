@@ -19,33 +19,51 @@ namespace qv::walk {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<const Library> gameLibrary() {
-    static std::shared_ptr<const Library> lib = [] {
-        LoadResult r = loadLibrary(std::string(QV_ASSET_DIR) + "/game");
-        if (!r.library) throw std::runtime_error(r.error);
-        return r.library;
-    }();
-    return lib;
+namespace {
+
+GameData loadGame(const std::string& assets) {
+    LoadResult r = loadLibrary(assets);
+    if (!r.library) throw std::runtime_error(r.error);
+    LevelsResult l = loadLevels(*r.library);
+    if (!l.levels) throw std::runtime_error(l.error);
+    return {r.library, l.levels};
 }
 
-std::shared_ptr<const Levels> gameLevels() {
-    static std::shared_ptr<const Levels> levels = [] {
-        LevelsResult r = loadLevels(*gameLibrary());
-        if (!r.levels) throw std::runtime_error(r.error);
-        return r.levels;
-    }();
-    return levels;
-}
+}  // namespace
 
-const LevelFile& levelFile(int n) {
-    auto it = gameLevels()->files.find(n);
-    if (it == gameLevels()->files.end())
+const LevelFile& GameData::level(int n) const {
+    auto it = levels->files.find(n);
+    if (it == levels->files.end())
         throw std::runtime_error("the library names no level file for level " + std::to_string(n));
     return *it->second;
 }
 
-const LevelChain& chainFile(const LevelFile& f) {
-    return levelChain(f, *gameLibrary());
+const GameData& theGame() {
+    static const GameData game = loadGame(std::string(QV_ASSET_DIR) + "/game");
+    return game;
+}
+
+const GameData& gameAt(const std::string& assets) {
+    static std::map<std::string, GameData> games;
+    auto it = games.find(assets);
+    if (it == games.end()) it = games.emplace(assets, loadGame(assets)).first;
+    return it->second;
+}
+
+std::shared_ptr<const Library> gameLibrary() {
+    return theGame().library;
+}
+
+std::shared_ptr<const Levels> gameLevels() {
+    return theGame().levels;
+}
+
+const LevelFile& levelFile(int n) {
+    return theGame().level(n);
+}
+
+const LevelChain& chainFile(const LevelFile& f, const GameData& game) {
+    return levelChain(f, *game.library);
 }
 
 const Json& DriverRun::dump(const std::string& name) const {
@@ -286,10 +304,11 @@ std::vector<std::string> pressablesInBand(Runtime& rt) {
     return out;
 }
 
-DriverRun play(const Player& p, const fs::path& dataDir, const std::string& language) {
+DriverRun play(const Player& p, const fs::path& dataDir, const std::string& language,
+               const GameData& game) {
     HeadlessOptions o;
     o.dataDir = dataDir.string();
-    std::shared_ptr<const Levels> levels = gameLevels();
+    std::shared_ptr<const Levels> levels = game.levels;
     Runtime* runtime = nullptr;
     std::string lang = language;
     if (const char* l = std::getenv("QV_WALK_LANGUAGE"); l && *l) lang = l;
@@ -299,8 +318,10 @@ DriverRun play(const Player& p, const fs::path& dataDir, const std::string& lang
         return std::make_unique<MainClass>(rt, Settings{}, levelFactory(levels));
     };
     // QV_WALKTHROUGH_DIR keeps each test's script, for replaying it through another front
-    // end (the browser build's tests do).
-    if (const char* keep = std::getenv("QV_WALKTHROUGH_DIR"); keep && *keep) {
+    // end (the browser build's tests do) on the game's own assets: a script played in a
+    // test's own game is not kept.
+    const char* keep = &game == &theGame() ? std::getenv("QV_WALKTHROUGH_DIR") : nullptr;
+    if (keep && *keep) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name() + ".script";
         std::replace(name.begin(), name.end(), '/', '_');  // parameterised names
@@ -321,7 +342,7 @@ DriverRun play(const Player& p, const fs::path& dataDir, const std::string& lang
     });
     std::istream in(&feed);
     std::ostringstream out;
-    runHeadless(gameLibrary(), o, factory, in, out);
+    runHeadless(game.library, o, factory, in, out);
     r.commands = p.commands();
     std::istringstream lines(out.str());
     size_t dumps = 0;
@@ -368,14 +389,14 @@ std::set<int> carried(const Json& level) {
     return s;
 }
 
-Chain chainOf(const LevelFile& level) {
+Chain chainOf(const LevelFile& level, const GameData& game) {
     std::string shots;
     if (const char* dir = std::getenv("QV_WALK_SCREENSHOTS"); dir && *dir) {
         fs::create_directories(dir);
         shots = dir;
     }
     Chain chain;
-    for (const ChainStep& s : chainFile(level).steps) {
+    for (const ChainStep& s : chainFile(level, game).steps) {
         Step step{s.n, nullptr, s.sets, s.gives, s.usesUp};
         step.act = [&level, &s, shots](Player& p) {
             for (const ChainAction& a : s.actions) p.act(level, a);
@@ -390,9 +411,14 @@ Chain chainOf(const LevelFile& level) {
 }
 
 const Chain& chainOf(int n) {
-    static std::map<int, Chain> chains;
-    auto it = chains.find(n);
-    if (it == chains.end()) it = chains.emplace(n, chainOf(levelFile(n))).first;
+    return chainOf(theGame(), n);
+}
+
+const Chain& chainOf(const GameData& game, int n) {
+    static std::map<std::pair<const GameData*, int>, Chain> chains;
+    auto it = chains.find({&game, n});
+    if (it == chains.end())
+        it = chains.emplace(std::pair{&game, n}, chainOf(game.level(n), game)).first;
     return it->second;
 }
 

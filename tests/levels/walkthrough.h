@@ -23,12 +23,24 @@
 
 namespace qv::walk {
 
-// The game's library and the level files it names, loaded once.
+// A game to play: an asset library and the level files it names, each checked.
+struct GameData {
+    std::shared_ptr<const Library> library;
+    std::shared_ptr<const Levels> levels;
+
+    const LevelFile& level(int n) const;
+};
+
+// The game's own (assets/game), loaded once.
+const GameData& theGame();
+// The game whose asset library is the folder `assets` (a test's own), loaded once per folder.
+const GameData& gameAt(const std::string& assets);
+
 std::shared_ptr<const Library> gameLibrary();
 std::shared_ptr<const Levels> gameLevels();
 const LevelFile& levelFile(int n);
-// The chain of play of a level file of the game's (read once).
-const LevelChain& chainFile(const LevelFile& f);
+// The chain of play of a level file of the game's, or of `game`'s (read once).
+const LevelChain& chainFile(const LevelFile& f, const GameData& game = theGame());
 
 // What one run of the driver printed: the closing line of every command and the dumps by
 // the names the script gave them.
@@ -103,10 +115,10 @@ class Player {
     std::vector<std::string> names_;
 };
 
-// Runs the player's commands with the game speaking `language` (QV_WALK_LANGUAGE, when set,
+// Runs the player's commands in `game` speaking `language` (QV_WALK_LANGUAGE, when set,
 // overrides it: screenshots of a walkthrough in another language).
 DriverRun play(const Player& p, const std::filesystem::path& dataDir,
-               const std::string& language = "en");
+               const std::string& language = "en", const GameData& game = theGame());
 
 // Every command was carried out and no content fault was written.
 void expectClean(const DriverRun& r);
@@ -128,9 +140,10 @@ using Chain = std::vector<Step>;
 
 // The chain of play of a level file as steps; with QV_WALK_SCREENSHOTS naming a folder, each
 // step ends with a screenshot there (level<N>-step<NN>.png), for people who review the art.
-Chain chainOf(const LevelFile& level);
-// The chain of the game's level n, built once.
+Chain chainOf(const LevelFile& level, const GameData& game = theGame());
+// The chain of level n of the game's, or of `game`'s, built once.
 const Chain& chainOf(int n);
+const Chain& chainOf(const GameData& game, int n);
 
 // Plays steps first..last with a dump after each, named "step <n>".
 void playSteps(const Chain& chain, Player& p, int first, int last);

@@ -1,11 +1,14 @@
 // Every level with a level file, played along the chain of play its file gives: from a
-// new game to the final page, and saved midway, restarted and continued.
+// new game to the final page, and saved midway, restarted and continued. The game's levels
+// are played in the game; a fourth level made only of data (tests/levels/fixtures/level4:
+// its level file, its art from the kit, its card) is played in the game with it added.
 #include "tests/levels/walkthrough.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,10 +17,25 @@
 namespace qv::walk {
 namespace {
 
-std::vector<int> levelsWithFiles() {
-    std::vector<int> out;
-    for (const auto& [n, path] : gameLibrary()->levelFiles) out.push_back(n);
+// A level to walk: its number and the game it is in (loaded when the test runs).
+struct Walk {
+    int level;
+    const GameData& (*game)();
+};
+
+void PrintTo(const Walk& w, std::ostream* os) {
+    *os << "level " << w.level;
+}
+
+std::vector<Walk> levelsWithFiles() {
+    std::vector<Walk> out;
+    for (const auto& [n, path] : gameLibrary()->levelFiles) out.push_back({n, theGame});
     return out;
+}
+
+// The game with the fixture's fourth level added (its folder written by the build).
+const GameData& fourLevels() {
+    return gameAt(std::string(QV_FOUR_LEVELS_DIR) + "/assets/game");
 }
 
 // A level's run saves to its own store only: the other levels' stores stay empty.
@@ -29,25 +47,32 @@ void expectOthersUntouched(const Json& dump, const std::string& own) {
     }
 }
 
-class Walkthrough : public LevelTest, public ::testing::WithParamInterface<int> {
+class Walkthrough : public LevelTest, public ::testing::WithParamInterface<Walk> {
   protected:
-    const LevelFile& level() const { return levelFile(GetParam()); }
-    const Chain& chain() const { return chainOf(GetParam()); }
-    int lastStep() const { return static_cast<int>(chainFile(level()).steps.size()); }
+    int n() const { return GetParam().level; }
+    const GameData& game() const { return GetParam().game(); }
+    const LevelFile& level() const { return game().level(n()); }
+    const LevelChain& file() const { return chainFile(level(), game()); }
+    const Chain& chain() const { return chainOf(game(), n()); }
+    int lastStep() const { return static_cast<int>(file().steps.size()); }
     bool deselects() const { return level().desc.params.deselectsSlots; }
+    DriverRun run(const Player& p, const std::filesystem::path& dir,
+                  const std::string& language = "en") const {
+        return play(p, dir, language, game());
+    }
 };
 
 TEST_P(Walkthrough, ANewGameFollowsTheChainToTheFinalPage) {
     ASSERT_GT(lastStep(), 0) << "the level file has no chain of play";
     Player p;
-    p.toLevel(GetParam());
+    p.toLevel(n());
     p.newGame();
     p.dump("start");
     playSteps(chain(), p, 1, lastStep());
     p.dump("left arrow", "level.LeftBtn");
-    p.wait(chainFile(level()).endWait);  // the interlude
+    p.wait(file().endWait);  // the interlude
     p.dump("end");
-    DriverRun r = play(p, dir_);
+    DriverRun r = run(p, dir_);
     expectClean(r);
 
     const Json& start = r.dump("start")["level"];
@@ -60,7 +85,7 @@ TEST_P(Walkthrough, ANewGameFollowsTheChainToTheFinalPage) {
     EXPECT_TRUE(r.dump("step " + std::to_string(lastStep()))["shell"]["LevelCompletbg"]);
     EXPECT_FALSE(r.dump("left arrow")["visible"]);
     EXPECT_EQ(std::count(r.traces.begin(), r.traces.end(), "ad here"), 1);
-    expectFinalPage(r, "end", GetParam());
+    expectFinalPage(r, "end", n());
 }
 
 // The language changes what the player reads, never what the level does: the chain ends on
@@ -70,63 +95,62 @@ TEST_P(Walkthrough, ANewGameFinishesInEveryLanguage) {
     // Every catalogue but English (which the other walkthroughs play), and the
     // pseudo-language.
     std::vector<std::string> languages;
-    for (const auto& [tag, cat] : gameLibrary()->catalogues)
+    for (const auto& [tag, cat] : game().library->catalogues)
         if (tag != kBaseLanguage) languages.push_back(tag);
     ASSERT_FALSE(languages.empty());
     languages.push_back(kPseudoLanguage);
     for (const std::string& lang : languages) {
         SCOPED_TRACE(lang);
         Player p;
-        p.toLevel(GetParam());
+        p.toLevel(n());
         p.newGame();
         playSteps(chain(), p, 1, lastStep());
-        p.wait(chainFile(level()).endWait);
+        p.wait(file().endWait);
         p.dump("end");
-        DriverRun r = play(p, dir_ / lang, lang);
+        DriverRun r = run(p, dir_ / lang, lang);
         expectClean(r);
         expectSteps(chain(), r, 1, lastStep(), deselects());
-        expectFinalPage(r, "end", GetParam());
+        expectFinalPage(r, "end", n());
     }
 }
 
 TEST_P(Walkthrough, ASaveMadeMidLevelContinuesAfterARestart) {
-    const LevelChain& file = chainFile(level());
-    if (!file.saveAfter) GTEST_SKIP() << "the chain names no step to save after";
+    if (!file().saveAfter) GTEST_SKIP() << "the chain names no step to save after";
     Player first;
-    first.toLevel(GetParam());
+    first.toLevel(n());
     first.newGame();
-    playSteps(chain(), first, 1, file.saveAfter);
-    if (file.saveOpenScene) first.zoom(file.saveOpenScene, file.saveOpenZoom);
+    playSteps(chain(), first, 1, file().saveAfter);
+    if (file().saveOpenScene) first.zoom(file().saveOpenScene, file().saveOpenZoom);
     first.homeYes();
     first.dump("home");
-    DriverRun before = play(first, dir_);
+    DriverRun before = run(first, dir_);
     expectClean(before);
-    expectSteps(chain(), before, file.saveAfter, file.saveAfter, deselects());
+    expectSteps(chain(), before, file().saveAfter, file().saveAfter, deselects());
     const std::string& store = level().desc.params.tables.storeName;
     EXPECT_TRUE(before.dump("home")["stores"][store]);
     expectOthersUntouched(before.dump("home"), store);
     EXPECT_TRUE(before.dump("home")["level"].is_null());
 
     Player second(first.scene());
-    second.toLevel(GetParam());
+    second.toLevel(n());
     second.continueGame(first.scene());
     second.dump("continued");
-    if (file.saveOpenScene) second.down();
-    playSteps(chain(), second, file.saveAfter + 1, lastStep());
-    second.wait(file.endWait);
+    if (file().saveOpenScene) second.down();
+    playSteps(chain(), second, file().saveAfter + 1, lastStep());
+    second.wait(file().endWait);
     second.dump("end");
-    DriverRun after = play(second, dir_);
+    DriverRun after = run(second, dir_);
     expectClean(after);
 
     const Json& cont = after.dump("continued")["level"];
-    const Json& saved = before.dump("step " + std::to_string(file.saveAfter))["level"];
+    const Json& saved = before.dump("step " + std::to_string(file().saveAfter))["level"];
     EXPECT_EQ(cont["view"], "a" + std::to_string(first.scene()));
-    EXPECT_EQ(cont["GME_TOPCOUNT"], file.saveOpenZoom);
+    EXPECT_EQ(cont["GME_TOPCOUNT"], file().saveOpenZoom);
     EXPECT_EQ(cont["HIT_ARR"], saved["HIT_ARR"]);
     EXPECT_EQ(cont["OBJECTTAKE_ARR"], saved["OBJECTTAKE_ARR"]);
     EXPECT_EQ(cont["GAME_Arr"], saved["GAME_Arr"]);
-    expectSteps(chain(), after, file.saveAfter + 1, lastStep(), deselects());
-    expectFinalPage(after, "end", GetParam());
+    expectSteps(chain(), after, file().saveAfter + 1, lastStep(), deselects());
+    expectFinalPage(after, "end", n());
     expectOthersUntouched(after.dump("end"), store);
 }
 
@@ -220,7 +244,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 INSTANTIATE_TEST_SUITE_P(Levels, Walkthrough, ::testing::ValuesIn(levelsWithFiles()),
-                         [](const auto& info) { return "level" + std::to_string(info.param); });
+                         [](const auto& info) {
+                             return "level" + std::to_string(info.param.level);
+                         });
+INSTANTIATE_TEST_SUITE_P(FourLevels, Walkthrough, ::testing::Values(Walk{4, fourLevels}),
+                         [](const auto& info) {
+                             return "level" + std::to_string(info.param.level);
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Walkthrough);
 
 }  // namespace
