@@ -114,6 +114,7 @@ from artkit.textfield import word  # noqa: E402
 from artkit.timeline import A, C, K, R  # noqa: E402
 from artkit.zoom import (
     St,
+    exit_door_zoom,
     hit,
     make_item_clips,
     obj,
@@ -2222,25 +2223,6 @@ def make_scene3():
             extra=' opacity="0.6"',
         ),
     )
-    # the door in the room: a1 shut, a2 swinging (passing), a3 open (the interlude runs),
-    # a4 open (a continued level passes straight to the final page)
-    n = 12
-    clip(
-        "L1_Door",
-        n + 3,
-        {"a1": 1, "a2": 2, "a3": n + 2, "a4": n + 3},
-        [
-            A("l1_s3z7_door", frames=1),
-            A("l1_s3z7_light", frames=(2, n + 3)),
-            A(
-                "l1_s3z7_leaf",
-                keys=[K(2, 0, 0, scale=[1, 1]), K(n + 1, 0, 0, False, scale=[-0.22, 1.02])],
-                frames=(2, n + 1),
-            ),
-            A("l1_s3z7_leaf", 0, 0, frames=(n + 2, n + 3), scale=[-0.22, 1.02]),
-        ],
-        [1, n + 2, n + 3],
-    )
     cw, ch = 250, 350
     art(
         "l1_s3z7_close",
@@ -2254,35 +2236,8 @@ def make_scene3():
         ch,
         rect(-20, -10, cw + 40, ch + 20, WOOD_D, LINE, 4) + door_leaf(cw, ch, True),
     )
-    x, y = 320, 44
-    zoom(
-        3,
-        7,
-        (345, 68),
-        (dw, dh),
-        [[A("l1_s3z7_door")], [C("L1_Door", "door")]],
-        [
-            St("a1", 1, [A("l1_s3z7_close", x, y), hit("hitMc", x + cw - 80, y + 140, 76, 100)]),
-            St(
-                "a2",
-                10,
-                [
-                    A("l1_s3z7_close", x, y),
-                    A(
-                        icon(LEVEL.target("3.7", "wait_item")),
-                        keys=[
-                            K(1, x + 330, y + 240, scale=2.0, rotation=-45),
-                            K(6, x + cw - 30, y + 190, scale=1.4, rotation=-45),
-                            K(10, x + cw - 40, y + 180, False, scale=1.4, rotation=45, alpha=0),
-                        ],
-                    ),
-                ],
-                stop=False,
-            ),
-            St("a3", 1, [A("l1_s3z7_closekey", x, y)]),
-        ],
-        "l1_cu_floor",
-    )
+    # the door in the room swings open once the key has turned
+    exit_door_zoom(3, 7, (345, 68), (dw, dh), icon(LEVEL.target("3.7", "wait_item")), "l1_cu_floor")
 
     decor = (
         shelf(156, 178, 110)

@@ -25,7 +25,7 @@ from .library import (
     clip_name,
 )
 from .light import ROOM, spot_shadow
-from .timeline import A, C, R
+from .timeline import A, C, K, R
 
 
 class St:
@@ -208,6 +208,56 @@ def target_zoom(
     if not getattr(o, "flush", False):
         PROPS.setdefault(s, []).append((vpos[0], vpos[1], o.w * vs, o.h * vs))
     return zoom(s, k, vpos, (o.w * vs, o.h * vs), views, states, backdrop or art_name("cu_wall"))
+
+
+def exit_door_zoom(s, k, vpos, size, key, backdrop, at=(320, 44), close_w=250, n=12):
+    """The exit door a key opens, which then swings open in the room (the zoom shot's
+    `view_anims` names its clip `door`). The level draws the arts <l>_s<s>z<k>_door (the
+    door shut, `size` in the room), _leaf (the leaf with the key in, origin at its hinge),
+    _light (the doorway behind it) and the close-up's _close and _closekey (shut, the key
+    turned; `close_w` wide at `at`); `key` is the key's icon art.
+
+    The door clip <L>_Door: a1 shut, a2 swinging (passing), a3 open (the interlude runs), a4
+    open (a continued level passes straight to the final page). The close-up: a1 waiting for
+    the key on hitMc, a2 the key flying into the lock (passing), a3 the key turned."""
+    door, leaf, light = (art_name("s%dz%d_%s" % (s, k, part)) for part in ("door", "leaf", "light"))
+    close, closekey = art_name("s%dz%d_close" % (s, k)), art_name("s%dz%d_closekey" % (s, k))
+    clip(
+        clip_name("Door"),
+        n + 3,
+        {"a1": 1, "a2": 2, "a3": n + 2, "a4": n + 3},
+        [
+            A(door, frames=1),
+            A(light, frames=(2, n + 3)),
+            A(
+                leaf,
+                keys=[K(2, 0, 0, scale=[1, 1]), K(n + 1, 0, 0, False, scale=[-0.22, 1.02])],
+                frames=(2, n + 1),
+            ),
+            A(leaf, 0, 0, frames=(n + 2, n + 3), scale=[-0.22, 1.02]),
+        ],
+        [1, n + 2, n + 3],
+    )
+    x, y = at
+    cw = close_w
+    flight = [
+        K(1, x + 330, y + 240, scale=2.0, rotation=-45),
+        K(6, x + cw - 30, y + 190, scale=1.4, rotation=-45),
+        K(10, x + cw - 40, y + 180, False, scale=1.4, rotation=45, alpha=0),
+    ]
+    return zoom(
+        s,
+        k,
+        vpos,
+        size,
+        [[A(door)], [C(clip_name("Door"), "door")]],
+        [
+            St("a1", 1, [A(close, x, y), hit("hitMc", x + cw - 80, y + 140, 76, 100)]),
+            St("a2", 10, [A(close, x, y), A(key, keys=flight)], stop=False),
+            St("a3", 1, [A(closekey, x, y)]),
+        ],
+        backdrop,
+    )
 
 
 def scene(s, body, under=(), shadows=(), decor=()):
