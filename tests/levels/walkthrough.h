@@ -75,7 +75,8 @@ class Player {
     void wait(int ms) { cmd("wait " + std::to_string(ms)); }
     void dump(const std::string& name, const std::string& path = "");
 
-    // From the app's start to level n's start page; levels 2 and 3 are unlocked first.
+    // From the app's start to level n's start page, paging the select screen to its card;
+    // every level past the first is unlocked first.
     void toLevel(int n);
     void newGame();
     void continueGame(int scene);
