@@ -15,6 +15,7 @@
 #include "platform/render/glow.h"
 #include "platform/render/paint_walk.h"
 #include "platform/render/png_writer.h"
+#include "platform/render/raster_cache.h"
 
 namespace qv {
 
@@ -24,11 +25,6 @@ namespace {
 constexpr size_t kArtBudget = size_t(96) << 20;
 // Shape rasters kept at most (texts that change every second make new ones).
 constexpr size_t kMaxShapes = 4096;
-// Cairo refuses larger images; a bigger art is rasterised smaller and scaled up.
-constexpr int kMaxRasterSide = 4096;
-// Art is rasterised at scales rounded to this step, so the picture never depends on which
-// scale was seen first; an 800-unit art is then off by at most a tenth of a pixel.
-constexpr double kScaleStep = 1.0 / 4096;
 constexpr size_t kMaxLayouts = 512;
 // Beyond this many pixels off the target, a place is left to cairo (and its fixed point).
 constexpr double kMaxPlace = 1 << 24;
@@ -75,24 +71,22 @@ bool opaque(cairo_surface_t* s) {
 }
 
 struct Raster {
-    long qx, qy;    // the quantised scale it serves
-    double sx, sy;  // the scale it was made at
     cairo_surface_t* surface = nullptr;
-    size_t bytes = 0;
-    std::uint64_t used = 0;
+    double sx = 1, sy = 1;  // the scale it was made at
 };
+
+struct DestroyRaster {
+    void operator()(Raster& r) const { cairo_surface_destroy(r.surface); }
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+
+using ArtRasters = RasterCache<ArtRasterKey, Raster, DestroyRaster, ArtRasterKeyHash>;
+// A rounded rectangle or a text, rasterised once for its look and device scale.
+using ShapeRasters = RasterCache<std::string, cairo_surface_t*, DestroyRaster>;
 
 struct ArtEntry {
     RsvgHandle* handle = nullptr;
     bool failed = false;
-    std::vector<Raster> rasters;
-};
-
-// A rounded rectangle or a text, rasterised once for its look and device scale.
-struct Shape {
-    cairo_surface_t* surface = nullptr;
-    size_t bytes = 0;
-    std::uint64_t used = 0;
 };
 
 struct Layout {
@@ -264,8 +258,9 @@ struct CairoRenderer::Impl {
     Runtime* rt = nullptr;
     const Library* library = nullptr;
     std::unordered_map<const ArtDef*, ArtEntry> arts;
-    size_t artBytes = 0;
-    std::unordered_map<std::string, Shape> shapes;
+    // Art and shape rasters share one budget.
+    ArtRasters rasters;
+    ShapeRasters shapes;
     std::unordered_map<std::string, Layout> layouts;
     std::unordered_map<const DisplayObject*, FilterLayer> filterLayers;
     size_t filterBytes = 0;
@@ -325,16 +320,13 @@ struct CairoRenderer::Impl {
     void renderAll(Runtime& r);
 
     void dropCaches() {
-        for (auto& [def, e] : arts) {
-            for (Raster& r : e.rasters) cairo_surface_destroy(r.surface);
+        rasters.clear();
+        for (auto& [def, e] : arts)
             if (e.handle) g_object_unref(e.handle);
-        }
         arts.clear();
-        for (auto& [key, sh] : shapes) cairo_surface_destroy(sh.surface);
         shapes.clear();
         dropFilterLayers();
         textKeys.clear();
-        artBytes = 0;
         dropLayouts();
     }
 
@@ -631,7 +623,7 @@ bool CairoRenderer::Impl::paintShape(const Target& t, const Matrix& m, const std
                                      double w, double h, const Draw& draw) {
     Matrix d = t.place(m);
     if (d.b != 0 || d.c != 0 || d.a <= 0 || d.d <= 0) return false;
-    long qx = std::lround(d.a / kScaleStep), qy = std::lround(d.d / kScaleStep);
+    long qx = quantisedScale(d.a), qy = quantisedScale(d.d);
     double rsx = double(qx) * kScaleStep, rsy = double(qy) * kScaleStep;
     // A pixel of margin all round for the anti-aliased edges.
     int pw = int(std::ceil(w * rsx - 1e-9)) + 2, ph = int(std::ceil(h * rsy - 1e-9)) + 2;
@@ -639,8 +631,8 @@ bool CairoRenderer::Impl::paintShape(const Target& t, const Matrix& m, const std
     // Built in a kept string: a paint from the cache allocates nothing.
     shapeKey.assign(key);
     appendKey(shapeKey, double(qx), double(qy));
-    auto it = shapes.find(shapeKey);
-    if (it == shapes.end()) {
+    cairo_surface_t** kept = shapes.find(shapeKey, serial);
+    if (!kept) {
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
         cairo_t* cr = cairo_create(s);
         cairo_translate(cr, 1, 1);
@@ -649,15 +641,13 @@ bool CairoRenderer::Impl::paintShape(const Target& t, const Matrix& m, const std
         cairo_destroy(cr);
         cairo_surface_flush(s);
         size_t bytes = size_t(cairo_image_surface_get_stride(s)) * size_t(ph);
-        artBytes += bytes;
-        it = shapes.emplace(shapeKey, Shape{s, bytes, serial}).first;
+        kept = &shapes.add(shapeKey, s, bytes, serial);
     }
-    it->second.used = serial;
     if (std::fabs(d.tx) < kMaxPlace && std::fabs(d.ty) < kMaxPlace &&
-        blit(t, it->second.surface, int(std::round(d.tx)) - 1, int(std::round(d.ty)) - 1))
+        blit(t, *kept, int(std::round(d.tx)) - 1, int(std::round(d.ty)) - 1))
         return true;
     cairo_identity_matrix(t.cr);
-    cairo_set_source_surface(t.cr, it->second.surface, std::round(d.tx) - 1, std::round(d.ty) - 1);
+    cairo_set_source_surface(t.cr, *kept, std::round(d.tx) - 1, std::round(d.ty) - 1);
     cairo_pattern_set_filter(cairo_get_source(t.cr), CAIRO_FILTER_NEAREST);
     cairo_paint(t.cr);
     return true;
@@ -762,21 +752,13 @@ const Raster* CairoRenderer::Impl::raster(const ArtDef& def, double scaleX, doub
             return nullptr;
         }
     }
-    long qx = std::lround(scaleX / kScaleStep), qy = std::lround(scaleY / kScaleStep);
-    for (Raster& r : e.rasters) {
-        if (r.qx == qx && r.qy == qy) {
-            r.used = serial;
-            return &r;
-        }
-    }
-    double rsx = std::min(double(qx) * kScaleStep, kMaxRasterSide / std::max(1.0, def.width));
-    double rsy = std::min(double(qy) * kScaleStep, kMaxRasterSide / std::max(1.0, def.height));
-    int pw = static_cast<int>(std::ceil(def.width * rsx - 1e-9));
-    int ph = static_cast<int>(std::ceil(def.height * rsy - 1e-9));
-    if (pw <= 0 || ph <= 0) return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    ArtRasterKey key{&def, quantisedScale(scaleX), quantisedScale(scaleY)};
+    if (const Raster* kept = rasters.find(key, serial)) return kept;
+    RasterSize size = rasterSize(def.width, def.height, key.qx, key.qy);
+    if (size.pw <= 0 || size.ph <= 0) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.pw, size.ph);
     cairo_t* cr = cairo_create(s);
-    cairo_scale(cr, rsx, rsy);
+    cairo_scale(cr, size.sx, size.sy);
     RsvgRectangle viewport{0, 0, def.width, def.height};
     GError* err = nullptr;
     if (!rsvg_handle_render_document(e.handle, cr, &viewport, &err)) {
@@ -791,40 +773,25 @@ const Raster* CairoRenderer::Impl::raster(const ArtDef& def, double scaleX, doub
         return nullptr;
     }
     s = opaqueCopy(s);
-    size_t bytes = size_t(cairo_image_surface_get_stride(s)) * size_t(ph);
-    artBytes += bytes;
+    size_t bytes = size_t(cairo_image_surface_get_stride(s)) * size_t(size.ph);
     ++rasterCount;
-    e.rasters.push_back({qx, qy, rsx, rsy, s, bytes, serial});
-    return &e.rasters.back();
+    return &rasters.add(key, {s, size.sx, size.sy}, bytes, serial);
 }
 
-// Keeps the caches in budget, never dropping what this render used.
+// Keeps the caches in budget, never dropping what this render used: the least recently
+// used of the art and shape rasters goes first.
 void CairoRenderer::Impl::evictArt() {
-    while (artBytes > kArtBudget || shapes.size() > kMaxShapes) {
-        Raster* oldest = nullptr;
-        ArtEntry* owner = nullptr;
-        if (artBytes > kArtBudget)
-            for (auto& [def, e] : arts)
-                for (Raster& r : e.rasters)
-                    if (r.used < serial && (!oldest || r.used < oldest->used)) {
-                        oldest = &r;
-                        owner = &e;
-                    }
-        auto shape = shapes.end();
-        for (auto it = shapes.begin(); it != shapes.end(); ++it)
-            if (it->second.used < serial &&
-                (shape == shapes.end() || it->second.used < shape->second.used))
-                shape = it;
-        if (shape != shapes.end() && (!oldest || shape->second.used <= oldest->used)) {
-            artBytes -= shape->second.bytes;
-            cairo_surface_destroy(shape->second.surface);
-            shapes.erase(shape);
-            continue;
-        }
-        if (!oldest) return;
-        artBytes -= oldest->bytes;
-        cairo_surface_destroy(oldest->surface);
-        owner->rasters.erase(owner->rasters.begin() + (oldest - owner->rasters.data()));
+    for (;;) {
+        bool over = rasters.bytes() + shapes.bytes() > kArtBudget;
+        if (!over && shapes.size() <= kMaxShapes) return;
+        const auto* art = over ? rasters.oldestBefore(serial) : nullptr;
+        const auto* shape = shapes.oldestBefore(serial);
+        if (shape && (!art || shape->used <= art->used))
+            shapes.dropOldest();
+        else if (art)
+            rasters.dropOldest();
+        else
+            return;
     }
 }
 

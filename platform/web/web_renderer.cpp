@@ -10,6 +10,7 @@
 #include "platform/render/damage.h"
 #include "platform/render/glow.h"
 #include "platform/render/paint_walk.h"
+#include "platform/render/raster_cache.h"
 
 // The page's side of the drawing (platform/web/site/gfx.js). Layer 0 is the visible canvas;
 // push() stacks an offscreen one that pop() composites onto the one below.
@@ -42,18 +43,18 @@ namespace {
 // Cached art rasters, in bytes, before the least recently used go: a phone's budget (a
 // full-stage raster at DPR 3 is about 9 MB).
 constexpr size_t kArtBudget = size_t(40) << 20;
-// Canvases larger than this fail on some phones; a bigger art is rasterised smaller.
-constexpr int kMaxRasterSide = 4096;
-// Art is rasterised at scales rounded to this step, as on the desktop.
-constexpr double kScaleStep = 1.0 / 4096;
 
+// A raster the page holds (an ImageBitmap), by its id.
 struct Raster {
-    long qx, qy;
-    double sx, sy;
-    int id;
-    size_t bytes;
-    std::uint64_t used;
+    int id = 0;
+    double sx = 1, sy = 1;  // the scale it was made at
 };
+
+struct DropRaster {
+    void operator()(const Raster& r) const { qv_gfx_drop_raster(r.id); }
+};
+
+using ArtRasters = RasterCache<ArtRasterKey, Raster, DropRaster, ArtRasterKeyHash>;
 
 }  // namespace
 
@@ -78,7 +79,6 @@ struct ArtEntry {
     bool failed = false;
     std::string why;
     bool reported = false;
-    std::vector<Raster> rasters;
 };
 
 struct Target {
@@ -123,7 +123,7 @@ struct WebRenderer::Impl {
     const Library* library = nullptr;
     std::unordered_map<const ArtDef*, ArtEntry> arts;
     std::vector<std::pair<int, std::string>> failures;  // reported before the library is seen
-    size_t artBytes = 0;
+    ArtRasters rasters;
     std::string currentLevel;  // the level folder the last new raster came from
     std::vector<NodeInfo> nodes;
     std::vector<std::uint8_t> pixels;
@@ -137,10 +137,8 @@ struct WebRenderer::Impl {
     void attach(Runtime& r) {
         rt = &r;
         if (library != &r.library()) {
-            for (auto& [def, e] : arts)
-                for (Raster& ra : e.rasters) qv_gfx_drop_raster(ra.id);
+            rasters.clear();
             arts.clear();
-            artBytes = 0;
             library = &r.library();
             int i = 0;
             for (const auto& [name, def] : library->arts) {
@@ -176,7 +174,8 @@ struct WebRenderer::Impl {
         size_t idx = 0;
         paintSubtree(*this, t, root, idx);
         qv_gfx_end();
-        evictArt();
+        // Within budget, never dropping what this render used.
+        rasters.trim(kArtBudget, serial);
         return pixelRects(clip);
     }
 
@@ -256,24 +255,17 @@ struct WebRenderer::Impl {
             }
             return nullptr;
         }
-        long qx = std::lround(scaleX / kScaleStep), qy = std::lround(scaleY / kScaleStep);
-        for (Raster& r : e.rasters)
-            if (r.qx == qx && r.qy == qy) {
-                r.used = serial;
-                return &r;
-            }
-        double rsx = std::min(double(qx) * kScaleStep, kMaxRasterSide / std::max(1.0, def.width));
-        double rsy = std::min(double(qy) * kScaleStep, kMaxRasterSide / std::max(1.0, def.height));
-        int pw = static_cast<int>(std::ceil(def.width * rsx - 1e-9));
-        int ph = static_cast<int>(std::ceil(def.height * rsy - 1e-9));
-        if (pw <= 0 || ph <= 0 || e.index < 0) return nullptr;
+        ArtRasterKey key{&def, quantisedScale(scaleX), quantisedScale(scaleY)};
+        if (const Raster* kept = rasters.find(key, serial)) return kept;
+        RasterSize size = rasterSize(def.width, def.height, key.qx, key.qy);
+        if (size.pw <= 0 || size.ph <= 0 || e.index < 0) return nullptr;
         // A level's art is asked for: what the other levels show goes.
         if (levelGroup(e.group) && e.group != currentLevel) {
             currentLevel = e.group;
             dropOtherLevels();
         }
         int id = nextRaster;
-        int made = qv_gfx_make_raster(id, e.index, pw, ph, rsx, rsy);
+        int made = qv_gfx_make_raster(id, e.index, size.pw, size.ph, size.sx, size.sy);
         // Still decoding: drawn once the page says it is there (artReady).
         if (made == 2) return nullptr;
         ++nextRaster;
@@ -283,40 +275,16 @@ struct WebRenderer::Impl {
             rt->fault("art '" + def.name + "' cannot be drawn: the browser could not decode it");
             return nullptr;
         }
-        size_t bytes = size_t(pw) * size_t(ph) * 4;
-        artBytes += bytes;
         ++rasterCount;
-        e.rasters.push_back({qx, qy, rsx, rsy, id, bytes, serial});
-        return &e.rasters.back();
+        return &rasters.add(key, {id, size.sx, size.sy}, size_t(size.pw) * size_t(size.ph) * 4,
+                            serial);
     }
 
     void dropOtherLevels() {
-        for (auto& [def, e] : arts) {
-            if (!levelGroup(e.group) || e.group == currentLevel) continue;
-            for (Raster& r : e.rasters) {
-                artBytes -= r.bytes;
-                qv_gfx_drop_raster(r.id);
-            }
-            e.rasters.clear();
-        }
-    }
-
-    // Keeps the cache in budget, never dropping what this render used.
-    void evictArt() {
-        while (artBytes > kArtBudget) {
-            Raster* oldest = nullptr;
-            ArtEntry* owner = nullptr;
-            for (auto& [def, e] : arts)
-                for (Raster& r : e.rasters)
-                    if (r.used < serial && (!oldest || r.used < oldest->used)) {
-                        oldest = &r;
-                        owner = &e;
-                    }
-            if (!oldest) return;
-            artBytes -= oldest->bytes;
-            qv_gfx_drop_raster(oldest->id);
-            owner->rasters.erase(owner->rasters.begin() + (oldest - owner->rasters.data()));
-        }
+        rasters.dropIf([&](const ArtRasterKey& k) {
+            const ArtEntry& e = arts[k.def];
+            return levelGroup(e.group) && e.group != currentLevel;
+        });
     }
 };
 
