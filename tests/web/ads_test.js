@@ -13,43 +13,33 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const root = path.join(__dirname, '..', '..');
-const builtSite = process.env.QV_SITE || path.join(root, 'build-web', 'site');
-const {chromium} = require(path.join(root, 'tools', 'web', 'node_modules', 'playwright-core'));
-const {serve} = require(path.join(root, 'tools', 'web', 'serve.js'));
+const helpers = require('./support.js');
+const {root, LIMIT, advance, state, object} = helpers;
 
-const LIMIT = {timeout: 5 * 60 * 1000};
 // The stage at 1.2x: the network's 320 x 50 CSS px unit fits the 320 x 50 unit band.
 const SCREEN = {viewport: {width: 960, height: 576}, hasTouch: true};
 const PUBLISHER = 'ca-pub-0000000000000000';
 
-let browser, server, base, site;
-test.before(async () => {
-  // The built site with the stand-in beside it, served as a host would.
+// The built site with the stand-in beside it, served as a host would.
+let site;
+const web = helpers.withBrowser(() => {
   site = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-ads-site-'));
-  fs.cpSync(builtSite, site, {recursive: true});
+  fs.cpSync(helpers.site, site, {recursive: true});
   fs.copyFileSync(path.join(__dirname, 'ad_stand_in.js'), path.join(site, 'ad_stand_in.js'));
-  server = await serve(site);
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({executablePath: process.env.QV_CHROMIUM || '/usr/bin/chromium',
-                                   args: ['--no-sandbox', '--mute-audio']});
+  return site;
 });
-test.after(async () => {
-  await browser.close();
-  server.close();
-  fs.rmSync(site, {recursive: true, force: true});
-});
+test.after(() => fs.rmSync(site, {recursive: true, force: true}));
 
 const siteSettings = mode => [
   '[ads]', 'network = "web"', `publisher = "${PUBLISHER}"`, 'test = true',
-  `script = "${base}ad_stand_in.js?mode=${mode}"`, 'banner_unit = "1234567890"',
+  `script = "${web.base}ad_stand_in.js?mode=${mode}"`, 'banner_unit = "1234567890"',
   'interstitial_unit = "between"', 'rewarded_unit = "unlock"', ''].join('\n');
 
 // A page of the game whose site settings name the stand-in in `mode` (or `settings` as
 // given), on the manual clock, showing its first frame. `route` may answer the script's
 // request itself (blocked, never answered).
 async function openGame({mode = 'fills', settings, route} = {}) {
-  const context = await browser.newContext(SCREEN);
+  const context = await web.browser.newContext(SCREEN);
   // Each test its own settings; no copy kept by a service worker in between.
   await context.route('**/sw.js', r => r.fulfill({status: 404, body: ''}));
   await context.route('**/settings.toml', r => r.fulfill({
@@ -59,15 +49,12 @@ async function openGame({mode = 'fills', settings, route} = {}) {
   page.on('pageerror', e => { throw e; });
   const requests = [];
   page.on('request', r => requests.push(r.url()));
-  await page.goto(base + '?clock=manual');
+  await page.goto(web.base + '?clock=manual');
   await page.waitForFunction(() => window.quorvelTest && window.quorvelFirstFrame, null, {timeout: 60000});
   page.requests = requests;
   return {context, page};
 }
 
-const advance = (page, ms) => page.evaluate(ms => window.quorvelTest.advance(ms), ms);
-const state = page => page.evaluate(() => window.quorvelTest.state());
-const object = (page, p) => page.evaluate(p => window.quorvelTest.object(p), p);
 const adBreak = page => page.evaluate(() => window.quorvelTest.adBreak());
 const standIn = page => page.evaluate(() => window.adStandIn && {
   ready: window.adStandIn.ready, calls: window.adStandIn.calls, units: window.adStandIn.units,
@@ -77,10 +64,7 @@ const finishAd = page => page.evaluate(() => window.adStandIn.finish());
 const settle = page => page.evaluate(() => new Promise(r => setTimeout(r, 0)));
 
 async function tap(page, p) {
-  const [left, top, w, h] = await page.evaluate(() => window.quorvelTest.stage());
-  const at = await page.evaluate(p => window.quorvelTest.tapPoint(p), p);
-  assert.ok(at && at.x !== undefined, `cannot tap ${p}: ${at && at.error}`);
-  await page.touchscreen.tap(left + at.x / 800 * w, top + at.y / 480 * h);
+  await helpers.tap(page, p);
   await settle(page);
 }
 

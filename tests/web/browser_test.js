@@ -16,62 +16,11 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const root = path.join(__dirname, '..', '..');
-const site = process.env.QV_SITE || path.join(root, 'build-web', 'site');
-const native = process.env.QV_NATIVE_BUILD || path.join(root, 'build');
-const {chromium} = require(path.join(root, 'tools', 'web', 'node_modules', 'playwright-core'));
-const {serve} = require(path.join(root, 'tools', 'web', 'serve.js'));
 const helpers = require('./support.js');
+const {root, native, site, serve, LIMIT, PHONE, advance, state, object, tap, toLevel1} = helpers;
 
-// No test may hang the run: each fails after this long, naming itself.
-const LIMIT = {timeout: 5 * 60 * 1000};
-
-const PHONE = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
-
-let browser, server, base;
-test.before(async () => {
-  server = await serve(site);
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({executablePath: process.env.QV_CHROMIUM || '/usr/bin/chromium',
-                                   args: ['--no-sandbox', '--mute-audio']});
-});
-test.after(async () => {
-  await browser.close();
-  server.close();
-});
-
-// A page of the game on the manual clock, started and showing its first frame.
-async function openGame(context, url = base + '?clock=manual') {
-  const page = await context.newPage();
-  page.on('pageerror', e => { throw e; });
-  await page.goto(url);
-  await page.waitForFunction(() => window.quorvelTest && window.quorvelFirstFrame, null, {timeout: 60000});
-  return page;
-}
-
-const advance = (page, ms) => page.evaluate(ms => window.quorvelTest.advance(ms), ms);
-const state = page => page.evaluate(() => window.quorvelTest.state());
-const object = (page, p) => page.evaluate(p => window.quorvelTest.object(p), p);
-
-// A finger on the object at PATH, where the driver's tap would land, through the touch
-// screen: the page's pointer handling maps it to the stage. A test ad's card on top is
-// tapped away first, as a player would.
-async function tap(page, p) {
-  const [left, top, w, h] = await page.evaluate(() => window.quorvelTest.stage());
-  if (await page.isVisible('#adcard')) await page.touchscreen.tap(left + w / 2, top + h / 2);
-  const at = await page.evaluate(p => window.quorvelTest.tapPoint(p), p);
-  assert.ok(at && at.x !== undefined, `cannot tap ${p}: ${at && at.error}`);
-  await page.touchscreen.tap(left + at.x / 800 * w, top + at.y / 480 * h);
-}
-
-async function toLevel1(page) {
-  await advance(page, 4000);  // the loader, then the play page
-  await tap(page, 'play_btn');
-  await tap(page, 'next_btns');
-  await advance(page, 100);
-  await tap(page, 'L1');
-  await advance(page, 500);
-}
+const web = helpers.withBrowser();
+const openGame = web.openGame;
 
 async function setHidden(page, hidden) {
   await page.evaluate(hidden => {
@@ -84,7 +33,7 @@ async function setHidden(page, hidden) {
 const stored = (page, key) => page.evaluate(k => localStorage.getItem(k), key);
 
 test('taps go from the loader to level 1, an item is taken, hiding saves and holds the countdown, a reload offers continue', LIMIT, async () => {
-  const context = await browser.newContext(PHONE);
+  const context = await web.browser.newContext(PHONE);
   try {
     const page = await openGame(context);
     assert.equal((await state(page)).screen, 'a1');  // the loader
@@ -132,7 +81,7 @@ test('taps go from the loader to level 1, an item is taken, hiding saves and hol
 const KEPT_ASIDE = 'The saved run could not be read: kept aside, starting anew';
 
 test('a damaged store is kept aside and the level starts fresh', LIMIT, async () => {
-  const context = await browser.newContext(PHONE);
+  const context = await web.browser.newContext(PHONE);
   try {
     const page = await openGame(context);
     await page.evaluate(() => localStorage.setItem('quorvel/Quorvel_01', '{"HIT_ARR": [0, '));
@@ -162,7 +111,7 @@ test('a damaged store is kept aside byte for byte, or the player hears it could 
      notice: 'The saved run could not be read or kept aside: starting anew'},
   ];
   for (const c of cases) {
-    const context = await browser.newContext(PHONE);
+    const context = await web.browser.newContext(PHONE);
     try {
       const page = await openGame(context);
       await page.evaluate(({value, full}) => {
@@ -186,7 +135,7 @@ test('a damaged store is kept aside byte for byte, or the player hears it could 
 test('once installed, the site starts with the network cut', LIMIT, async () => {
   const own = await serve(site);
   const url = `http://127.0.0.1:${own.address().port}/`;
-  const context = await browser.newContext(PHONE);
+  const context = await web.browser.newContext(PHONE);
   try {
     const page = await openGame(context, url);
     // The worker installs after the first frame; it controls the page once it has cached
@@ -223,7 +172,7 @@ const walkthroughScript = dir => helpers.walkthroughScript(dir, 1);
 test('level 1 plays by touch from the loader to its final page', LIMIT, async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-web-touch-'));
   const script = walkthroughScript(dir).split('\n');
-  const context = await browser.newContext(PHONE);
+  const context = await web.browser.newContext(PHONE);
   try {
     const page = await openGame(context);
     for (const [i, line] of script.entries()) {
@@ -276,7 +225,7 @@ test('the level 1 walkthrough through tools/web-headless answers as quorvel --he
     const got = run(path.join(root, 'tools', 'web-headless'), 'web');
     assert.equal(got.replaceAll(`${dir}/web-`, 'SHOT-'), expected.replaceAll(`${dir}/native-`, 'SHOT-'));
     for (const name of shots) {
-      const r = await helpers.compare(browser, fs.readFileSync(path.join(dir, `native-${name}.png`)),
+      const r = await helpers.compare(web.browser, fs.readFileSync(path.join(dir, `native-${name}.png`)),
                               fs.readFileSync(path.join(dir, `web-${name}.png`)));
       assert.ok(r.size, `${name}: the sizes differ`);
       assert.ok(helpers.alike(r), `${name}: mean ${r.mean.toFixed(2)}, far ${(100 * r.far).toFixed(2)}%`);

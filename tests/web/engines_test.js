@@ -16,11 +16,8 @@ const os = require('os');
 const path = require('path');
 
 const helpers = require('./support.js');
-const {root, native} = helpers;
-const site = process.env.QV_SITE || path.join(root, 'build-web', 'site');
-const {serve} = require(path.join(root, 'tools', 'web', 'serve.js'));
+const {root, native, site, serve} = helpers;
 const engines = require(path.join(root, 'tools', 'web', 'engines.js'));
-const {chromium} = require(path.join(root, 'tools', 'web', 'node_modules', 'playwright-core'));
 
 const chosen = (process.env.QV_ENGINES || engines.ENGINES.join(',')).split(',');
 const LIMIT = {timeout: 10 * 60 * 1000};
@@ -143,7 +140,7 @@ for (const engine of chosen) {
 
 let judge;
 test.before(async () => {
-  judge = await chromium.launch({executablePath: process.env.QV_CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox']});
+  judge = await helpers.launchChromium();
 });
 test.after(async () => { await judge.close(); });
 

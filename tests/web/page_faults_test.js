@@ -11,52 +11,15 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 
-const root = path.join(__dirname, '..', '..');
-const site = process.env.QV_SITE || path.join(root, 'build-web', 'site');
-const {chromium} = require(path.join(root, 'tools', 'web', 'node_modules', 'playwright-core'));
-const {serve} = require(path.join(root, 'tools', 'web', 'serve.js'));
+const helpers = require('./support.js');
+const {root, site, serve, LIMIT, PHONE, advance, state, tap, toLevel1} = helpers;
 
-const LIMIT = {timeout: 5 * 60 * 1000};
-const PHONE = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
-
-let browser, server, base;
-test.before(async () => {
-  server = await serve(site);
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({executablePath: process.env.QV_CHROMIUM || '/usr/bin/chromium',
-                                   args: ['--no-sandbox', '--mute-audio']});
-});
-test.after(async () => {
-  await browser.close();
-  server.close();
-});
-
-async function openGame(context, url = base + '?clock=manual') {
-  const page = await context.newPage();
-  page.on('pageerror', e => { throw e; });
-  await page.goto(url);
-  await page.waitForFunction(() => window.quorvelTest && window.quorvelFirstFrame, null, {timeout: 60000});
-  return page;
-}
-const advance = (page, ms) => page.evaluate(ms => window.quorvelTest.advance(ms), ms);
-const level = async page => (await page.evaluate(() => window.quorvelTest.state())).level;
-
-// A test ad's card on top is tapped away first, as a player would.
-async function tap(page, p) {
-  const [left, top, w, h] = await page.evaluate(() => window.quorvelTest.stage());
-  if (await page.isVisible('#adcard')) await page.touchscreen.tap(left + w / 2, top + h / 2);
-  const at = await page.evaluate(p => window.quorvelTest.tapPoint(p), p);
-  assert.ok(at && at.x !== undefined, `cannot tap ${p}: ${at && at.error}`);
-  await page.touchscreen.tap(left + at.x / 800 * w, top + at.y / 480 * h);
-}
+const web = helpers.withBrowser();
+const openGame = web.openGame;
+const level = async page => (await state(page)).level;
 
 async function toRoom(page) {
-  await advance(page, 4000);
-  await tap(page, 'play_btn');
-  await tap(page, 'next_btns');
-  await advance(page, 100);
-  await tap(page, 'L1');
-  await advance(page, 500);
+  await toLevel1(page);
   await tap(page, 'level.play_btn');
   await advance(page, 2500);
 }
@@ -86,7 +49,7 @@ for (const engine of ['chromium', 'firefox']) {
 }
 
 test('the portrait cover holds the game and its sound as the background does', LIMIT, async () => {
-  const context = await browser.newContext(PHONE);
+  const context = await web.browser.newContext(PHONE);
   try {
     const page = await openGame(context);
     await toRoom(page);
@@ -107,7 +70,7 @@ test('the portrait cover holds the game and its sound as the background does', L
 });
 
 test('the audio context is suspended while hidden and resumed after an interruption', LIMIT, async () => {
-  const context = await browser.newContext(PHONE);
+  const context = await web.browser.newContext(PHONE);
   try {
     const page = await openGame(context);
     await advance(page, 4000);
@@ -147,7 +110,7 @@ test('the audio context is suspended while hidden and resumed after an interrupt
 });
 
 test('fullscreen refused is asked for again on the next tap, until it is granted', LIMIT, async () => {
-  const context = await browser.newContext(PHONE);
+  const context = await web.browser.newContext(PHONE);
   try {
     const page = await openGame(context);
     await page.evaluate(() => {
@@ -185,15 +148,15 @@ function get(url, headers = {}) {
 }
 
 test('the server answers with validators, and a first visit downloads each file once', LIMIT, async () => {
-  const first = await get(base + 'app.js');
+  const first = await get(web.base + 'app.js');
   assert.equal(first.status, 200);
   assert.ok(first.headers.etag && first.headers['last-modified']);
   for (const headers of [{'If-None-Match': first.headers.etag}, {'If-Modified-Since': first.headers['last-modified']}]) {
-    const again = await get(base + 'app.js', headers);
+    const again = await get(web.base + 'app.js', headers);
     assert.equal(again.status, 304, JSON.stringify(headers));
     assert.equal(again.body.length, 0);
   }
-  assert.equal((await get(base + 'app.js', {'If-None-Match': '"other"'})).status, 200);
+  assert.equal((await get(web.base + 'app.js', {'If-None-Match': '"other"'})).status, 200);
 
   // A visit on a server of its own, counting the full answers per file, until the service
   // worker has cached the site.
@@ -202,7 +165,7 @@ test('the server answers with validators, and a first visit downloads each file 
   own.on('request', (req, res) => res.on('finish', () => {
     if (res.statusCode === 200) full.set(req.url, (full.get(req.url) || 0) + 1);
   }));
-  const context = await browser.newContext(PHONE);
+  const context = await web.browser.newContext(PHONE);
   try {
     const page = await openGame(context, `http://127.0.0.1:${own.address().port}/`);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 60000});

@@ -8,37 +8,17 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 
-const root = path.join(__dirname, '..', '..');
-const site = process.env.QV_SITE || path.join(root, 'build-web', 'site');
-const {chromium} = require(path.join(root, 'tools', 'web', 'node_modules', 'playwright-core'));
-const {serve} = require(path.join(root, 'tools', 'web', 'serve.js'));
+const helpers = require('./support.js');
+const {PHONE} = helpers;
 
 const LIMIT = {timeout: 3 * 60 * 1000};
-const PHONE = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
 
-let browser, server, base;
-test.before(async () => {
-  server = await serve(site);
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({executablePath: process.env.QV_CHROMIUM || '/usr/bin/chromium',
-                                   args: ['--no-sandbox', '--mute-audio']});
-});
-test.after(async () => {
-  await browser.close();
-  server.close();
-});
-
-async function openGame(context, url = base) {
-  const page = await context.newPage();
-  page.on('pageerror', e => { throw e; });
-  await page.goto(url);
-  await page.waitForFunction(() => window.quorvelTest && window.quorvelFirstFrame, null, {timeout: 60000});
-  return page;
-}
+const web = helpers.withBrowser();
+const openGame = web.openGame;
 
 test('without Ogg Vorbis the music comes as MP3, fetched only then', LIMIT, async () => {
   for (const vorbis of [true, false]) {
-    const context = await browser.newContext(PHONE);
+    const context = await web.browser.newContext(PHONE);
     try {
       if (!vorbis) {
         await context.addInitScript(() => {
@@ -48,7 +28,7 @@ test('without Ogg Vorbis the music comes as MP3, fetched only then', LIMIT, asyn
       }
       const fetched = [];
       context.on('request', r => fetched.push(new URL(r.url()).pathname));
-      const page = await openGame(context, base + '?clock=manual');
+      const page = await openGame(context, web.base + '?clock=manual');
       await page.waitForFunction(() => window.quorvelTest.sounds().some(f => /\.ogg$/.test(f)), null, {timeout: 30000});
       const mp3 = fetched.filter(p => p.endsWith('.mp3'));
       assert.deepEqual(mp3, vorbis ? [] : ['/alt/assets/game/sounds/bgsound.mp3'], `vorbis ${vorbis}`);
@@ -60,13 +40,13 @@ test('without Ogg Vorbis the music comes as MP3, fetched only then', LIMIT, asyn
 
 test('storage is asked to be kept; refused, the player is told once to add the game to the home screen', LIMIT, async () => {
   for (const granted of [true, false]) {
-    const context = await browser.newContext(PHONE);
+    const context = await web.browser.newContext(PHONE);
     try {
       await context.addInitScript(granted => {
         navigator.storage.persisted = async () => false;
         navigator.storage.persist = async () => { window.persistAsked = true; return granted; };
       }, granted);
-      const page = await openGame(context);
+      const page = await openGame(context, web.base);
       await page.waitForFunction(() => window.persistAsked === true);
       await page.waitForFunction(() => window.quorvelTest.storageKept() !== undefined);
       const told = async () => (await page.isVisible('#notice')) && /home screen/.test(await page.textContent('#notice'));
@@ -83,7 +63,7 @@ test('storage is asked to be kept; refused, the player is told once to add the g
 });
 
 test('the stage stays inside the safe area of a notched screen', LIMIT, async () => {
-  const context = await browser.newContext(PHONE);
+  const context = await web.browser.newContext(PHONE);
   try {
     // A notch of 47 px on the left and a home indicator of 21 px at the bottom, as a phone
     // in landscape reports them.
@@ -92,7 +72,7 @@ test('the stage stays inside the safe area of a notched screen', LIMIT, async ()
       style.textContent = '#safe { padding: 0 0 21px 47px !important; }';
       document.head.appendChild(style);
     }));
-    const page = await openGame(context, base + '?clock=manual');
+    const page = await openGame(context, web.base + '?clock=manual');
     const [left, top, w, h] = await page.evaluate(() => window.quorvelTest.stage());
     assert.ok(left >= 47, `left ${left}`);
     assert.ok(top + h <= 390 - 21 + 0.5, `bottom ${top + h}`);

@@ -10,10 +10,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('path');
 
-const root = path.join(__dirname, '..', '..');
-const site = process.env.QV_SITE || path.join(root, 'build-web', 'site');
-const {chromium} = require(path.join(root, 'tools', 'web', 'node_modules', 'playwright-core'));
-const {serve} = require(path.join(root, 'tools', 'web', 'serve.js'));
+const {root, site, serve, launchChromium} = require('./support.js');
 const S = require(path.join(root, 'tools', 'web', 'startup.js'));
 
 const BOUND = {longestFrame: 1500, late: 2500};
@@ -21,8 +18,7 @@ const BOUND = {longestFrame: 1500, late: 2500};
 test('the first seconds on a slowed phone: no freeze, the play page on time, first and repeat visit', {timeout: 10 * 60 * 1000}, async () => {
   const server = await serve(site);
   const base = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({executablePath: process.env.QV_CHROMIUM || '/usr/bin/chromium',
-                                         args: ['--no-sandbox', '--mute-audio']});
+  const browser = await launchChromium();
   try {
     const loader = await S.loaderLength(browser, base);
     const context = await browser.newContext(S.PHONE);
