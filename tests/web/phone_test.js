@@ -9,7 +9,7 @@ const fs = require('fs');
 const path = require('path');
 
 const helpers = require('./support.js');
-const {PHONE} = helpers;
+const {PHONE, site} = helpers;
 
 const LIMIT = {timeout: 3 * 60 * 1000};
 

@@ -115,8 +115,10 @@ async function visit(page, url) {
 }
 
 // The memory of the page's renderer process (the largest renderer of the browsers this
-// process started; a browser keeps a spare one or two that hold little): resident and
-// proportional set sizes in bytes, as /proc counts them.
+// process started; a browser keeps a spare one or two that hold little): resident,
+// proportional and private set sizes in bytes, as /proc counts them. The resident size
+// counts the browser's own code (well over 100 MB, shared by all its processes); the
+// private size is what the page alone holds.
 function rendererMemory(rootPid = process.pid) {
   const fs = require('fs');
   const children = new Map();
@@ -129,14 +131,15 @@ function rendererMemory(rootPid = process.pid) {
       children.get(ppid).push(Number(d));
     } catch (e) { /* gone */ }
   }
-  let best = {rss: 0, pss: 0};
+  let best = {rss: 0, pss: 0, uss: 0};
   const walk = pid => {
     for (const c of children.get(pid) || []) {
       try {
         if (fs.readFileSync(`/proc/${c}/cmdline`, 'utf8').includes('--type=renderer')) {
           const t = fs.readFileSync(`/proc/${c}/smaps_rollup`, 'utf8');
           const kb = name => Number((new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(t) || [0, 0])[1]) * 1024;
-          if (kb('Rss') > best.rss) best = {rss: kb('Rss'), pss: kb('Pss')};
+          if (kb('Rss') > best.rss)
+            best = {rss: kb('Rss'), pss: kb('Pss'), uss: kb('Private_Clean') + kb('Private_Dirty')};
         }
       } catch (e) { /* gone */ }
       walk(c);

@@ -340,7 +340,7 @@ function loadLibrary(demo) {
   if (err) throw new Error(err);
 }
 
-// --- the stage box: the 800 x 480 stage letterboxed in the window at devicePixelRatio
+// --- the stage box: the 800 x 480 stage letterboxed in the window at devicePixelRatio (two at most)
 
 // The safe area of a notched screen (#safe's padding is env(safe-area-inset-*)): the stage,
 // and with it the banner band at its bottom, stays clear of the notch and the home
@@ -353,6 +353,12 @@ function safeInsets() {
   return {l: px(cs.paddingLeft), t: px(cs.paddingTop), r: px(cs.paddingRight), b: px(cs.paddingBottom)};
 }
 
+// The stage is drawn at two device pixels per CSS pixel at most. A phone's third (DPR 3)
+// would be 2.25 times the pixels to rasterise and keep for every screen (a full-stage
+// raster 9 MB instead of 4) for a sharpness the eye barely sees at arm's length; the
+// browser scales the canvas up the rest of the way.
+const MAX_PIXEL_RATIO = 2;
+
 function layout() {
   const inset = safeInsets();
   const vw = Math.max(1, window.innerWidth - inset.l - inset.r);
@@ -364,7 +370,7 @@ function layout() {
   box.style.height = h + 'px';
   box.style.left = Math.floor(inset.l + (vw - w) / 2) + 'px';
   box.style.top = Math.floor(inset.t + (vh - h) / 2) + 'px';
-  const dpr = window.devicePixelRatio || 1;
+  const dpr = Math.min(MAX_PIXEL_RATIO, window.devicePixelRatio || 1);
   const pw = Math.round(w * dpr), ph = Math.round(h * dpr);
   if (canvas.width !== pw || canvas.height !== ph) {
     canvas.width = pw;

@@ -16,6 +16,12 @@ function cssColor(rgb, alpha) {
 }
 
 // Runs fn in the page's idle time (a timer slice where the browser has no idle callback).
+// What a decoded picture holds beyond its pixels: an SVG decoded by the browser keeps a
+// document of its own (its tree, styles, layout and paint), measured in chromium at about
+// three quarters of a megabyte each whatever its size.
+const PICTURE_COST = 768 << 10;
+const pictureBytes = ([w, h]) => Math.ceil(w) * Math.ceil(h) * 4 + PICTURE_COST;
+
 function idle(fn) {
   if (typeof requestIdleCallback === 'function') requestIdleCallback(fn, {timeout: 1000});
   else setTimeout(() => fn(null), 50);
@@ -126,7 +132,8 @@ class Gfx {
   }
 
   // Decodes art i once; resolves when it is decoded (or has failed). Decoded images are kept
-  // within imageBudget (bytes at their own size), the least recently used going first; one
+  // within imageBudget (pictureBytes: their pixels at their own size and their document),
+  // the least recently used going first; one
   // that went is decoded again when it is asked for.
   decode(i) {
     if (this.images[i] !== undefined) {
@@ -165,8 +172,7 @@ class Gfx {
     return img.decode().then(() => {
       if (this.images[i] !== p) return;  // dropped meanwhile
       this.images[i] = img;
-      const [w, h] = this.artSize[i] || [0, 0];
-      this.decoded.set(i, Math.ceil(w) * Math.ceil(h) * 4);
+      this.decoded.set(i, pictureBytes(this.artSize[i] || [0, 0]));
       this.decodedBytes += this.decoded.get(i);
       this.trimImages(i);
     }, () => {
@@ -226,8 +232,7 @@ class Gfx {
         break;
       }
     if (next < 0) return;
-    const [w, h] = this.artSize[next];
-    if (this.decodedBytes + Math.ceil(w) * Math.ceil(h) * 4 > this.imageBudget) return;
+    if (this.decodedBytes + pictureBytes(this.artSize[next]) > this.imageBudget) return;
     this.idleQueued = true;
     const run = deadline => {
       if (deadline && deadline.timeRemaining() < 10 && !deadline.didTimeout) {
