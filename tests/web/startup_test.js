@@ -30,7 +30,7 @@ test('the first seconds on a slowed phone: no freeze, the play page on time, fir
       const late = f.playPage - f.firstFrame - loader;
       console.log(`start-up, CPU 4x, ${kind} visit: first frame ${Math.round(f.firstFrame)} ms, play page ` +
                   `${Math.round(f.playPage)} ms (${Math.round(late)} ms after the loader's ${loader} ms), ` +
-                  `longest frame ${Math.round(f.longestFrame)} ms`);
+                  `longest frame ${Math.round(f.longestFrame)} ms, longest task ${Math.round(f.longestTask)} ms`);
       assert.equal(f.level, 'a1', 'level 1\u2019s first room is reached');
       assert.ok(f.longestFrame < BOUND.longestFrame, `${kind} visit: a frame took ${Math.round(f.longestFrame)} ms`);
       assert.ok(late < BOUND.late, `${kind} visit: the play page came ${Math.round(late)} ms late`);

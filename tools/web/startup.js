@@ -6,9 +6,17 @@
 const PHONE = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
 
 // Every animation frame's time, from the page's very start: the longest gap between two is
-// the longest the page went without drawing (or stepping the game).
+// the longest the page went without drawing (or stepping the game). And every task of the
+// page's main thread over 50 ms (the browser's long tasks): a gap with no long task in it
+// was the browser's own (its compositor, a loaded machine), not the page's work.
 function probe() {
   window.quorvelFrames = [];
+  window.quorvelLongTasks = [];
+  try {
+    new PerformanceObserver(list => {
+      for (const e of list.getEntries()) window.quorvelLongTasks.push([e.startTime, e.duration]);
+    }).observe({type: 'longtask', buffered: true});
+  } catch (e) { /* no long tasks in this browser */ }
   const tick = t => {
     window.quorvelFrames.push(t);
     requestAnimationFrame(tick);
@@ -102,13 +110,15 @@ async function visit(page, url) {
   await after(1500);
   const figures = await page.evaluate(() => {
     const f = window.quorvelFrames, first = window.quorvelFirstFrame;
-    let longest = 0, longestBefore = 0;
+    let longest = 0, longestBefore = 0, longestTask = 0;
     for (let i = 1; i < f.length; ++i) {
       const gap = f[i] - f[i - 1];
       if (f[i] > first) longest = Math.max(longest, gap);
       else longestBefore = Math.max(longestBefore, gap);
     }
-    return {firstFrame: first, longestFrame: longest, longestBeforeFirst: longestBefore,
+    for (const [start, length] of window.quorvelLongTasks)
+      if (start >= first) longestTask = Math.max(longestTask, length);
+    return {firstFrame: first, longestFrame: longest, longestBeforeFirst: longestBefore, longestTask,
             startTimes: window.quorvelTest.startTimes(), level: (window.quorvelTest.state().level || {}).view || null};
   });
   return {...figures, playPage};

@@ -22,6 +22,9 @@ function cssColor(rgb, alpha) {
 const PICTURE_COST = 768 << 10;
 const pictureBytes = ([w, h]) => Math.ceil(w) * Math.ceil(h) * 4 + PICTURE_COST;
 
+// Art rasters larger than this many pixels are drawn in bands across frames.
+const BAND_PIXELS = 256 * 1024;
+
 function idle(fn) {
   if (typeof requestIdleCallback === 'function') requestIdleCallback(fn, {timeout: 1000});
   else setTimeout(() => fn(null), 50);
@@ -49,6 +52,7 @@ class Gfx {
     this.rasterMs = 0;
     this.deferred = false;
     this.rasters = new Map();
+    this.partial = new Map();  // 'art:pw:ph' -> a big raster drawn band by band
     this.layouts = new Map();
     this.faceMetrics = new Map();  // face -> [ascent, line height] per unit of size
     this.lastShot = null;
@@ -215,6 +219,10 @@ class Gfx {
       for (const other of this.inUse) if (other.startsWith('level')) this.inUse.delete(other);
       for (const i of [...this.decoded.keys()])
         if (this.group[i].startsWith('level') && this.group[i] !== g) this.forget(i);
+      for (const key of [...this.partial.keys()]) {
+        const other = this.group[Number(key.split(':')[0])];
+        if (other.startsWith('level') && other !== g) this.partial.delete(key);
+      }
     }
     this.inUse.add(g);
     this.idleDecode();
@@ -267,16 +275,64 @@ class Gfx {
       this.later();
       return 2;
     }
-    const t0 = performance.now();
     this.touch(art);
-    const c = makeCanvas(pw, ph);
     const [w, h] = this.artSize[art];
-    c.getContext('2d').drawImage(img, 0, 0, w * sx, h * sy);
-    // Kept as an ImageBitmap where there is one: one copy of the pixels, drawn without the
-    // snapshot a canvas source needs, and freed the moment it is dropped.
-    this.rasters.set(id, c.transferToImageBitmap ? c.transferToImageBitmap() : c);
-    this.rasterMs += performance.now() - t0;
+    const key = `${art}:${pw}:${ph}`;
+    let job = this.partial.get(key);
+    if (!job && (this.frameBudget === Infinity || pw * ph <= BAND_PIXELS)) {
+      const t0 = performance.now();
+      const c = makeCanvas(pw, ph);
+      c.getContext('2d').drawImage(img, 0, 0, w * sx, h * sy);
+      this.keep(id, c);
+      this.rasterMs += performance.now() - t0;
+      return 1;
+    }
+    // A big art (a room's wall is a million pixels and more) is drawn a band of rows at a
+    // time, as many bands as the frame's budget has room for: one art alone would take a
+    // slow phone's frame several times over.
+    if (!job) {
+      const c = makeCanvas(pw, ph);
+      job = {canvas: c, ctx: c.getContext('2d'), y: 0, rows: Math.max(16, Math.floor(BAND_PIXELS / pw)), msPerRow: 0};
+      this.partial.set(key, job);
+      // A few at a time: one the screens stopped asking for goes, the oldest first.
+      for (const k of this.partial.keys()) {
+        if (this.partial.size <= 4) break;
+        if (k !== key) this.partial.delete(k);
+      }
+    }
+    while (job.y < ph && this.rasterMs <= this.frameBudget) {
+      let rows = job.rows;
+      // Sized by what the bands so far took, to what is left of the budget.
+      if (job.msPerRow > 0) rows = Math.max(16, Math.floor((this.frameBudget - this.rasterMs) / job.msPerRow));
+      rows = Math.min(rows, ph - job.y);
+      const t0 = performance.now();
+      const ctx = job.ctx;
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(0, job.y, pw, rows);
+      ctx.clip();
+      ctx.drawImage(img, 0, 0, w * sx, h * sy);
+      ctx.restore();
+      // Reading a pixel makes the canvas draw what it was given now, in this band's time.
+      ctx.getImageData(0, job.y, 1, 1);
+      const ms = performance.now() - t0;
+      job.msPerRow = ms / rows;
+      job.y += rows;
+      this.rasterMs += ms;
+    }
+    if (job.y < ph) {
+      this.later();
+      return 2;
+    }
+    this.partial.delete(key);
+    this.keep(id, job.canvas);
     return 1;
+  }
+
+  // Kept as an ImageBitmap where there is one: one copy of the pixels, drawn without the
+  // snapshot a canvas source needs, and freed the moment it is dropped.
+  keep(id, canvas) {
+    this.rasters.set(id, canvas.transferToImageBitmap ? canvas.transferToImageBitmap() : canvas);
   }
 
   // The art put off by the frame's budget is asked for again on the next animation frame.
