@@ -129,9 +129,11 @@ class Gfx {
     heap.set(l.ctx.getImageData(0, 0, l.uw, l.uh).data, to);
   }
 
+  // Straight from the module's memory: putImageData copies the pixels, so a layer's glow
+  // leaves no copy of them behind for the collector on every frame it is drawn.
   write(heap, from) {
     const l = this.top;
-    const data = new Uint8ClampedArray(heap.buffer, from, l.uw * l.uh * 4).slice();
+    const data = new Uint8ClampedArray(heap.buffer, from, l.uw * l.uh * 4);
     l.ctx.putImageData(new ImageData(data, l.uw, l.uh), 0, 0);
   }
 
