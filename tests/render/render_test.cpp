@@ -681,16 +681,22 @@ TEST(RenderOutput, TranslucentPixelsKeepTheirAlpha) {
 
 // Images of every shape the writer meets: tiny, a single band, several bands of unequal
 // height, opaque and translucent, with a padded stride whose padding must never be read.
-// Flat areas, gradients and noise keep every deflate path busy.
+// Flat areas, gradients and noise keep every deflate path busy. An opaque image with one
+// translucent pixel must still keep its alpha, wherever that pixel falls among the pixels
+// converted four at a time and the ones at a row's end.
 TEST(RenderOutput, PngsOfAnySizeReadBackPixelForPixel) {
     struct Case {
         int w, h;
         bool translucent;
+        int holeX = -1, holeY = -1;  // the one translucent pixel of an opaque image
     };
-    const Case cases[] = {
-        {1, 1, false}, {5, 3, true}, {300, 60, false}, {123, 257, true}, {800, 480, false}};
+    const Case cases[] = {{1, 1, false},         {5, 3, true},          {300, 60, false},
+                          {123, 257, true},      {800, 480, false},     {4, 2, false},
+                          {6, 3, false},         {9, 2, false, 1, 0},   {7, 4, false, 6, 3},
+                          {800, 480, false, 400, 240}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " hole " +
+                     std::to_string(c.holeX) + "," + std::to_string(c.holeY));
         const int words = c.w + 2;  // two words of padding a row
         std::vector<std::uint32_t> in(size_t(words) * size_t(c.h), 0x5a5a5a5au);
         std::uint32_t seed = 12345;
@@ -698,6 +704,7 @@ TEST(RenderOutput, PngsOfAnySizeReadBackPixelForPixel) {
             for (int x = 0; x < c.w; ++x) {
                 seed = seed * 1103515245u + 12345u;
                 std::uint32_t a = c.translucent ? (seed >> 24) : 0xff;
+                if (x == c.holeX && y == c.holeY) a = 0x80;
                 std::uint32_t r = x < c.w / 3 ? 0x40 : (x * 255) / c.w;  // flat, then a ramp
                 std::uint32_t g = (y * 255) / c.h;
                 std::uint32_t b = y > c.h / 2 ? (seed >> 8) & 0xff : 0x80;  // noise below
