@@ -226,7 +226,8 @@ TEST_F(CompiledPackTest, IsTheLibraryItsDocumentsMake) {
 TEST_F(CompiledPackTest, OneThatDoesNotReadIsRefusedNamingThePack) {
     ASSERT_EQ(pack(), "");
     std::string why;
-    auto good = Pack::fromBytes(readPack(), packPath(), nullptr, why);
+    const std::string bytes = readPack();  // the pack views these bytes: they outlive it
+    auto good = Pack::fromBytes(bytes, packPath(), nullptr, why);
     ASSERT_TRUE(good) << why;
     const std::string form(good->find("(library)")->data);
     struct Case {

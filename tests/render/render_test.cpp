@@ -690,10 +690,11 @@ TEST(RenderOutput, PngsOfAnySizeReadBackPixelForPixel) {
         bool translucent;
         int holeX = -1, holeY = -1;  // the one translucent pixel of an opaque image
     };
-    const Case cases[] = {{1, 1, false},         {5, 3, true},          {300, 60, false},
-                          {123, 257, true},      {800, 480, false},     {4, 2, false},
-                          {6, 3, false},         {9, 2, false, 1, 0},   {7, 4, false, 6, 3},
-                          {800, 480, false, 400, 240}};
+    const Case cases[] = {{1, 1, false},       {5, 3, true},
+                          {300, 60, false},    {123, 257, true},
+                          {800, 480, false},   {4, 2, false},
+                          {6, 3, false},       {9, 2, false, 1, 0},
+                          {7, 4, false, 6, 3}, {800, 480, false, 400, 240}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " hole " +
                      std::to_string(c.holeX) + "," + std::to_string(c.holeY));
