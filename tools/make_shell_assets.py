@@ -61,14 +61,20 @@ def courses(rows, length, colour, width):
     return b
 
 
+def card_ground(clip_id, fill):
+    """A room card's picture opened: clipped to the card's rounded corners (the group stays
+    open for the picture), on its ground colour."""
+    return (
+        '<clipPath id="%s"><rect width="180" height="150" rx="12"/></clipPath>'
+        '<g clip-path="url(#%s)">'
+        '<rect width="180" height="150" fill="%s"/>' % (clip_id, clip_id, fill)
+    )
+
+
 def tomb_card():
     """Room 3's picture: the tomb, sandstone courses lit by two torches, the great door with
     its sun seal, the sarcophagus before it."""
-    b = (
-        '<clipPath id="tc"><rect width="180" height="150" rx="12"/></clipPath>'
-        '<g clip-path="url(#tc)">'
-    )
-    b += '<rect width="180" height="150" fill="#c99a5b"/>'
+    b = card_ground("tc", "#c99a5b")
     b += courses(6, 36, "#8a6436", "1.5")
     b += (
         '<rect y="112" width="180" height="38" fill="#8a6a44"/>'
@@ -117,11 +123,7 @@ def watch_card():
     """Room 2's picture: the lighthouse watch room at night, stone walls over red panelling,
     the porthole on the sea, the blue door with its alarm lamp, the beam sweeping past the
     window and the logbook on its lectern."""
-    b = (
-        '<clipPath id="wc"><rect width="180" height="150" rx="12"/></clipPath>'
-        '<g clip-path="url(#wc)">'
-    )
-    b += '<rect width="180" height="150" fill="#e6dcc4"/>'
+    b = card_ground("wc", "#e6dcc4")
     b += courses(5, 40, "#b8aa8a", "1.2")
     b += (
         '<rect y="96" width="180" height="24" fill="#9a3a30"/>'
