@@ -342,8 +342,10 @@ void Runtime::showNotice(const std::string& key, const std::string& english, Tex
     label->setKey(key, english, std::move(args));
     label->setPosition(8, 8);
     notice_->addChild(label);
-    // Centred below the top row of controls, clear of the banner's band at the bottom.
-    notice_->setPosition((stageWidth() - w) / 2, std::min(58.0, stageHeight() / 8.0));
+    // Centred, below the top row of controls unless the screen asks for another place, clear
+    // of the banner's band at the bottom.
+    std::optional<double> top = noticePlace_ ? noticePlace_() : std::nullopt;
+    notice_->setPosition((stageWidth() - w) / 2, top ? *top : std::min(58.0, stageHeight() / 8.0));
     root_->addChild(notice_);
     noticeText_ = english;
     // The runtime's own work: not one of the content's pending delays.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,6 +119,9 @@ class Runtime {
     // nothing (a failed save is told this way): the catalogue's text `key`, whose English
     // `english` is what noticeText() reports.
     void showNotice(const std::string& key, const std::string& english, TextArgs args = {});
+    // Where the screen shown wants a notice: its top edge in stage units, or nothing for
+    // the place below the top row of controls. Asked each time a notice is shown.
+    void onNoticePlace(std::function<std::optional<double>()> fn) { noticePlace_ = std::move(fn); }
     const std::string& noticeText() const { return noticeText_; }
     std::vector<NetInterface> networkInterfaces();
     // Calls `fn` on every network change until the returned id is removed. The runtime is
@@ -212,6 +216,7 @@ class Runtime {
     std::vector<std::function<void()>> languageHooks_;
     std::shared_ptr<Clip> notice_;
     std::string noticeText_;
+    std::function<std::optional<double>()> noticePlace_;
     TimerId noticeTimer_ = 0;
     struct Deferred {
         std::weak_ptr<DisplayObject> clip;

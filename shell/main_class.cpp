@@ -77,6 +77,12 @@ MainClass::MainClass(Runtime& rt, const Settings& settings, LevelFactory factory
     rt_.onKey([this](KeyEvent& e) { handleKeys(e); });
     // Closing the window leaves like exit Yes, so the active level is saved first.
     rt_.onCloseRequest([this] { ETween2(); });
+    // The level select's title and cards fill its top: a notice there covers the note below
+    // the cards instead.
+    rt_.onNoticePlace([this]() -> std::optional<double> {
+        if (on("a4")) return kSelectNoticeTop;
+        return std::nullopt;
+    });
     // 4. touch input
     rt_.setTouchMode("gesture");
     // 5. ads

@@ -170,6 +170,8 @@ class MainClass : public ShellApi, public Game {
     std::string screen() const { return main_.currentLabel(); }
     // The level select screen shows its cards a page at a time; page 0 first.
     static constexpr int kCardsPerPage = 3;
+    // A notice's top edge on the level select: over the note at 368..398, below the cards.
+    static constexpr double kSelectNoticeTop = 354;
     int selectPage() const { return selectPage_; }
     int selectPages() const;
 

@@ -427,6 +427,30 @@ TEST_F(ScreensTest, EscapedRoomsShowTheirBestScoreOnTheLevelSelectScreen) {
     }
 }
 
+// A notice sits below the top row of controls, except on the level select, whose title and
+// cards fill the top: there it covers the note below the cards and nothing pressable.
+TEST_F(ScreensTest, ANoticeOnTheLevelSelectCoversNeitherTheTitleNorACard) {
+    start();
+    auto notice = [&]() -> Rect {
+        rt().showNotice("notice.save_failed", "Progress could not be saved: the disk is full");
+        DisplayObject* n = rt().root().child("notice");
+        return n ? n->stageBounds() : Rect{};
+    };
+    toPlayPage();
+    EXPECT_EQ(notice().y, 58);
+    toLevelSelect();
+    const Rect at = notice();
+    ASSERT_FALSE(at.empty());
+    EXPECT_GE(at.y, 80) << "below the title";
+    EXPECT_LE(at.y + at.h, 420) << "clear of the banner's band";
+    for (const char* card : {"L1", "L2", "L3"}) {
+        SCOPED_TRACE(card);
+        ASSERT_NE(find(card), nullptr);
+        EXPECT_TRUE(at.intersected(find(card)->stageBounds()).empty());
+    }
+    EXPECT_FALSE(at.intersected(find("select_note")->stageBounds()).empty());
+}
+
 TEST_F(ScreensTest, TheHintOpensTheWalkthroughOfTheChosenLevelOnce) {
     Settings s;
     s.WalkIdArr[2] = "https://example.org/two";
