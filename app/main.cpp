@@ -20,6 +20,7 @@
 #include "platform/common/pack_file.h"
 #include "platform/headless/headless.h"
 #include "platform/render/art_check.h"
+#include "platform/render/font_config.h"
 #include "runtime/text.h"
 #ifdef QV_WITH_DESKTOP
 #include "platform/desktop/desktop.h"
@@ -102,6 +103,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 #endif
+
+    // Before anything lays out text (the art checks' librsvg too). Without the game's faces
+    // the system's configuration serves, as slowly as ever.
+    qv::useGameFonts();
 
     // Started from a desktop menu nobody reads standard error: a window shows it too.
     auto refuse = [&](const std::string& why) {
