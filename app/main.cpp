@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -202,6 +203,12 @@ int main(int argc, char** argv) {
             if (why.empty()) return true;
             refuse(why);
             return false;
+        };
+        // The run's output is flushed by then and the stores write as they go: nothing is
+        // lost by leaving the game, the library and the renderer to the system to free.
+        o.ended = [](int status) {
+            std::fflush(nullptr);
+            std::_Exit(status);
         };
         if (!script.empty()) {
             std::ifstream in(script);

@@ -23,6 +23,7 @@ class Output {
         out_ << text << '\n';
         check();
     }
+    bool failing() const { return error_ != 0; }
     // False once a write has failed.
     bool flush() {
         out_.flush();
@@ -76,19 +77,25 @@ int runHeadless(std::shared_ptr<const Library> library, const HeadlessOptions& o
         return renderer->writePng(file);
     };
     hooks.beforePlay = options.beforePlay;
+    // Whatever the status, all that was written reaches the reader first.
+    auto end = [&](int status) {
+        if (!output.failing() && !output.flush()) status = output.failed();
+        if (options.ended) options.ended(status);
+        return status;
+    };
     driver.start(std::move(library), d, factory, std::move(hooks));
-    if (!output.flush()) return output.failed();
-    if (driver.ended()) return 0;
+    if (!output.flush()) return end(output.failed());
+    if (driver.ended()) return end(0);
     std::string line;
     while (std::getline(in, line)) {
         Driver::Outcome r = driver.command(line);
-        if (driver.stopped()) return 2;
+        if (driver.stopped()) return end(2);
         if (!r.ran) continue;
-        if (!output.flush()) return output.failed();
-        if (!r.ok && options.strict) return 2;
-        if (driver.ended()) return 0;
+        if (!output.flush()) return end(output.failed());
+        if (!r.ok && options.strict) return end(2);
+        if (driver.ended()) return end(0);
     }
-    return 0;
+    return end(0);
 }
 
 }  // namespace qv

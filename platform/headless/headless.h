@@ -19,6 +19,10 @@ struct HeadlessOptions {
     bool strict = false;         // the first `error` ends the run with status 2
     // Before play begins (see DriverHooks::beforePlay); false ends the run with status 2.
     std::function<bool()> beforePlay;
+    // Called with the exit status once the run is over and its output flushed, before
+    // anything is torn down: a process that has nothing left to do ends there (_Exit),
+    // skipping the freeing of what the system frees at once anyway.
+    std::function<void(int status)> ended;
 };
 
 // Runs commands from `in` until `quit` or the end of input; writes the protocol's lines

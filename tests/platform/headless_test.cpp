@@ -323,6 +323,54 @@ TEST_F(Driver, QuitAndEndOfInputEndTheRunWithStatusZero) {
     EXPECT_EQ(status_, 0);
 }
 
+// However the run ends, the end is told once with its status, after everything the run
+// wrote has reached the stream (a process may end right there).
+TEST_F(Driver, TellsTheEndOnceAfterTheLastLine) {
+    struct Case {
+        const char* script;
+        bool strict;
+        bool allow;  // what the check before play says
+        const char* out;
+        int status;
+    };
+    const Case cases[] = {
+        {"tap btn\nquit\ntap btn\n", false, true, "sound click\nok\nok\n", 0},
+        {"dump counter.text\n", false, true, nullptr, 0},
+        {"tap btn", false, true, "sound click\nok\n", 0},
+        {"tap hidden\ntap btn\n", true, true, "error hidden is not visible\n", 2},
+        {"screenshot /dev/null\ntap btn\n", false, false, "ok\n", 2},
+    };
+    GameFactory factory = [](Runtime& rt) { return std::make_unique<TestGame>(rt); };
+    for (const Case& c : cases) {
+        std::istringstream in(c.script);
+        std::ostringstream out;
+        int calls = 0, told = -1;
+        std::string written;
+        options_.strict = c.strict;
+        options_.beforePlay = [&] { return c.allow; };
+        options_.ended = [&](int status) {
+            ++calls;
+            told = status;
+            written = out.str();
+        };
+        int status = runHeadless(library_, options_, factory, in, out);
+        EXPECT_EQ(calls, 1) << c.script;
+        EXPECT_EQ(told, status) << c.script;
+        EXPECT_EQ(status, c.status) << c.script;
+        EXPECT_EQ(written, out.str()) << c.script;
+        if (c.out) {
+            EXPECT_EQ(written, c.out) << c.script;
+        }
+    }
+    // A reader that cannot take the lines: the end is told with the failure's status.
+    std::istringstream in("tap btn\n");
+    std::ostream broken(nullptr);
+    int told = -1;
+    options_.ended = [&](int status) { told = status; };
+    EXPECT_EQ(runHeadless(library_, options_, factory, in, broken), 2);
+    EXPECT_EQ(told, 2);
+}
+
 // What is checked while the first screen shows is awaited once, before the first command
 // that lets the game go on; a refusal there ends the run, that command unrun.
 TEST_F(Driver, WaitsBeforePlayBeginsAndStopsThereWhenTold) {
