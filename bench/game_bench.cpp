@@ -16,6 +16,7 @@
 
 #include "bench/bench_support.h"
 #include "levels/levels.h"
+#include "platform/common/pack_file.h"
 #include "platform/render/art_check.h"
 #include "platform/render/cairo_renderer.h"
 
@@ -113,6 +114,19 @@ void BM_LoadGameLibrary(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadGameLibrary)->Unit(benchmark::kMillisecond);
+
+// What a start does with the installed game: its pack mapped, checked and read.
+void BM_LoadGamePack(benchmark::State& state) {
+    for (auto _ : state) {
+        auto loaded = loadLibraryPackFile(std::string(QV_PACK_DIR) + "/game.pack");
+        if (!loaded.library) {
+            state.SkipWithError(loaded.error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+BENCHMARK(BM_LoadGamePack)->Unit(benchmark::kMillisecond);
 
 // The check of every picture of the game with librsvg: arg 0 on this thread alone, as the
 // start once did before its first frame; 1 as the start does now, the first screen's

@@ -1,6 +1,7 @@
 #include "runtime/library.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -200,9 +201,42 @@ class Files {
         return e ? e->data : std::string_view();
     }
 
+    // The same for a path as text: one already in normal form (as a pack's compiled form
+    // names its files) is looked up as it is, without building a path of it.
+    bool read(const std::string& p, std::string_view& text, std::shared_ptr<const void>& keep,
+              std::string& why) const {
+        if (!pack_ || !lexicallyNormal(p)) return read(fs::path(p), text, keep, why);
+        const PackEntry* e = pack_->find(p);
+        if (!e) {
+            why = "not in " + pack_->path();
+            return false;
+        }
+        text = e->data;
+        keep = pack_;
+        return true;
+    }
+
   private:
     const PackEntry* entry(const fs::path& p) const {
         return pack_->find(p.lexically_normal().generic_string());
+    }
+    // Whether lexically_normal() leaves the relative path `p` as it is: no empty or "."
+    // part, ".." only at the start, no separator at the end.
+    static bool lexicallyNormal(std::string_view p) {
+        if (p.empty() || p.front() == '/' || p.back() == '/') return false;
+        bool leading = true;
+        for (std::size_t at = 0; at <= p.size();) {
+            std::size_t end = std::min(p.find('/', at), p.size());
+            std::string_view part = p.substr(at, end - at);
+            if (part.empty() || part == ".") return false;
+            if (part == "..") {
+                if (!leading) return false;
+            } else {
+                leading = false;
+            }
+            at = end + 1;
+        }
+        return true;
     }
     std::shared_ptr<const Pack> pack_;
 };
@@ -830,7 +864,12 @@ class FormIn {
     std::uint32_t u32() {
         std::string_view v = take(4);
         std::uint32_t r = 0;
-        for (int i = 0; i < 4; ++i) r |= std::uint32_t(static_cast<unsigned char>(v[i])) << (8 * i);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&r, v.data(), 4);
+        } else {
+            for (int i = 0; i < 4; ++i)
+                r |= std::uint32_t(static_cast<unsigned char>(v[i])) << (8 * i);
+        }
         return r;
     }
     int i32() { return static_cast<int>(u32()); }
@@ -904,8 +943,7 @@ void writePlacement(FormOut& o, const Placement& p) {
     o.i32(p.startFrame);
 }
 
-Placement readPlacement(FormIn& in) {
-    Placement p;
+void readPlacement(FormIn& in, Placement& p) {
     int kind = in.i32();
     if (kind < 0 || kind > static_cast<int>(Placement::Kind::Rect)) in.damaged("a child's kind");
     p.kind = static_cast<Placement::Kind>(kind);
@@ -913,7 +951,9 @@ Placement readPlacement(FormIn& in) {
     p.symbol = in.str();
     p.from = in.i32();
     p.to = in.i32();
-    for (std::size_t n = in.count(53); n > 0; --n) p.keys.push_back(readKey(in));
+    std::size_t keys = in.count(53);
+    p.keys.reserve(keys);
+    for (; keys > 0; --keys) p.keys.push_back(readKey(in));
     TextStyle& t = p.text;
     t.text = in.str();
     t.key = in.str();
@@ -940,7 +980,6 @@ Placement readPlacement(FormIn& in) {
         p.glows.push_back(g);
     }
     p.startFrame = in.i32();
-    return p;
 }
 
 std::string writeCompiled(const Library& lib, const Pack& pack) {
@@ -1017,16 +1056,19 @@ void readCompiled(std::string_view bytes, const std::shared_ptr<const Pack>& pac
         d.name = name;
         d.file = in.str();
         d.frames = in.i32();
+        // Written from maps, the names come in order: each goes in at the end.
         for (std::size_t l = in.count(8); l > 0; --l) {
             std::string label = in.str();
             int frame = in.i32();
             d.frameLabels[frame] = label;
-            d.labels[std::move(label)] = frame;
+            d.labels.insert_or_assign(d.labels.end(), std::move(label), frame);
         }
         for (std::size_t s = in.count(4); s > 0; --s) d.stops.push_back(in.i32());
         d.autoplay = in.flag();
-        for (std::size_t c = in.count(100); c > 0; --c) d.children.push_back(readPlacement(in));
-        lib.clips[std::move(name)] = std::move(d);
+        std::size_t children = in.count(100);
+        d.children.resize(children);
+        for (Placement& p : d.children) readPlacement(in, p);
+        lib.clips.insert_or_assign(lib.clips.end(), std::move(name), std::move(d));
     }
     for (std::size_t n = in.count(41); n > 0; --n) {
         ArtDef a;
@@ -1041,7 +1083,7 @@ void readCompiled(std::string_view bytes, const std::shared_ptr<const Pack>& pac
         }
         for (double* v : {&a.width, &a.height, &a.originX, &a.originY}) *v = in.f64();
         std::string name = a.name;
-        lib.arts[std::move(name)] = std::move(a);
+        lib.arts.insert_or_assign(lib.arts.end(), std::move(name), std::move(a));
     }
     for (std::size_t n = in.count(8); n > 0; --n) {
         std::string name = in.str(), path = in.str();
@@ -1065,7 +1107,7 @@ void readCompiled(std::string_view bytes, const std::shared_ptr<const Pack>& pac
         c.file = in.str();
         for (std::size_t t = in.count(8); t > 0; --t) {
             std::string key = in.str();
-            c.texts[std::move(key)] = in.str();
+            c.texts.insert_or_assign(c.texts.end(), std::move(key), in.str());
         }
         std::string language = c.language;
         lib.catalogues[std::move(language)] = std::move(c);

@@ -119,7 +119,9 @@ bool Pack::read(std::string_view bytes, std::string& why) {
         std::string_view data(base + dataOffset, dataLength);
         if (packHash(data) != load64(e + 32))
             return bad(std::string(name) + " does not match its checksum");
-        entries_.emplace(std::string(name), PackEntry{static_cast<PackEntry::Kind>(kind), data});
+        // In name order (checked above), so each goes in at the end.
+        entries_.emplace_hint(entries_.end(), std::string(name),
+                              PackEntry{static_cast<PackEntry::Kind>(kind), data});
     }
     return true;
 }
