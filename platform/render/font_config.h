@@ -4,9 +4,9 @@
 // faces and the handful of rendering rules its text was made with.
 #pragma once
 
-#include <string>
-
 #include <fontconfig/fontconfig.h>
+
+#include <string>
 
 namespace qv {
 

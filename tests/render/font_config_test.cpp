@@ -26,10 +26,10 @@ std::string drawnWith(FcConfig* config, const char* family, double pixels, int w
     FcPattern* match = FcFontMatch(config, p, &result);
     FcPatternDestroy(p);
     if (!match) return "no match";
-    FcObjectSet* drawn = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_ANTIALIAS,
-                                          FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT, FC_RGBA,
-                                          FC_LCD_FILTER, FC_EMBOLDEN, FC_EMBEDDED_BITMAP,
-                                          FC_VERTICAL_LAYOUT, FC_MATRIX, nullptr);
+    FcObjectSet* drawn =
+        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_ANTIALIAS, FC_HINTING,
+                         FC_HINT_STYLE, FC_AUTOHINT, FC_RGBA, FC_LCD_FILTER, FC_EMBOLDEN,
+                         FC_EMBEDDED_BITMAP, FC_VERTICAL_LAYOUT, FC_MATRIX, nullptr);
     FcPattern* kept = FcPatternFilter(match, drawn);
     FcChar8* text = FcNameUnparse(kept);
     std::string out = text ? reinterpret_cast<const char*>(text) : "";
@@ -53,13 +53,13 @@ TEST(GameFonts, DrawTheFacesAsTheSystemConfigurationDoes) {
     // Both sides of the size below which hinting is off, the sizes the game sets text at
     // (12 units and up, times the device scales), the generic names and the other faces.
     const std::vector<Case> cases = {
-        {"DejaVu Sans", 4, FC_WEIGHT_REGULAR},      {"DejaVu Sans", 7.4, FC_WEIGHT_BOLD},
-        {"DejaVu Sans", 7.5, FC_WEIGHT_REGULAR},    {"DejaVu Sans", 12, FC_WEIGHT_REGULAR},
-        {"DejaVu Sans", 12, FC_WEIGHT_BOLD},        {"DejaVu Sans", 18, FC_WEIGHT_REGULAR},
-        {"DejaVu Sans", 36, FC_WEIGHT_BOLD},        {"DejaVu Sans", 150, FC_WEIGHT_BOLD},
-        {"sans-serif", 16, FC_WEIGHT_REGULAR},      {"serif", 16, FC_WEIGHT_BOLD},
-        {"monospace", 6, FC_WEIGHT_REGULAR},        {"DejaVu Sans Mono", 16, FC_WEIGHT_BOLD},
-        {"DejaVu Serif", 5, FC_WEIGHT_REGULAR},     {"DejaVu Sans", 20, FC_WEIGHT_LIGHT},
+        {"DejaVu Sans", 4, FC_WEIGHT_REGULAR},   {"DejaVu Sans", 7.4, FC_WEIGHT_BOLD},
+        {"DejaVu Sans", 7.5, FC_WEIGHT_REGULAR}, {"DejaVu Sans", 12, FC_WEIGHT_REGULAR},
+        {"DejaVu Sans", 12, FC_WEIGHT_BOLD},     {"DejaVu Sans", 18, FC_WEIGHT_REGULAR},
+        {"DejaVu Sans", 36, FC_WEIGHT_BOLD},     {"DejaVu Sans", 150, FC_WEIGHT_BOLD},
+        {"sans-serif", 16, FC_WEIGHT_REGULAR},   {"serif", 16, FC_WEIGHT_BOLD},
+        {"monospace", 6, FC_WEIGHT_REGULAR},     {"DejaVu Sans Mono", 16, FC_WEIGHT_BOLD},
+        {"DejaVu Serif", 5, FC_WEIGHT_REGULAR},  {"DejaVu Sans", 20, FC_WEIGHT_LIGHT},
     };
     for (const Case& c : cases)
         EXPECT_EQ(drawnWith(game, c.family, c.pixels, c.weight),
