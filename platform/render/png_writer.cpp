@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/render/row_deflate.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -141,13 +143,6 @@ struct Scratch {
     // Left uninitialised: only the bytes deflate writes are ever touched.
     std::unique_ptr<unsigned char[]> packed;
     size_t packedSize = 0;
-    libdeflate_compressor* compressor = nullptr;
-    Scratch() = default;
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    ~Scratch() {
-        if (compressor) libdeflate_free_compressor(compressor);
-    }
 };
 
 }  // namespace
@@ -159,9 +154,6 @@ bool writeFastPng(const std::string& path, const unsigned char* pixels, int w, i
     Image im{pixels, w, h, stride, true};
 
     thread_local Scratch scratch;
-    // Level 1: on a screenshot several times zlib's fastest speed, and no bigger.
-    if (!scratch.compressor) scratch.compressor = libdeflate_alloc_compressor(1);
-    if (!scratch.compressor) return false;
     size_t length = im.rowBytes() * size_t(h);
     scratch.rows.resize(length + 1);
     if (!convertOpaque(im, scratch.rows.data())) {
@@ -172,7 +164,7 @@ bool writeFastPng(const std::string& path, const unsigned char* pixels, int w, i
         std::uint32_t all = 0;
         for (int y = 0; y < h; ++y) end = convertRow(im, y, end, all);
     }
-    const size_t bound = libdeflate_zlib_compress_bound(scratch.compressor, length);
+    const size_t bound = deflateRowsBound(length);
 
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     Bytes& file = scratch.file;
@@ -190,9 +182,8 @@ bool writeFastPng(const std::string& path, const unsigned char* pixels, int w, i
         scratch.packed.reset(new unsigned char[bound]);
         scratch.packedSize = bound;
     }
-    const size_t n = libdeflate_zlib_compress(scratch.compressor, scratch.rows.data(), length,
-                                              scratch.packed.get(), bound);
-    if (n == 0) return false;
+    const size_t n = deflateRows(scratch.rows.data(), length, im.rowBytes(), im.rgb ? 3 : 4,
+                                 scratch.packed.get());
     file.reserve(8 + 25 + 12 + n + 12);
     chunk(file, "IDAT", [&](Bytes& out) {
         // A zlib stream: header, deflate data, checksum.
