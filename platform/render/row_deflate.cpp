@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace qv {
 
 namespace {
@@ -78,6 +82,17 @@ std::uint64_t load64(const unsigned char* p) {
 // How far the bytes at `a` repeat those at `b` (b < a), up to `limit`.
 size_t matchLength(const unsigned char* a, const unsigned char* b, size_t limit) {
     size_t k = 0;
+#ifdef __SSE2__
+    // Sixteen bytes a step: a long run of one colour is most of a flat screen.
+    while (k + 16 <= limit) {
+        __m128i x, y;
+        std::memcpy(&x, a + k, 16);
+        std::memcpy(&y, b + k, 16);
+        const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        if (same != 0xffffu) return k + size_t(__builtin_ctz(~same));
+        k += 16;
+    }
+#endif
     while (k + 8 <= limit) {
         const std::uint64_t x = load64(a + k) ^ load64(b + k);
         if (x) return k + size_t(__builtin_ctzll(x) >> 3);
@@ -364,12 +379,14 @@ size_t deflateRows(const unsigned char* data, size_t n, size_t rowBytes, size_t 
                 if (len > best) best = len, dist = above;
             }
             // The last place these four bytes were seen: a pattern a little way back.
-            std::uint32_t& slot = hash[(cur * 0x9e3779b1u) >> (32 - kHashBits)];
-            const size_t seen = slot;
-            slot = std::uint32_t(i);
-            if (best < 16 && seen < i && i - seen <= kWindow && load32(data + seen) == cur) {
-                const size_t len = matchLength(p, data + seen, limit);
-                if (len > best) best = len, dist = i - seen;
+            if (best < kMinMatch) {
+                std::uint32_t& slot = hash[(cur * 0x9e3779b1u) >> (32 - kHashBits)];
+                const size_t seen = slot;
+                slot = std::uint32_t(i);
+                if (seen < i && i - seen <= kWindow && load32(data + seen) == cur) {
+                    best = matchLength(p, data + seen, limit);
+                    dist = i - seen;
+                }
             }
             if (best >= kMinMatch) {
                 tokens[count++] = {std::uint16_t(best), std::uint16_t(dist)};
