@@ -35,9 +35,9 @@ struct Image {
 };
 
 // One row as PNG stores it: its filter byte (none), then the straight colour. Unfiltered
-// rows deflate smaller and faster than Sub or Up at a fast level on a screenshot: flat
-// colour repeats every pixel, which deflate matches as well as the runs of zeros a filter
-// would leave, and the scenes hold few long gradients.
+// rows deflate faster than Sub or Up rows on a screenshot, and within a few per cent of
+// their size: flat colour repeats every pixel, which the encoder matches as well as the
+// runs of zeros a filter would leave, and the scenes hold few long gradients.
 // `all` gathers the AND of every pixel, so the caller learns whether the image was opaque.
 unsigned char* convertRow(const Image& im, int y, unsigned char* out, std::uint32_t& all) {
     const unsigned char* src = im.pixels + std::ptrdiff_t(y) * im.stride;

@@ -234,7 +234,7 @@ struct Block {
         std::array<std::uint8_t, kLitLenSymbols + kDistSymbols> all{};
         std::copy(litLen.begin(), litLen.begin() + hlit, all.begin());
         std::copy(distLen.begin(), distLen.begin() + hdist, all.begin() + hlit);
-        const size_t total = size_t(hlit + hdist);
+        const size_t total = size_t(hlit) + size_t(hdist);
         headerCount = 0;
         std::array<std::uint32_t, kCodeLengthSymbols> clFreq{};
         auto emit = [&](int sym, int extra) {
@@ -327,9 +327,11 @@ struct Scratch {
 }  // namespace
 
 size_t deflateRowsBound(size_t n) {
-    // Every block is at most its stored size, its parts' headers counted; blocks end every
-    // kBlockTokens tokens, a byte a token at least.
-    return 2 + storedBits(n) / 8 + (n / kBlockTokens + 2) * 6 + 4 + 8;
+    // Every block is at most its stored size: its bytes, 5.25 bytes a stored part of 65,535
+    // bytes at most, and a byte of alignment. A block ends every 65,532 tokens or more, a byte
+    // a token at least, so parts and blocks together number under n / 32,000 + 3. Then
+    // zlib's header and checksum, and the slack of the last store.
+    return n + 7 * (n / 32000 + 3) + 2 + 4 + 8;
 }
 
 size_t deflateRows(const unsigned char* data, size_t n, size_t rowBytes, size_t pixelBytes,

@@ -680,9 +680,9 @@ TEST(RenderOutput, TranslucentPixelsKeepTheirAlpha) {
 }
 
 // Images of every shape the writer meets: tiny, a single band, several bands of unequal
-// height, opaque and translucent, with a padded stride whose padding must never be read.
-// Flat areas, gradients and noise keep every deflate path busy. An opaque image with one
-// translucent pixel must still keep its alpha, wherever that pixel falls among the pixels
+// height, a single row or column, opaque and translucent, with a padded stride whose padding must
+// never be read. Flat areas, gradients and noise keep every deflate path busy. An opaque image with
+// one translucent pixel must still keep its alpha, wherever that pixel falls among the pixels
 // converted four at a time and the ones at a row's end.
 TEST(RenderOutput, PngsOfAnySizeReadBackPixelForPixel) {
     struct Case {
@@ -690,11 +690,22 @@ TEST(RenderOutput, PngsOfAnySizeReadBackPixelForPixel) {
         bool translucent;
         int holeX = -1, holeY = -1;  // the one translucent pixel of an opaque image
     };
-    const Case cases[] = {{1, 1, false},       {5, 3, true},
-                          {300, 60, false},    {123, 257, true},
-                          {800, 480, false},   {4, 2, false},
-                          {6, 3, false},       {9, 2, false, 1, 0},
-                          {7, 4, false, 6, 3}, {800, 480, false, 400, 240}};
+    const Case cases[] = {{1, 1, false},
+                          {5, 3, true},
+                          {300, 60, false},
+                          {123, 257, true},
+                          {800, 480, false},
+                          {4, 2, false},
+                          {6, 3, false},
+                          {9, 2, false, 1, 0},
+                          {7, 4, false, 6, 3},
+                          {800, 480, false, 400, 240},
+                          // One row, one column, and rows too long for deflate to look back
+                          // to the one above.
+                          {257, 1, true},
+                          {640, 1, false},
+                          {1, 9, false},
+                          {11000, 3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " hole " +
                      std::to_string(c.holeX) + "," + std::to_string(c.holeY));

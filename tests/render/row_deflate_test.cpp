@@ -69,7 +69,7 @@ std::vector<Case> cases() {
     out.push_back({"one byte", {42}, 1, 3});
     out.push_back({"three bytes", {7, 7, 7}, 1, 1});
     out.push_back({"one run", Bytes(100000, 0x33), 2401, 3});
-    for (size_t n : {size_t(100), size_t(65535), size_t(65536), size_t(200001)}) {
+    for (size_t n : {size_t(100), size_t(65535), size_t(65536), size_t(2000003)}) {
         Lcg r{unsigned(n)};
         Bytes noise(n);
         for (auto& b : noise) b = static_cast<unsigned char>(r.next());
