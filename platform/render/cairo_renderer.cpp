@@ -272,11 +272,16 @@ struct CairoRenderer::Impl {
     // redrawn: they are not painted.
     size_t hiddenBefore = 0;
     // The last frame as drawn, before a front end writes over it: a full redraw is this
-    // copied back, with what changed since drawn over it. Made at the second full redraw
-    // (a window that redraws only damage never needs it); valid while every damage taken
-    // from the runtime since it was drawn was this renderer's own.
+    // copied back, with what changed since drawn over it. Kept from the second full redraw
+    // on (a window that redraws only damage never needs it); valid while every damage taken
+    // from the runtime since it was drawn was this renderer's own. While nothing but this
+    // renderer has written to `surface` (no one asked for its pixels to write), the frame
+    // is `surface` itself: `composed` is filled only when they are asked for, so a full
+    // redraw copies nothing either way.
     cairo_surface_t* composed = nullptr;
     bool composedValid = false;
+    bool keptInSurface = false;
+    bool keepFrame = false;
     std::uint64_t takesSeen = 0;
     int fullRedraws = 0;
 
@@ -300,7 +305,7 @@ struct CairoRenderer::Impl {
     void dropComposed() {
         if (composed) cairo_surface_destroy(composed);
         composed = nullptr;
-        composedValid = false;
+        composedValid = keptInSurface = false;
     }
 
     // Copies box `b` of one ARGB32 image of this size into the other.
@@ -318,6 +323,7 @@ struct CairoRenderer::Impl {
     }
 
     void renderAll(Runtime& r);
+    void keepOutOfSurface();
 
     void dropCaches() {
         rasters.clear();
@@ -356,13 +362,13 @@ struct CairoRenderer::Impl {
 
     // Caches hold pointers into the library: a different one starts them afresh.
     void attach(Runtime& r) {
-        if (rt != &r || r.damageTakes() != takesSeen) composedValid = false;
+        if (rt != &r || r.damageTakes() != takesSeen) composedValid = keptInSurface = false;
         rt = &r;
         if (library != &r.library()) {
             dropCaches();
             library = &r.library();
             damage.invalidate();
-            composedValid = false;
+            composedValid = keptInSurface = false;
         }
         sx = damage.scaleX(r);
         sy = damage.scaleY(r);
@@ -424,15 +430,27 @@ std::vector<PixelRect> CairoRenderer::Impl::draw(std::vector<Box> clip) {
     evictFilterLayers();
     if (textKeys.size() > 2 * kMaxLayouts) textKeys.clear();
     takesSeen = rt->damageTakes();
-    if (composed) {
+    if (keepFrame) {
         bool whole = clip.size() == 1 && clip[0].x0 <= 0 && clip[0].y0 <= 0 && clip[0].x1 >= w &&
                      clip[0].y1 >= h;
-        if (composedValid || whole) {
+        if (whole)
+            composedValid = keptInSurface = true;
+        else if (composedValid && !keptInSurface)
             for (const Box& b : clip) copyBox(surface, composed, b);
-            composedValid = true;
-        }
     }
     return pixelRects(clip);
+}
+
+// The kept frame out of `surface` before someone else writes there.
+void CairoRenderer::Impl::keepOutOfSurface() {
+    if (!composedValid || !keptInSurface) return;
+    keptInSurface = false;
+    if (!composed) composed = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(composed) != CAIRO_STATUS_SUCCESS) {
+        dropComposed();
+        return;
+    }
+    copyBox(surface, composed, {0, 0, w, h});
 }
 
 void CairoRenderer::Impl::renderAll(Runtime& r) {
@@ -440,14 +458,16 @@ void CairoRenderer::Impl::renderAll(Runtime& r) {
     if (composedValid) {
         // The same pixels as drawing everything: the last frame, then what changed since.
         std::vector<Box> boxes = damage.take(r);
-        copyBox(composed, surface, {0, 0, w, h});
+        if (!keptInSurface) {
+            copyBox(composed, surface, {0, 0, w, h});
+            keptInSurface = true;
+        }
         paintCount = 0;
         takesSeen = r.damageTakes();
         if (!boxes.empty()) draw(std::move(boxes));
         return;
     }
-    if (++fullRedraws >= 2 && !composed)
-        composed = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (++fullRedraws >= 2) keepFrame = true;
     draw({damage.takeAll(r)});
 }
 
@@ -819,6 +839,7 @@ const unsigned char* CairoRenderer::pixels() const {
 }
 
 unsigned char* CairoRenderer::pixels() {
+    impl_->keepOutOfSurface();
     cairo_surface_flush(impl_->surface);
     return cairo_image_surface_get_data(impl_->surface);
 }

@@ -45,7 +45,8 @@ class CairoRenderer : public Renderer {
     // Cairo's ARGB32 (premultiplied, native endian) pixels.
     const unsigned char* pixels() const;
     // The same pixels, writable (an overlay drawn by the front end); the next render
-    // redraws only what changed, so whatever is written elsewhere stays.
+    // redraws only what changed, so whatever is written elsewhere stays. Asked for again
+    // after every render that is to be written over: the renderer keeps its frame aside then.
     unsigned char* pixels();
     int stride() const;
     bool writePng(const std::string& path) const;

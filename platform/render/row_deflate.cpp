@@ -307,9 +307,11 @@ void writeStored(BitWriter& w, const unsigned char* data, size_t n, bool last) {
         w.put(0, 2);
         w.align();
         w.put(part | (std::uint64_t(~part & 0xffff) << 16), 32);
-        std::memcpy(w.p, data, part);
-        w.p += part;
-        data += part;
+        if (part) {  // none for empty input, whose `data` may be null
+            std::memcpy(w.p, data, part);
+            w.p += part;
+            data += part;
+        }
     } while (n);
 }
 
