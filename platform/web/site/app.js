@@ -299,9 +299,10 @@ function withFonts(svg) {
 
 // The art is decoded by the browser from its SVG: all of it up front for the driver and the
 // benchmark (what they draw must be complete); for the game, on demand for the screen being
-// entered and the rest of what is in play one at a time in idle time (gfx.js), within a
-// budget that suits a phone.
-const IMAGE_BUDGET = 24 << 20;
+// entered and the rest of what is in play one at a time in idle time (gfx.js). The raster is
+// what is drawn: a picture whose raster is made is the first to go, so the budget holds the
+// few pictures decoded ahead (each keeps a document of its own, see gfx.js).
+const IMAGE_BUDGET = 6 << 20;
 
 function prepareArts() {
   const n = Module._qv_art_count();
@@ -626,7 +627,7 @@ async function startGame() {
   gfx.imageBudget = IMAGE_BUDGET;
   // Rasterising at most this long in one frame (then the rest on the next ones), so a frame
   // stays short on a slow phone; the manual clock of the tests draws everything at once.
-  if (!manualClock) gfx.frameBudget = 8;
+  if (!manualClock) gfx.frameBudget = 4;
   gfx.inFlight = 1;
   // Art asked for while decoding: everything is drawn again once it is there.
   let readyQueued = false;

@@ -24,6 +24,10 @@ const pictureBytes = ([w, h]) => Math.ceil(w) * Math.ceil(h) * 4 + PICTURE_COST;
 
 // Art rasters larger than this many pixels are drawn in bands across frames.
 const BAND_PIXELS = 256 * 1024;
+// A mask or a filter makes every pixel cost several times over (each is drawn in a layer of
+// its own and composited): such art is counted at this many times its pixels.
+const LAYERED_COST = 8;
+const layered = svg => /<mask\b|<filter\b/.test(svg);
 
 function idle(fn) {
   if (typeof requestIdleCallback === 'function') requestIdleCallback(fn, {timeout: 1000});
@@ -42,6 +46,9 @@ class Gfx {
     this.group = [];         // art index -> the library folder it comes from
     this.decoded = new Map();  // art index -> bytes, least recently used first
     this.decodedBytes = 0;
+    this.spent = new Set();
+    this.urls = new Map();     // art index -> the object URL of its SVG
+    this.cost = [];            // art index -> what one of its pixels costs (1, or LAYERED_COST)  // decoded pictures whose raster has been made: the first to go
     this.imageBudget = Infinity;
     this.inUse = new Set();
     this.idleQueued = false;
@@ -50,6 +57,7 @@ class Gfx {
     this.active = 0;
     this.inFlight = 4;       // decodes at a time (the game sets one)
     this.rasterMs = 0;
+    this.msPerPixel = 0;       // what rasterising has cost lately, for the frame's budget
     this.deferred = false;
     this.rasters = new Map();
     this.partial = new Map();  // 'art:pw:ph' -> a big raster drawn band by band
@@ -172,7 +180,16 @@ class Gfx {
       done();
       return undefined;
     }
-    const url = URL.createObjectURL(new Blob([this.svg(i)], {type: 'image/svg+xml'}));
+    // One address per art while its level is in play: a picture decoded again (for another
+    // scale, or after its raster went) from the same address is the browser's cached
+    // document, not a second parse and a second document.
+    let url = this.urls.get(i);
+    if (!url) {
+      const svg = this.svg(i);
+      this.cost[i] = layered(svg) ? LAYERED_COST : 1;
+      url = URL.createObjectURL(new Blob([svg], {type: 'image/svg+xml'}));
+      this.urls.set(i, url);
+    }
     const img = new Image();
     img.src = url;
     return img.decode().then(() => {
@@ -184,10 +201,7 @@ class Gfx {
     }, () => {
       this.images[i] = null;
       if (this.onFail) this.onFail(i);
-    }).finally(() => {
-      URL.revokeObjectURL(url);
-      done();
-    });
+    }).finally(done);
   }
 
   touch(i) {
@@ -201,11 +215,18 @@ class Gfx {
     const bytes = this.decoded.get(i);
     if (bytes === undefined) return;
     this.decoded.delete(i);
+    this.spent.delete(i);
     this.decodedBytes -= bytes;
     this.images[i] = undefined;
   }
 
+  // Over budget, the pictures already rasterised go first (a raster is what is drawn; the
+  // picture is needed again only for another scale), then the least recently used.
   trimImages(keep) {
+    for (const i of [...this.spent]) {
+      if (this.decodedBytes <= this.imageBudget) return;
+      if (i !== keep) this.forget(i);
+    }
     for (const i of this.decoded.keys()) {
       if (this.decodedBytes <= this.imageBudget) return;
       if (i !== keep) this.forget(i);
@@ -221,6 +242,11 @@ class Gfx {
       for (const other of this.inUse) if (other.startsWith('level')) this.inUse.delete(other);
       for (const i of [...this.decoded.keys()])
         if (this.group[i].startsWith('level') && this.group[i] !== g) this.forget(i);
+      for (const [i, url] of [...this.urls])
+        if (this.group[i].startsWith('level') && this.group[i] !== g) {
+          URL.revokeObjectURL(url);
+          this.urls.delete(i);
+        }
       for (const key of [...this.partial.keys()]) {
         const other = this.group[Number(key.split(':')[0])];
         if (other.startsWith('level') && other !== g) this.partial.delete(key);
@@ -272,21 +298,30 @@ class Gfx {
       return 2;
     }
     // A screen full of new art is rasterised over a few frames rather than in one long one:
-    // past the frame's budget an art waits for the next frame, as if it were still decoding.
-    if (this.rasterMs > this.frameBudget) {
+    // past the frame's budget, or where this art's expected time (by what rasterising has
+    // cost per pixel lately) would take the frame past it, an art waits for the next frame
+    // as if it were still decoding; a frame always makes one. Art with layers counts its
+    // pixels at their cost, and is drawn in bands of fewer rows.
+    const [w, h] = this.artSize[art];
+    const cost = this.cost[art] || 1;
+    // What can be drawn in one go: at most twice the frame's budget at the cost seen lately
+    // (a slow phone's 256 K pixels are 30 ms and more).
+    const bandPixels = Math.min(BAND_PIXELS, this.msPerPixel > 0 ? 2 * this.frameBudget / this.msPerPixel : Infinity) / cost;
+    const expected = this.msPerPixel * cost * Math.min(pw * ph, bandPixels);
+    if (this.rasterMs > this.frameBudget ||
+        (this.rasterMs > 0 && this.rasterMs + expected > this.frameBudget)) {
       this.later();
       return 2;
     }
     this.touch(art);
-    const [w, h] = this.artSize[art];
     const key = `${art}:${pw}:${ph}`;
     let job = this.partial.get(key);
-    if (!job && (this.frameBudget === Infinity || pw * ph <= BAND_PIXELS)) {
+    if (!job && (this.frameBudget === Infinity || pw * ph <= bandPixels)) {
       const t0 = performance.now();
       const c = makeCanvas(pw, ph);
       c.getContext('2d').drawImage(img, 0, 0, w * sx, h * sy);
-      this.keep(id, c);
-      this.rasterMs += performance.now() - t0;
+      this.keep(id, c, art);
+      this.measured(performance.now() - t0, pw * ph * cost);
       return 1;
     }
     // A big art (a room's wall is a million pixels and more) is drawn a band of rows at a
@@ -294,7 +329,7 @@ class Gfx {
     // slow phone's frame several times over.
     if (!job) {
       const c = makeCanvas(pw, ph);
-      job = {canvas: c, ctx: c.getContext('2d'), y: 0, rows: Math.max(16, Math.floor(BAND_PIXELS / pw)), msPerRow: 0};
+      job = {canvas: c, ctx: c.getContext('2d'), y: 0, rows: Math.max(16, Math.floor(bandPixels / pw)), msPerRow: 0};
       this.partial.set(key, job);
       // A few at a time: one the screens stopped asking for goes, the oldest first.
       for (const k of this.partial.keys()) {
@@ -304,8 +339,10 @@ class Gfx {
     }
     while (job.y < ph && this.rasterMs <= this.frameBudget) {
       let rows = job.rows;
-      // Sized by what the bands so far took, to what is left of the budget.
-      if (job.msPerRow > 0) rows = Math.max(16, Math.floor((this.frameBudget - this.rasterMs) / job.msPerRow));
+      // Sized by what the bands so far took (at first by what rasterising costs lately), to
+      // what is left of the budget.
+      const msPerRow = job.msPerRow || this.msPerPixel * cost * pw;
+      if (msPerRow > 0) rows = Math.max(16, Math.floor(Math.max(this.frameBudget - this.rasterMs, this.frameBudget / 2) / msPerRow));
       rows = Math.min(rows, ph - job.y);
       const t0 = performance.now();
       const ctx = job.ctx;
@@ -320,21 +357,29 @@ class Gfx {
       const ms = performance.now() - t0;
       job.msPerRow = ms / rows;
       job.y += rows;
-      this.rasterMs += ms;
+      this.measured(ms, pw * rows * cost);
     }
     if (job.y < ph) {
       this.later();
       return 2;
     }
     this.partial.delete(key);
-    this.keep(id, job.canvas);
+    this.keep(id, job.canvas, art);
     return 1;
+  }
+
+  // The time a raster took, counted against the frame, and what rasterising costs per pixel
+  // (the slowest of the last ones weighing most: an art's cost varies with its drawing).
+  measured(ms, pixels) {
+    this.rasterMs += ms;
+    if (pixels > 0) this.msPerPixel = Math.max(ms / pixels, 0.9 * this.msPerPixel);
   }
 
   // Kept as an ImageBitmap where there is one: one copy of the pixels, drawn without the
   // snapshot a canvas source needs, and freed the moment it is dropped.
-  keep(id, canvas) {
+  keep(id, canvas, art) {
     this.rasters.set(id, canvas.transferToImageBitmap ? canvas.transferToImageBitmap() : canvas);
+    this.spent.add(art);
   }
 
   // The art put off by the frame's budget is asked for again on the next animation frame.
