@@ -38,6 +38,24 @@ test('without Ogg Vorbis the music comes as MP3, fetched only then', LIMIT, asyn
   }
 });
 
+test('sounds are decoded at their own sample rate, not the context\u2019s (three times the memory for the music)', LIMIT, async () => {
+  const context = await web.browser.newContext(PHONE);
+  try {
+    const page = await openGame(context, web.base + '?clock=manual');
+    await page.waitForFunction(() => window.quorvelTest.sounds().length >= 10, null, {timeout: 30000});
+    const {context: rate, buffers} = await page.evaluate(() => window.quorvelTest.soundRates());
+    assert.notEqual(rate, 0);
+    // The music is a minute of 16 kHz, the clicks 22.05 kHz (assets/game/sounds).
+    for (const [file, [bufferRate, seconds]] of Object.entries(buffers)) {
+      const want = /bgsound/.test(file) ? 16000 : 22050;
+      assert.equal(bufferRate, want, file);
+      if (/bgsound/.test(file)) assert.ok(Math.abs(seconds - 64) < 0.1, `${file}: ${seconds} s`);
+    }
+  } finally {
+    await context.close();
+  }
+});
+
 test('storage is asked to be kept; refused, the player is told once to add the game to the home screen', LIMIT, async () => {
   for (const granted of [true, false]) {
     const context = await web.browser.newContext(PHONE);

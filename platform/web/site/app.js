@@ -141,11 +141,24 @@ const audio = {
     }
     return Module.FS.readFile(f).buffer.slice(0);
   },
+  // A context decodes at its own rate (48 kHz and more): the minute of music recorded at
+  // 16 kHz would take three times the memory it needs, all session long. Decoded at the
+  // file's own rate (from its header), the buffer plays the same, resampled as it plays.
+  async decodeBytes(bytes) {
+    const rate = sourceRate(new Uint8Array(bytes, 0, Math.min(bytes.byteLength, 64)));
+    const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+    if (rate && Offline && rate !== this.ctx.sampleRate) {
+      try {
+        return await new Offline(1, 1, rate).decodeAudioData(bytes.slice(0));
+      } catch (e) { /* a rate this browser refuses offline: the context's own */ }
+    }
+    return this.ctx.decodeAudioData(bytes);
+  },
   async decode(files) {
     if (!this.ctx) return;
     await Promise.all(files.map(async f => {
       try {
-        this.buffers.set(f, await this.ctx.decodeAudioData(await this.bytes(f)));
+        this.buffers.set(f, await this.decodeBytes(await this.bytes(f)));
         if (this.waiting.has(f)) {
           const loops = this.waiting.get(f);
           this.waiting.delete(f);
@@ -181,6 +194,19 @@ const audio = {
     this.playing.clear();
   },
 };
+
+// The sample rate a sound file's header gives (RIFF WAVE or Ogg Vorbis), 0 when unknown.
+function sourceRate(b) {
+  const tag = (at, text) => [...text].every((c, i) => b[at + i] === c.charCodeAt(0));
+  const u32 = at => (b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (b[at + 3] << 24)) >>> 0;
+  if (b.length >= 28 && tag(0, 'RIFF') && tag(8, 'WAVE') && tag(12, 'fmt ')) return u32(24);
+  // The first page's packet: 0x01 'vorbis', version (4), channels (1), rate (4).
+  if (b.length >= 27 && tag(0, 'OggS')) {
+    const at = 27 + b[26];
+    if (at + 16 <= b.length && b[at] === 1 && tag(at + 1, 'vorbis')) return u32(at + 12);
+  }
+  return 0;
+}
 
 // --- the services the module calls (platform/web/web_services.cpp)
 
@@ -688,6 +714,8 @@ async function startGame() {
     storageKept: () => page.storageKept,
     held: () => [...loop.holds],
     sounds: () => [...audio.buffers.keys()],
+    soundRates: () => ({context: audio.ctx ? audio.ctx.sampleRate : 0,
+                        buffers: Object.fromEntries([...audio.buffers].map(([f, b]) => [f, [b.sampleRate, b.duration]]))}),
   };
   // The first frame counts once the art it asks for is decoded and drawn; the splash stays
   // until then.
