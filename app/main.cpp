@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <optional>
@@ -141,7 +142,10 @@ int main(int argc, char** argv) {
     // shows, all before play begins.
     std::error_code ec;
     const bool packed = std::filesystem::is_regular_file(assets, ec);
-    auto loaded = packed ? qv::loadLibraryPackFile(assets) : qv::loadLibrary(assets);
+    // A pack's files are held to their checksums before they are used: the first screen's
+    // pictures now, the rest before play.
+    std::function<std::string()> packRest;
+    auto loaded = packed ? qv::loadLibraryPackFile(assets, &packRest) : qv::loadLibrary(assets);
     if (!loaded.library) return refuse(loaded.error);
     std::optional<qv::ArtChecks> art;
     if (!packed) {
@@ -181,7 +185,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> late;
     auto beforePlay = [&]() -> const std::string& {
         if (late) return *late;
-        late = art ? art->finish() : "";
+        late = art ? art->finish() : packRest ? packRest() : "";
         if (late->empty() && levelsRead.valid()) {
             qv::LevelsResult r = levelsRead.get();
             if (r.levels)

@@ -1,7 +1,9 @@
 #include "runtime/pack.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace qv {
 
@@ -68,7 +70,7 @@ std::uint64_t packHash(std::string_view bytes) {
 //   kind:u8 0[3] nameLength:u32 nameOffset:u64 dataOffset:u64 dataLength:u64 dataHash:u64
 // in name order, then the names and the data, each followed by a NUL byte. indexHash covers
 // the entries and the names.
-bool Pack::read(std::string_view bytes, std::string& why) {
+bool Pack::read(std::string_view bytes, bool filesNow, std::string& why) {
     if (bytes.size() < kPackHeaderSize || std::memcmp(bytes.data(), kPackMagic, 8) != 0) {
         why = "not an asset pack";
         return false;
@@ -117,22 +119,55 @@ bool Pack::read(std::string_view bytes, std::string& why) {
         if (name <= previous) return bad("the names are not in order");
         previous = name;
         std::string_view data(base + dataOffset, dataLength);
-        if (packHash(data) != load64(e + 32))
-            return bad(std::string(name) + " does not match its checksum");
         // In name order (checked above), so each goes in at the end.
-        entries_.emplace_hint(entries_.end(), std::string(name),
-                              PackEntry{static_cast<PackEntry::Kind>(kind), data});
+        auto it = entries_.emplace_hint(entries_.end(), std::string(name),
+                                        PackEntry{static_cast<PackEntry::Kind>(kind), data});
+        // Two entries over the same bytes (a damaged index) are both checked now.
+        bool later =
+            !filesNow && it->second.kind == PackEntry::Kind::File &&
+            unchecked_.emplace(data.data(), Unchecked{i, it->first, load64(e + 32)}).second;
+        if (!later && packHash(data) != load64(e + 32))
+            return bad(std::string(name) + " does not match its checksum");
     }
     return true;
 }
 
+std::string Pack::checkLocked(std::map<const char*, Unchecked>::iterator it) const {
+    const Unchecked u = it->second;
+    const PackEntry& e = entries_.find(u.name)->second;
+    if (packHash(e.data) != u.hash)
+        return path_ + ": damaged pack: entry " + std::to_string(u.index) + ": " +
+               std::string(u.name) + " does not match its checksum";
+    unchecked_.erase(it);
+    return "";
+}
+
+std::string Pack::check(std::string_view data) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = unchecked_.find(data.data());
+    return it == unchecked_.end() ? "" : checkLocked(it);
+}
+
+std::string Pack::checkRest() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // In the order of the index, as an opening check would meet them.
+    std::vector<std::map<const char*, Unchecked>::iterator> order;
+    for (auto it = unchecked_.begin(); it != unchecked_.end(); ++it) order.push_back(it);
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a->second.index < b->second.index; });
+    for (auto it : order)
+        if (std::string why = checkLocked(it); !why.empty()) return why;
+    return "";
+}
+
 std::shared_ptr<const Pack> Pack::fromBytes(std::string_view bytes, const std::string& name,
-                                            std::shared_ptr<const void> owner, std::string& error) {
+                                            std::shared_ptr<const void> owner, std::string& error,
+                                            bool filesNow) {
     std::shared_ptr<Pack> pack(new Pack);
     pack->path_ = name;
     pack->owner_ = std::move(owner);
     std::string why;
-    if (!pack->read(bytes, why)) {
+    if (!pack->read(bytes, filesNow, why)) {
         error = name + ": " + why;
         return nullptr;
     }

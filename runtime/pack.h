@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +38,19 @@ class Pack {
     // Checks the bytes of the pack `name` (its path, for messages), which `owner` keeps alive
     // as long as the pack; null with `error` ("name: what is wrong") when they are not a
     // whole, undamaged pack.
+    // With `filesNow` false, the entries of kind File (pictures, sounds, level files) are
+    // bounded but not yet held to their checksums: check() and checkRest() do that, before
+    // their bytes are used.
     static std::shared_ptr<const Pack> fromBytes(std::string_view bytes, const std::string& name,
                                                  std::shared_ptr<const void> owner,
-                                                 std::string& error);
+                                                 std::string& error, bool filesNow = true);
+
+    // "" when `data` is not an entry's bytes still unchecked or matches its checksum (once
+    // checked, never again); else the one line "name: damaged pack: ...", as an opening
+    // refusal says it.
+    std::string check(std::string_view data) const;
+    // The same for every entry still unchecked, in the pack's order; the first fault.
+    std::string checkRest() const;
 
     const std::string& path() const { return path_; }
     // The entry of a path relative to the library folder (lexically normal); null if none.
@@ -48,11 +59,21 @@ class Pack {
 
   private:
     Pack() = default;
-    bool read(std::string_view bytes, std::string& why);
+    bool read(std::string_view bytes, bool filesNow, std::string& why);
+
+    struct Unchecked {
+        std::size_t index;  // in the pack, for the message
+        std::string_view name;
+        std::uint64_t hash;
+    };
+    std::string checkLocked(std::map<const char*, Unchecked>::iterator it) const;
 
     std::string path_;
     std::shared_ptr<const void> owner_;
     std::map<std::string, PackEntry, std::less<>> entries_;
+    // File entries not yet held to their checksums, by the address of their bytes.
+    mutable std::mutex mutex_;
+    mutable std::map<const char*, Unchecked> unchecked_;
 };
 
 // Builds the bytes of a pack from (name -> entry) pairs, names relative to the library

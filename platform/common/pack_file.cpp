@@ -52,9 +52,9 @@ std::shared_ptr<Mapping> mapFile(const std::string& path, std::string& error) {
 }
 
 std::shared_ptr<const Pack> openPack(const std::shared_ptr<Mapping>& map, const std::string& path,
-                                     std::string& error) {
+                                     std::string& error, bool filesNow = true) {
     std::string_view bytes(static_cast<const char*>(map->at), map->size);
-    return Pack::fromBytes(bytes, path, map, error);
+    return Pack::fromBytes(bytes, path, map, error, filesNow);
 }
 
 }  // namespace
@@ -64,14 +64,20 @@ std::shared_ptr<const Pack> openPack(const std::string& path, std::string& error
     return map ? openPack(map, path, error) : nullptr;
 }
 
-LoadResult loadLibraryPackFile(const std::string& path) {
+LoadResult loadLibraryPackFile(const std::string& path, std::function<std::string()>* rest) {
     std::string error;
     std::shared_ptr<Mapping> map = mapFile(path, error);
-    std::shared_ptr<const Pack> pack = map ? openPack(map, path, error) : nullptr;
+    std::shared_ptr<const Pack> pack = map ? openPack(map, path, error, !rest) : nullptr;
     if (!pack) return {nullptr, printable(error)};
     LoadResult r = loadLibraryPack(pack);
-    // Checking and loading touched every page; most are not needed again soon (the pictures
-    // of later screens). Let them go: those drawn come back from the page cache when touched.
+    if (rest && r.library) {
+        for (const ArtDef* art : firstScreenArts(*r.library))
+            if (std::string why = pack->check(art->svg); !why.empty())
+                return {nullptr, printable(why)};
+        *rest = [pack] { return printable(pack->checkRest()); };
+    }
+    // What checking and loading touched is mostly not needed again soon (the pictures of
+    // later screens). Let it go: what is drawn comes back from the page cache when touched.
     if (map->at) madvise(map->at, map->size, MADV_DONTNEED);
     return r;
 }

@@ -123,6 +123,64 @@ TEST_F(PackTest, APackThatIsNotTheFileWrittenIsRefusedNamingIt) {
     }
 }
 
+// Opened to play, a pack holds its library's form and the first screen's pictures to their
+// checksums at once and its other files before play begins: the same refusal, later.
+TEST_F(PackTest, APlayedPackChecksTheRestOfItsFilesBeforePlay) {
+    ASSERT_EQ(pack(), "");
+    const std::string good = readPack();
+    std::string why;
+    auto index = Pack::fromBytes(good, packPath(), nullptr, why);
+    ASSERT_TRUE(index) << why;
+    // The bytes with one byte of `entry`'s data changed.
+    auto damaged = [&](const std::string& entry) {
+        const PackEntry* e = index->find(entry);
+        EXPECT_TRUE(e) << entry;
+        std::string b = good;
+        if (e) b[std::size_t(e->data.data() - good.data())] ^= 0x20;
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool atOnce;      // refused when opened, not only before play
+        const char* why;  // "" for an undamaged pack
+    };
+    const Case cases[] = {
+        {"undamaged", good, false, ""},
+        {"the first screen's picture", damaged("room/art/door.svg"), true,
+         "room/art/door.svg does not match its checksum"},
+        {"the library's form", damaged("(library)"), true, "(library) does not match"},
+        {"a document", damaged("library.json"), true, "library.json does not match"},
+        {"a sound", damaged("sounds/click.wav"), false, "sounds/click.wav does not match"},
+        {"a level file", damaged("../levels/one.json"), false, "levels/one.json does not match"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(packPath(), std::ios::binary | std::ios::trunc) << c.bytes;
+        // Checked whole when opened, the refusal is the same line.
+        LoadResult whole = loadLibraryPackFile(packPath());
+        std::function<std::string()> rest;
+        LoadResult r = loadLibraryPackFile(packPath(), &rest);
+        if (!*c.why) {
+            ASSERT_TRUE(r.library) << r.error;
+            EXPECT_TRUE(whole.library);
+            EXPECT_EQ(rest(), "");
+            EXPECT_EQ(rest(), "");  // checked once, and still sound
+            continue;
+        }
+        EXPECT_FALSE(whole.library);
+        EXPECT_NE(whole.error.find(c.why), std::string::npos) << whole.error;
+        if (c.atOnce) {
+            EXPECT_FALSE(r.library);
+            EXPECT_EQ(r.error, whole.error);
+        } else {
+            ASSERT_TRUE(r.library) << r.error;
+            ASSERT_TRUE(rest);
+            EXPECT_EQ(rest(), whole.error);
+        }
+    }
+}
+
 TEST_F(PackTest, WhatIsNoPackFileIsRefused) {
     for (const std::string& path : {(root_ / "nothing.pack").string(), folder()}) {
         LoadResult r = loadLibraryPackFile(path);
