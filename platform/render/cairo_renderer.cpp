@@ -11,6 +11,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/render/blend.h"
 #include "platform/render/damage.h"
 #include "platform/render/glow.h"
 #include "platform/render/paint_walk.h"
@@ -121,6 +122,8 @@ struct Target {
     // there straight through pixman, without cairo's set-up for every paint.
     pixman_image_t* pixels = nullptr;
     cairo_surface_t* surface = nullptr;
+    // The boxes of `surface` those pixels are clipped to (none overlapping), or null for all.
+    const std::vector<Box>* pixelClip = nullptr;
     Matrix place(const Matrix& m) const { return translation(-offX, -offY) * m; }
 };
 
@@ -158,6 +161,32 @@ pixman_image_t* rasterPixels(cairo_surface_t* s) {
 // is redirected into a group, or the raster cannot be wrapped).
 bool blit(const Target& t, cairo_surface_t* src, int x, int y) {
     if (!t.pixels || cairo_get_group_target(t.cr) != t.surface) return false;
+    if (cairo_image_surface_get_format(src) == CAIRO_FORMAT_ARGB32 && blendOverAvailable()) {
+        // The same arithmetic as pixman's, eight pixels a step and without its set-up.
+        const int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
+        const int ss = cairo_image_surface_get_stride(src);
+        const unsigned char* sp = cairo_image_surface_get_data(src);
+        const int ds = cairo_image_surface_get_stride(t.surface);
+        unsigned char* dp = cairo_image_surface_get_data(t.surface);
+        const Box whole{0, 0, cairo_image_surface_get_width(t.surface),
+                        cairo_image_surface_get_height(t.surface)};
+        const Box area = Box{x, y, x + sw, y + sh}.intersected(whole);
+        auto blend = [&](const Box& clip) {
+            const Box c = area.intersected(clip);
+            if (c.empty()) return;
+            blendOver(reinterpret_cast<const std::uint32_t*>(sp + std::ptrdiff_t(c.y0 - y) * ss +
+                                                             std::ptrdiff_t(c.x0 - x) * 4),
+                      ss,
+                      reinterpret_cast<std::uint32_t*>(dp + std::ptrdiff_t(c.y0) * ds +
+                                                       std::ptrdiff_t(c.x0) * 4),
+                      ds, c.x1 - c.x0, c.y1 - c.y0);
+        };
+        if (!t.pixelClip)
+            blend(whole);
+        else
+            for (const Box& b : *t.pixelClip) blend(b);
+        return true;
+    }
     pixman_image_t* img = rasterPixels(src);
     if (!img) return false;
     pixman_op_t op =
@@ -408,6 +437,9 @@ std::vector<PixelRect> CairoRenderer::Impl::draw(std::vector<Box> clip) {
     const Clip& root = rt->root();
     measureTree(root, scaling(sx, sy), sx, sy, nodes, &index);
     Target t{cr, 0, 0, &clip, targetPixels(surface, &clip), surface};
+    if (!(clip.size() == 1 && clip[0].x0 <= 0 && clip[0].y0 <= 0 && clip[0].x1 >= w &&
+          clip[0].y1 >= h))
+        t.pixelClip = &clip;
     Box need;
     for (const Box& b : clip) need = need.united(b);
     hiddenBefore = 0;
