@@ -42,10 +42,16 @@ __attribute__((target("avx2"))) void overRowAvx2(const std::uint32_t* s, std::ui
         const __m256i hi = overHalf(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
     }
-    for (; x < w; ++x) {
-        const std::uint32_t p = s[x];
-        if (p == 0) continue;
-        d[x] = (p >> 24) == 0xff ? p : overPixel(p, d[x]);
+    if (x < w) {
+        // The last one to seven pixels through masked loads and stores: what lies past the
+        // row is neither read nor written.
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(w - x), lane);
+        const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + x), mask);
+        const __m256i dv = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + x), mask);
+        const __m256i lo = overHalf(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero));
+        const __m256i hi = overHalf(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + x), mask, _mm256_packus_epi16(lo, hi));
     }
 }
 

@@ -7,25 +7,13 @@
 
 namespace qv {
 
-// One pixel: s + d * (255 - alpha of s) / 255 in each channel, the product rounded and the
-// sum saturated exactly as pixman's OVER.
-inline std::uint32_t overPixel(std::uint32_t s, std::uint32_t d) {
-    const std::uint32_t ia = 255 - (s >> 24);
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t t = ((d >> shift) & 0xff) * ia + 0x80;
-        const std::uint32_t v = ((s >> shift) & 0xff) + ((t * 0x101) >> 16);
-        out |= (v > 0xff ? 0xffu : v) << shift;
-    }
-    return out;
-}
-
 // Whether blendOver works on this processor (it has AVX2).
 bool blendOverAvailable();
 
 // `src` (w x h pixels, `srcStride` bytes a row) OVER `dst` (`dstStride` bytes a row), both
-// already clipped. False, with nothing written, when the processor has no AVX2: the caller
-// composites another way.
+// already clipped: in each channel s + d * (255 - alpha of s) / 255, the product rounded and
+// the sum saturated exactly as pixman's OVER. False, with nothing written, when the
+// processor has no AVX2: the caller composites another way.
 bool blendOver(const std::uint32_t* src, int srcStride, std::uint32_t* dst, int dstStride, int w,
                int h);
 

@@ -75,6 +75,7 @@ TEST(Blend, OverGivesPixmansPixels) {
 }
 
 TEST(Blend, OnePixelFollowsTheSameArithmetic) {
+    if (!blendOverAvailable()) GTEST_SKIP() << "no AVX2 here: pixman composites instead";
     struct Case {
         std::uint32_t s, d, want;
     };
@@ -84,7 +85,11 @@ TEST(Blend, OnePixelFollowsTheSameArithmetic) {
         {0x80404040u, 0xff808080u, 0xff808080u},  // half over grey: 0x40 + 0x80 * 127 / 255
         {0x80ff0000u, 0xffff0000u, 0xffff0000u},  // red beyond its alpha saturates
     };
-    for (const Case& c : cases) EXPECT_EQ(overPixel(c.s, c.d), c.want) << std::hex << c.s;
+    for (const Case& c : cases) {
+        std::uint32_t d = c.d;
+        ASSERT_TRUE(blendOver(&c.s, 4, &d, 4, 1, 1));
+        EXPECT_EQ(d, c.want) << std::hex << c.s;
+    }
 }
 
 }  // namespace
