@@ -42,12 +42,13 @@ void setColor(cairo_t* cr, unsigned rgb, double alpha) {
 }
 
 // An image without a single translucent pixel, as one without alpha: drawing it is then a
-// plain copy, not a blend, with the same result.
+// plain copy, not a blend, with the same result. It sees the same pixels (their alpha bytes
+// are all 0xff already) and keeps the image alive: no second buffer to fill and copy.
 cairo_surface_t* opaqueCopy(cairo_surface_t* s) {
     cairo_surface_flush(s);
     int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* d = cairo_image_surface_get_data(s);
+    unsigned char* d = cairo_image_surface_get_data(s);
     for (int y = 0; y < h; ++y) {
         const unsigned char* row = d + y * stride;
         for (int x = 0; x < w; ++x) {
@@ -56,14 +57,15 @@ cairo_surface_t* opaqueCopy(cairo_surface_t* s) {
             if ((p >> 24) != 0xff) return s;
         }
     }
-    cairo_surface_t* o = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (cairo_image_surface_get_stride(o) != stride) {
+    if (cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w) != stride) return s;
+    cairo_surface_t* o = cairo_image_surface_create_for_data(d, CAIRO_FORMAT_RGB24, w, h, stride);
+    static const cairo_user_data_key_t kImage{};
+    auto release = [](void* image) { cairo_surface_destroy(static_cast<cairo_surface_t*>(image)); };
+    if (cairo_surface_status(o) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(o, &kImage, s, release) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(o);
         return s;
     }
-    std::memcpy(cairo_image_surface_get_data(o), d, size_t(stride) * size_t(h));
-    cairo_surface_mark_dirty(o);
-    cairo_surface_destroy(s);
     return o;
 }
 
