@@ -23,6 +23,7 @@ EM_JS(void, qv_gfx_read, (std::uint8_t* to), { Module.gfx.read(HEAPU8, to); });
 EM_JS(void, qv_gfx_write, (const std::uint8_t* from), { Module.gfx.write(HEAPU8, from); });
 EM_JS(int, qv_gfx_make_raster, (int id, int art, int pw, int ph, double sx, double sy),
       { return Module.gfx.makeRaster(id, art, pw, ph, sx, sy); });
+EM_JS(double, qv_gfx_raster_bytes, (int id), { return Module.gfx.rasterBytes(id); });
 EM_JS(void, qv_gfx_drop_raster, (int id), { Module.gfx.dropRaster(id); });
 EM_JS(void, qv_gfx_art, (int id, double a, double b, double c, double d, double tx, double ty,
                          int snap), { Module.gfx.art(id, a, b, c, d, tx, ty, snap); });
@@ -276,8 +277,8 @@ struct WebRenderer::Impl {
             return nullptr;
         }
         ++rasterCount;
-        return &rasters.add(key, {id, size.sx, size.sy}, size_t(size.pw) * size_t(size.ph) * 4,
-                            serial);
+        // The page keeps only the box of the raster its art covers: the budget counts that.
+        return &rasters.add(key, {id, size.sx, size.sy}, size_t(qv_gfx_raster_bytes(id)), serial);
     }
 
     void dropOtherLevels() {

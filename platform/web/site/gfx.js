@@ -28,6 +28,10 @@ const BAND_PIXELS = 256 * 1024;
 // its own and composited): such art is counted at this many times its pixels.
 const LAYERED_COST = 8;
 const layered = svg => /<mask\b|<filter\b/.test(svg);
+// An art's raster of this many pixels and more keeps only the box its art covers, found on a
+// draw at 1 / CROP_STEP of its size.
+const CROP_PIXELS = 64 * 1024;
+const CROP_STEP = 4;
 
 function idle(fn) {
   if (typeof requestIdleCallback === 'function') requestIdleCallback(fn, {timeout: 1000});
@@ -61,6 +65,7 @@ class Gfx {
     this.deferred = false;
     this.rasters = new Map();
     this.partial = new Map();  // 'art:pw:ph' -> a big raster drawn band by band
+    this.crops = new Map();    // 'art:pw:ph' -> the box of that raster its art covers
     this.layouts = new Map();
     this.faceMetrics = new Map();  // face -> [ascent, line height] per unit of size
     this.lastShot = null;
@@ -247,10 +252,11 @@ class Gfx {
           URL.revokeObjectURL(url);
           this.urls.delete(i);
         }
-      for (const key of [...this.partial.keys()]) {
-        const other = this.group[Number(key.split(':')[0])];
-        if (other.startsWith('level') && other !== g) this.partial.delete(key);
-      }
+      for (const map of [this.partial, this.crops])
+        for (const key of [...map.keys()]) {
+          const other = this.group[Number(key.split(':')[0])];
+          if (other.startsWith('level') && other !== g) map.delete(key);
+        }
     }
     this.inUse.add(g);
     this.idleDecode();
@@ -316,20 +322,28 @@ class Gfx {
     this.touch(art);
     const key = `${art}:${pw}:${ph}`;
     let job = this.partial.get(key);
-    if (!job && (this.frameBudget === Infinity || pw * ph <= bandPixels)) {
+    // Only the part of the raster the art covers is kept and drawn (a close-up's lock is a
+    // full-stage art with a small object in it).
+    const [cx, cy, cw, ch] = job ? job.crop : this.cropOf(key, img, w * sx, h * sy, pw, ph);
+    const draw = ctx => {
+      ctx.translate(-cx, -cy);
+      ctx.drawImage(img, 0, 0, w * sx, h * sy);
+    };
+    if (!job && (this.frameBudget === Infinity || cw * ch <= bandPixels)) {
       const t0 = performance.now();
-      const c = makeCanvas(pw, ph);
-      c.getContext('2d').drawImage(img, 0, 0, w * sx, h * sy);
-      this.keep(id, c, art);
-      this.measured(performance.now() - t0, pw * ph * cost);
+      const c = makeCanvas(cw, ch);
+      draw(c.getContext('2d'));
+      this.keep(id, c, art, cx, cy);
+      this.measured(performance.now() - t0, cw * ch * cost);
       return 1;
     }
     // A big art (a room's wall is a million pixels and more) is drawn a band of rows at a
     // time, as many bands as the frame's budget has room for: one art alone would take a
     // slow phone's frame several times over.
     if (!job) {
-      const c = makeCanvas(pw, ph);
-      job = {canvas: c, ctx: c.getContext('2d'), y: 0, rows: Math.max(16, Math.floor(bandPixels / pw)), msPerRow: 0};
+      const c = makeCanvas(cw, ch);
+      job = {canvas: c, ctx: c.getContext('2d'), y: 0, rows: Math.max(16, Math.floor(bandPixels / cw)), msPerRow: 0,
+             crop: [cx, cy, cw, ch]};
       this.partial.set(key, job);
       // A few at a time: one the screens stopped asking for goes, the oldest first.
       for (const k of this.partial.keys()) {
@@ -337,35 +351,72 @@ class Gfx {
         if (k !== key) this.partial.delete(k);
       }
     }
-    while (job.y < ph && this.rasterMs <= this.frameBudget) {
+    while (job.y < ch && this.rasterMs <= this.frameBudget) {
       let rows = job.rows;
       // Sized by what the bands so far took (at first by what rasterising costs lately), to
       // what is left of the budget.
-      const msPerRow = job.msPerRow || this.msPerPixel * cost * pw;
+      const msPerRow = job.msPerRow || this.msPerPixel * cost * cw;
       if (msPerRow > 0) rows = Math.max(16, Math.floor(Math.max(this.frameBudget - this.rasterMs, this.frameBudget / 2) / msPerRow));
-      rows = Math.min(rows, ph - job.y);
+      rows = Math.min(rows, ch - job.y);
       const t0 = performance.now();
       const ctx = job.ctx;
       ctx.save();
       ctx.beginPath();
-      ctx.rect(0, job.y, pw, rows);
+      ctx.rect(0, job.y, cw, rows);
       ctx.clip();
-      ctx.drawImage(img, 0, 0, w * sx, h * sy);
+      draw(ctx);
       ctx.restore();
       // Reading a pixel makes the canvas draw what it was given now, in this band's time.
       ctx.getImageData(0, job.y, 1, 1);
       const ms = performance.now() - t0;
       job.msPerRow = ms / rows;
       job.y += rows;
-      this.measured(ms, pw * rows * cost);
+      this.measured(ms, cw * rows * cost);
     }
-    if (job.y < ph) {
+    if (job.y < ch) {
       this.later();
       return 2;
     }
     this.partial.delete(key);
-    this.keep(id, job.canvas, art);
+    this.keep(id, job.canvas, art, cx, cy);
     return 1;
+  }
+
+  // The box of a pw x ph raster its art covers, [x, y, w, h] in its pixels, found on a
+  // draw at a quarter of the size (any pixel not fully transparent counts) and grown by two
+  // of that draw's pixels all round; the whole raster for a small art, or where the box
+  // would save less than a fifth of it.
+  cropOf(key, img, dw, dh, pw, ph) {
+    let crop = this.crops.get(key);
+    if (crop) return crop;
+    crop = [0, 0, pw, ph];
+    if (pw * ph >= CROP_PIXELS) {
+      const t0 = performance.now();
+      const lw = Math.ceil(pw / CROP_STEP), lh = Math.ceil(ph / CROP_STEP);
+      const c = makeCanvas(lw, lh);
+      const ctx = c.getContext('2d', {willReadFrequently: true});
+      ctx.drawImage(img, 0, 0, dw / CROP_STEP, dh / CROP_STEP);
+      const a = ctx.getImageData(0, 0, lw, lh).data;
+      let x0 = lw, y0 = lh, x1 = -1, y1 = -1;
+      for (let y = 0; y < lh; ++y)
+        for (let x = 0, i = y * lw * 4 + 3; x < lw; ++x, i += 4)
+          if (a[i]) {
+            if (x < x0) x0 = x;
+            if (x > x1) x1 = x;
+            if (y < y0) y0 = y;
+            y1 = y;
+          }
+      if (x1 < 0) {
+        crop = [0, 0, 1, 1];
+      } else {
+        const X0 = Math.max(0, (x0 - 2) * CROP_STEP), Y0 = Math.max(0, (y0 - 2) * CROP_STEP);
+        const X1 = Math.min(pw, (x1 + 3) * CROP_STEP), Y1 = Math.min(ph, (y1 + 3) * CROP_STEP);
+        if ((X1 - X0) * (Y1 - Y0) < 0.8 * pw * ph) crop = [X0, Y0, X1 - X0, Y1 - Y0];
+      }
+      this.rasterMs += performance.now() - t0;
+    }
+    this.crops.set(key, crop);
+    return crop;
   }
 
   // The time a raster took, counted against the frame, and what rasterising costs per pixel
@@ -377,9 +428,16 @@ class Gfx {
 
   // Kept as an ImageBitmap where there is one: one copy of the pixels, drawn without the
   // snapshot a canvas source needs, and freed the moment it is dropped.
-  keep(id, canvas, art) {
-    this.rasters.set(id, canvas.transferToImageBitmap ? canvas.transferToImageBitmap() : canvas);
+  keep(id, canvas, art, x, y) {
+    const image = canvas.transferToImageBitmap ? canvas.transferToImageBitmap() : canvas;
+    this.rasters.set(id, {image, x, y});
     this.spent.add(art);
+  }
+
+  // The bytes the raster `id` holds (its box of the art's raster), for the module's budget.
+  rasterBytes(id) {
+    const r = this.rasters.get(id);
+    return r ? r.image.width * r.image.height * 4 : 0;
   }
 
   // The art put off by the frame's budget is asked for again on the next animation frame.
@@ -394,7 +452,7 @@ class Gfx {
 
   dropRaster(id) {
     const r = this.rasters.get(id);
-    if (r && r.close) r.close();
+    if (r && r.image.close) r.image.close();
     this.rasters.delete(id);
   }
 
@@ -405,7 +463,7 @@ class Gfx {
     ctx.setTransform(a, b, c, d, tx, ty);
     ctx.imageSmoothingEnabled = !snap;
     if (!snap) ctx.imageSmoothingQuality = 'medium';
-    ctx.drawImage(r, 0, 0);
+    ctx.drawImage(r.image, r.x, r.y);
   }
 
   rect(a, b, c, d, tx, ty, w, h, r, rgb, alpha) {
