@@ -123,9 +123,11 @@ bool Pack::read(std::string_view bytes, bool filesNow, std::string& why) {
         auto it = entries_.emplace_hint(entries_.end(), std::string(name),
                                         PackEntry{static_cast<PackEntry::Kind>(kind), data});
         // Two entries over the same bytes (a damaged index) are both checked now.
-        bool later =
-            !filesNow && it->second.kind == PackEntry::Kind::File &&
-            unchecked_.emplace(data.data(), Unchecked{i, it->first, load64(e + 32)}).second;
+        bool later = !filesNow && it->second.kind == PackEntry::Kind::File &&
+                     unchecked_
+                         .emplace(data.data(),
+                                  Unchecked{static_cast<std::size_t>(i), it->first, load64(e + 32)})
+                         .second;
         if (!later && packHash(data) != load64(e + 32))
             return bad(std::string(name) + " does not match its checksum");
     }
