@@ -185,9 +185,9 @@ class Gfx {
       done();
       return undefined;
     }
-    // One address per art while its level is in play: a picture decoded again (for another
-    // scale, or after its raster went) from the same address is the browser's cached
-    // document, not a second parse and a second document.
+    // One address per art while its level is in play, revoked when the level's art goes:
+    // no Blob and object URL made again for each decode, and a picture decoded again (for
+    // another scale, or after its raster went) may come from the browser's cache of it.
     let url = this.urls.get(i);
     if (!url) {
       const svg = this.svg(i);
