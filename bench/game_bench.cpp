@@ -1,6 +1,6 @@
-// The game itself: a full redraw of each level's first scene, a headless screenshot of it
-// and its PNG alone, at device scales 1 to 3; the start-up to the first drawn frame, in this
-// process and as a whole process, beside the same binary's --help.
+// The game itself: a full redraw of each level's first scene painted afresh, a headless
+// screenshot of it and its PNG alone, at device scales 1 to 3; the start-up to the first
+// drawn frame, in this process and as a whole process, beside the same binary's --help.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -53,6 +53,10 @@ void BM_LevelSceneRedraw(benchmark::State& state) {
     }
     double total = 0;
     for (auto _ : state) {
+        // Painted afresh: with the damage taken away the kept frame is refused (unchanged,
+        // the frame would be there already and a redraw cost nothing).
+        bool all = false;
+        s.game.rt().takeDamage(all);
         auto t0 = Clock::now();
         s.renderer.renderAll(s.game.rt());
         total += seconds(Clock::now() - t0);

@@ -96,7 +96,9 @@ def quotient(top, bottom, digits, limit):
     return goal
 
 
-redraw = quotient("BM_FullRedraw/500/800/480", "BM_SolidPaint/800/480", 1, 20)
+# Painted afresh: a redraw of an unchanged frame from the kept frame costs next to nothing,
+# so that would say nothing of what painting the clips costs.
+redraw = quotient("BM_FullPaint/500", "BM_SolidPaint/800/480", 1, 20)
 startup = quotient("BM_ProcessStartup/1/real_time", "BM_ProcessStartup/2/real_time", 2, 1.8)
 
 
@@ -129,7 +131,7 @@ GOALS = [
         "≤ 50 µs at 5,000, and at 50,000 at most 3× the cost at 500",
     ),
     ("building a clip with N children", building, "linear: 50,000 children under 0.5 s"),
-    ("full redraw of 500 clips ÷ a solid paint of 800 × 480", redraw, "≤ 20×"),
+    ("full redraw of 500 clips, painted afresh, ÷ a solid paint of 800 × 480", redraw, "≤ 20×"),
     ("headless start to the first frame ÷ the same binary's --help", startup, "≤ 1.8×"),
     ("headless `screenshot` of a level scene", screenshot, "≤ 5 ms wall on one core"),
     ("headless peak memory", memory, "≤ 32 MiB"),
@@ -153,6 +155,14 @@ def context_rows(m):
                 f"{fmt(paint[1])} = {paint[1] / paint[2]:.1f}× paint",
             )
         )
+    kept = get(m, "BM_FullRedraw/500/800/480", "BM_FullRedraw/5000/800/480")
+    if kept:
+        rows.append(
+            (
+                "full redraw of an unchanged frame (the kept frame), 500 / 5,000 clips",
+                " / ".join(fmt(v) for v in kept),
+            )
+        )
     sizes = {1: "800/480", 2: "1600/960", 3: "2400/1440"}
     for level in (1, 2, 3):
         parts = []
@@ -161,7 +171,7 @@ def context_rows(m):
             if t:
                 parts.append(f"×{scale}: {fmt(t[0])} = {t[0] / t[1]:.1f}× paint")
         if parts:
-            rows.append((f"level {level} first scene redraw", ", ".join(parts)))
+            rows.append((f"level {level} first scene painted afresh", ", ".join(parts)))
         shots = []
         for scale in sizes:
             s = m.get(f"BM_Screenshot/{level}/{scale}/process_time/real_time")
