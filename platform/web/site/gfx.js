@@ -415,6 +415,8 @@ class Gfx {
       }
       this.rasterMs += performance.now() - t0;
     }
+    // Every scale a resize brings adds its own: a bound, never reached in play.
+    if (this.crops.size >= 4096) this.crops.clear();
     this.crops.set(key, crop);
     return crop;
   }
