@@ -160,10 +160,21 @@ function rendererMemory(rootPid = process.pid) {
 }
 
 // Plays `script` (the lines of a walkthrough: tap and wait) on the page's manual clock,
-// sampling the renderer's memory after every step: answers the peak in bytes.
-async function playForMemory(page, script) {
+// sampling the renderer's memory after every step: answers the peak in bytes. With `cdp`
+// (the page's DevTools session) the peak also tells what the page held then: the documents
+// alive (a decoded SVG keeps one until the collector runs), the pictures decoded so far and
+// held, and the rasters' bytes.
+async function playForMemory(page, script, cdp = null) {
   let peak = rendererMemory();
-  const more = m => { if (m.rss > peak.rss) peak = m; };
+  const sample = async () => {
+    const m = rendererMemory();
+    if (m.rss <= peak.rss) return;
+    peak = m;
+    if (cdp) {
+      peak.documents = (await cdp.send('Memory.getDOMCounters')).documents;
+      peak.page = await page.evaluate(() => window.quorvelTest.decoded());
+    }
+  };
   for (const [i, line] of script.entries()) {
     const [cmd, arg] = line.trim().split(/\s+/);
     if (cmd !== 'tap' && cmd !== 'wait') continue;
@@ -180,7 +191,7 @@ async function playForMemory(page, script) {
     }, [cmd, arg]);
     if (err) throw new Error(`line ${i + 1} (${line}): ${err}`);
     await page.evaluate(() => window.quorvelTest.artSettled());
-    more(rendererMemory());
+    await sample();
   }
   return peak;
 }

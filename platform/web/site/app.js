@@ -707,7 +707,8 @@ async function startGame() {
       Module._qv_art_ready();
       Module._qv_step(loop.now());
     },
-    decoded: () => ({images: gfx.decoded.size, bytes: gfx.decodedBytes, rasters: gfx.rasters.size}),
+    decoded: () => ({images: gfx.decoded.size, bytes: gfx.decodedBytes, rasters: gfx.rasters.size,
+                     decodes: gfx.decodes, rasterBytes: [...gfx.rasters.keys()].reduce((n, id) => n + gfx.rasterBytes(id), 0)}),
     audio: () => (audio.ctx ? audio.ctx.state : null),
     audioContext: () => audio.ctx,
     fullscreen: () => ({...fullscreen}),

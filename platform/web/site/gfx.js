@@ -50,6 +50,7 @@ class Gfx {
     this.group = [];         // art index -> the library folder it comes from
     this.decoded = new Map();  // art index -> bytes, least recently used first
     this.decodedBytes = 0;
+    this.decodes = 0;          // pictures decoded so far, for the benchmark
     this.spent = new Set();
     this.urls = new Map();     // art index -> the object URL of its SVG
     this.cost = [];            // art index -> what one of its pixels costs (1, or LAYERED_COST)  // decoded pictures whose raster has been made: the first to go
@@ -195,6 +196,7 @@ class Gfx {
       url = URL.createObjectURL(new Blob([svg], {type: 'image/svg+xml'}));
       this.urls.set(i, url);
     }
+    ++this.decodes;
     const img = new Image();
     img.src = url;
     return img.decode().then(() => {
