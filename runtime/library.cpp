@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -22,9 +23,30 @@ namespace qv {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+struct Library::UnreadClips {
+    std::mutex mutex;
+    std::shared_ptr<const Pack> pack;  // holds the bytes
+    std::map<std::string, std::string_view, std::less<>> bytes;
+};
+
 const ClipDef* Library::clip(const std::string& name) const {
-    auto it = clips.find(name);
-    return it == clips.end() ? nullptr : &it->second;
+    if (!unreadClips) {
+        auto it = clips.find(name);
+        return it == clips.end() ? nullptr : &it->second;
+    }
+    return readClip(name);
+}
+
+const std::map<std::string, ClipDef>& Library::allClips() const {
+    if (unreadClips) {
+        std::vector<std::string> names;
+        {
+            std::lock_guard<std::mutex> lock(unreadClips->mutex);
+            for (const auto& [name, bytes] : unreadClips->bytes) names.push_back(name);
+        }
+        for (const std::string& name : names) readClip(name);
+    }
+    return clips;
 }
 
 const ArtDef* Library::art(const std::string& name) const {
@@ -852,6 +874,12 @@ class FormIn {
             damaged("not a compiled library");
         at_ = sizeof kCompiledMagic;
     }
+    // A part of a form read already (one clip's bytes).
+    struct Part {};
+    FormIn(std::string_view bytes, const std::string& pack, Part) : b_(bytes), pack_(pack) {}
+    std::size_t at() const { return at_; }
+    std::string_view since(std::size_t start) const { return b_.substr(start, at_ - start); }
+    void skip(std::size_t n) { take(n); }
     [[noreturn]] void damaged(const std::string& what) const {
         throw Bad{pack_ + ": damaged pack: " + kCompiledName + ": " + what};
     }
@@ -982,6 +1010,52 @@ void readPlacement(FormIn& in, Placement& p) {
     p.startFrame = in.i32();
 }
 
+// Passes over a child as readPlacement reads it, with the same checks, building nothing.
+void skipPlacement(FormIn& in) {
+    int kind = in.i32();
+    if (kind < 0 || kind > static_cast<int>(Placement::Kind::Rect)) in.damaged("a child's kind");
+    in.view();                                   // name
+    in.view();                                   // symbol
+    in.skip(8);                                  // from, to
+    in.skip(in.count(53) * 53);                  // keys
+    for (int i = 0; i < 3; ++i) in.view();       // text, key, font
+    in.skip(12);                                 // size, color
+    in.view();                                   // align
+    in.skip(1 + 8 + 8 + 8 + 8 + 4 + 8 + 8 + 2);  // bold .. hand
+    in.skip(in.count(41) * 41);                  // glows
+    in.skip(4);                                  // startFrame
+}
+
+// A clip's body (after its name) as readCompiled reads it.
+void readClipBody(FormIn& in, ClipDef& d) {
+    d.file = in.str();
+    d.frames = in.i32();
+    // Written from maps, the names come in order: each goes in at the end.
+    for (std::size_t l = in.count(8); l > 0; --l) {
+        std::string label = in.str();
+        int frame = in.i32();
+        d.frameLabels[frame] = label;
+        d.labels.insert_or_assign(d.labels.end(), std::move(label), frame);
+    }
+    for (std::size_t s = in.count(4); s > 0; --s) d.stops.push_back(in.i32());
+    d.autoplay = in.flag();
+    std::size_t children = in.count(100);
+    d.children.resize(children);
+    for (Placement& p : d.children) readPlacement(in, p);
+}
+
+void skipClipBody(FormIn& in) {
+    in.view();
+    in.skip(4);
+    for (std::size_t l = in.count(8); l > 0; --l) {
+        in.view();
+        in.skip(4);
+    }
+    in.skip(in.count(4) * 4);
+    in.skip(1);
+    for (std::size_t c = in.count(100); c > 0; --c) skipPlacement(in);
+}
+
 std::string writeCompiled(const Library& lib, const Pack& pack) {
     FormOut o;
     o.i32(lib.fps);
@@ -1050,26 +1124,17 @@ void readCompiled(std::string_view bytes, const std::shared_ptr<const Pack>& pac
     lib.width = in.i32();
     lib.height = in.i32();
     lib.main = in.str();
+    // The clips are passed over, checked as they would be read, and each read when first
+    // asked for (Library::clip).
+    auto unread = std::make_shared<Library::UnreadClips>();
+    unread->pack = pack;
     for (std::size_t n = in.count(21); n > 0; --n) {
         std::string name = in.str();
-        ClipDef d;
-        d.name = name;
-        d.file = in.str();
-        d.frames = in.i32();
-        // Written from maps, the names come in order: each goes in at the end.
-        for (std::size_t l = in.count(8); l > 0; --l) {
-            std::string label = in.str();
-            int frame = in.i32();
-            d.frameLabels[frame] = label;
-            d.labels.insert_or_assign(d.labels.end(), std::move(label), frame);
-        }
-        for (std::size_t s = in.count(4); s > 0; --s) d.stops.push_back(in.i32());
-        d.autoplay = in.flag();
-        std::size_t children = in.count(100);
-        d.children.resize(children);
-        for (Placement& p : d.children) readPlacement(in, p);
-        lib.clips.insert_or_assign(lib.clips.end(), std::move(name), std::move(d));
+        std::size_t start = in.at();
+        skipClipBody(in);
+        unread->bytes.insert_or_assign(unread->bytes.end(), std::move(name), in.since(start));
     }
+    lib.unreadClips = std::move(unread);
     for (std::size_t n = in.count(41); n > 0; --n) {
         ArtDef a;
         a.name = in.str();
@@ -1125,13 +1190,27 @@ bool sameLibrary(const Library& a, const Library& b) {
                p.originY == q.originY;
     };
     return a.fps == b.fps && a.width == b.width && a.height == b.height && a.main == b.main &&
-           a.clips == b.clips && a.arts.size() == b.arts.size() &&
+           a.allClips() == b.allClips() && a.arts.size() == b.arts.size() &&
            std::equal(a.arts.begin(), a.arts.end(), b.arts.begin(), sameArt) &&
            a.sounds == b.sounds && a.levelFiles == b.levelFiles && a.soundData == b.soundData &&
            a.levelTexts == b.levelTexts && a.catalogues == b.catalogues;
 }
 
 }  // namespace
+
+const ClipDef* Library::readClip(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(unreadClips->mutex);
+    if (auto it = clips.find(name); it != clips.end()) return &it->second;
+    auto unread = unreadClips->bytes.find(name);
+    if (unread == unreadClips->bytes.end()) return nullptr;
+    // Its bytes passed the same checks when the pack was opened: reading them cannot fail.
+    FormIn in(unread->second, unreadClips->pack->path(), FormIn::Part{});
+    ClipDef d;
+    d.name = name;
+    readClipBody(in, d);
+    unreadClips->bytes.erase(unread);
+    return &clips.emplace(name, std::move(d)).first->second;
+}
 
 std::string artFault(const ArtDef& art, const std::string& why) {
     return printable(art.file + ": art '" + excerpt(art.name) + "': " + why);

@@ -110,7 +110,12 @@ struct Library {
     int width = 800, height = 480;
     std::string main;  // name of the main clip
     std::string folder;
-    std::map<std::string, ClipDef> clips;
+    // Every clip; a pack's are read from its compiled form when first asked for (most belong
+    // to levels not yet entered), so ask clip() or allClips(), not this map.
+    mutable std::map<std::string, ClipDef> clips;
+    // The compiled bytes of a pack's clips not read yet, by name (read by clip()).
+    struct UnreadClips;
+    std::shared_ptr<UnreadClips> unreadClips;
     std::map<std::string, ArtDef> arts;
     std::map<std::string, std::string> sounds;  // library name -> file path
     std::map<int, std::string> levelFiles;      // level number -> its level file's path
@@ -121,7 +126,13 @@ struct Library {
     std::map<std::string, Catalogue> catalogues;  // language tag -> its texts
 
     const ClipDef* clip(const std::string& name) const;
+    // Every clip, those not read yet read first.
+    const std::map<std::string, ClipDef>& allClips() const;
+
     const ArtDef* art(const std::string& name) const;
+
+  private:
+    const ClipDef* readClip(const std::string& name) const;
 };
 
 // What the loader accepts, so that nothing it lets through can exhaust or abort the

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/common/pack_file.h"
 #include "runtime/library.h"
@@ -67,7 +69,7 @@ TEST_F(PackTest, APackedFolderLoadsAsTheFolderDoes) {
     ASSERT_TRUE(plain.library) << plain.error;
     const Library &a = *packed.library, &b = *plain.library;
     EXPECT_EQ(a.main, b.main);
-    ASSERT_EQ(a.clips.size(), b.clips.size());
+    ASSERT_EQ(a.allClips().size(), b.allClips().size());
     EXPECT_EQ(a.clip("Main")->children.size(), 2u);
     ASSERT_EQ(a.arts.size(), 2u);
     for (const auto& [name, art] : b.arts) {
@@ -257,7 +259,7 @@ TEST_F(CompiledPackTest, IsTheLibraryItsDocumentsMake) {
 
     ASSERT_TRUE(a.clip("Door"));
     EXPECT_EQ(a.clip("Door")->children.size(), 3u);
-    EXPECT_EQ(a.clips, b.clips);
+    EXPECT_EQ(a.allClips(), b.allClips());
     EXPECT_EQ(a.catalogues, b.catalogues);
     EXPECT_EQ(a.sounds, b.sounds);
     EXPECT_EQ(a.soundData, b.soundData);
@@ -277,6 +279,35 @@ TEST_F(CompiledPackTest, IsTheLibraryItsDocumentsMake) {
     }
     // Its pictures, sounds and level files are the pack's entries, not copies.
     EXPECT_EQ(a.art("door")->keep, a.pack);
+}
+
+// A start reads a clip from the compiled form only when it is first asked for: the clip the
+// documents make, read once however many threads ask at the same time.
+TEST_F(CompiledPackTest, ReadsEachClipWhenFirstAskedFor) {
+    ASSERT_EQ(pack(), "");
+    const std::string good = readPack();
+    LoadResult compiled = loadBytes(good, packPath());
+    LoadResult parsed = loadBytes(withoutCompiled(good), packPath() + ".parsed");
+    ASSERT_TRUE(compiled.library) << compiled.error;
+    ASSERT_TRUE(parsed.library) << parsed.error;
+    const Library &a = *compiled.library, &b = *parsed.library;
+    EXPECT_TRUE(a.clips.empty());  // none read yet
+    EXPECT_EQ(a.clip("Nothing"), nullptr);
+    std::vector<const ClipDef*> seen[2];
+    auto ask = [&](std::vector<const ClipDef*>& out) {
+        for (const auto& [name, clip] : b.allClips()) out.push_back(a.clip(name));
+    };
+    std::thread other(ask, std::ref(seen[1]));
+    ask(seen[0]);
+    other.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    std::size_t i = 0;
+    for (const auto& [name, clip] : b.allClips()) {
+        ASSERT_TRUE(seen[0][i]) << name;
+        EXPECT_EQ(*seen[0][i++], clip) << name;
+    }
+    EXPECT_EQ(&a.allClips(), &a.clips);
+    EXPECT_EQ(a.clips.size(), b.allClips().size());
 }
 
 // A compiled form whose checksum holds but whose bytes do not read as a library (a writer's
