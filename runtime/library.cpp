@@ -177,16 +177,7 @@ class Files {
     // A picture's text, kept alive by `keep`.
     bool read(const fs::path& p, std::string_view& text, std::shared_ptr<const void>& keep,
               std::string& why) const {
-        if (pack_) {
-            const PackEntry* e = entry(p);
-            if (!e) {
-                why = "not in " + pack_->path();
-                return false;
-            }
-            text = e->data;
-            keep = pack_;
-            return true;
-        }
+        if (pack_) return fromPack(entry(p), text, keep, why);
         auto owned = std::make_shared<std::string>();
         if (!readFile(p, *owned, why)) return false;
         text = *owned;
@@ -228,7 +219,13 @@ class Files {
     bool read(const std::string& p, std::string_view& text, std::shared_ptr<const void>& keep,
               std::string& why) const {
         if (!pack_ || !lexicallyNormal(p)) return read(fs::path(p), text, keep, why);
-        const PackEntry* e = pack_->find(p);
+        return fromPack(pack_->find(p), text, keep, why);
+    }
+
+  private:
+    // A packed picture's text, viewed in the pack, which `keep` then holds.
+    bool fromPack(const PackEntry* e, std::string_view& text, std::shared_ptr<const void>& keep,
+                  std::string& why) const {
         if (!e) {
             why = "not in " + pack_->path();
             return false;
@@ -237,8 +234,6 @@ class Files {
         keep = pack_;
         return true;
     }
-
-  private:
     const PackEntry* entry(const fs::path& p) const {
         return pack_->find(p.lexically_normal().generic_string());
     }

@@ -245,13 +245,21 @@ class CompiledPackTest : public PackTest {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         return loadLibraryPackFile(path);
     }
+    // The pack as built (its compiled form read) and the same pack without its compiled form
+    // (its documents parsed), each loaded from a file of its own.
+    struct BothForms {
+        LoadResult compiled, parsed;
+    };
+    BothForms loadBothForms() {
+        const std::string good = readPack();
+        return {loadBytes(good, packPath()),
+                loadBytes(withoutCompiled(good), packPath() + ".parsed")};
+    }
 };
 
 TEST_F(CompiledPackTest, IsTheLibraryItsDocumentsMake) {
     ASSERT_EQ(pack(), "");
-    const std::string good = readPack();
-    LoadResult compiled = loadBytes(good, packPath());
-    LoadResult parsed = loadBytes(withoutCompiled(good), packPath() + ".parsed");
+    auto [compiled, parsed] = loadBothForms();
     ASSERT_TRUE(compiled.library) << compiled.error;
     ASSERT_TRUE(parsed.library) << parsed.error;
     const Library &a = *compiled.library, &b = *parsed.library;
@@ -285,9 +293,7 @@ TEST_F(CompiledPackTest, IsTheLibraryItsDocumentsMake) {
 // documents make, read once however many threads ask at the same time.
 TEST_F(CompiledPackTest, ReadsEachClipWhenFirstAskedFor) {
     ASSERT_EQ(pack(), "");
-    const std::string good = readPack();
-    LoadResult compiled = loadBytes(good, packPath());
-    LoadResult parsed = loadBytes(withoutCompiled(good), packPath() + ".parsed");
+    auto [compiled, parsed] = loadBothForms();
     ASSERT_TRUE(compiled.library) << compiled.error;
     ASSERT_TRUE(parsed.library) << parsed.error;
     const Library &a = *compiled.library, &b = *parsed.library;
