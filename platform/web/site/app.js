@@ -336,7 +336,8 @@ function prepareArts() {
     gfx.artSize[i] = [Module._qv_art_width(i), Module._qv_art_height(i)];
     gfx.group[i] = UTF8ToString(Module._qv_art_group(i));
   }
-  gfx.svg = i => withFonts(UTF8ToString(Module._qv_art_svg(i)));
+  gfx.svg = i => UTF8ToString(Module._qv_art_svg(i));
+  gfx.finish = withFonts;
   gfx.onFail = i => Module.ccall('qv_art_failed', null, ['number', 'string'],
                                  [i, 'the browser could not decode it']);
   return n;

@@ -20,7 +20,105 @@ function cssColor(rgb, alpha) {
 // document of its own (its tree, styles, layout and paint), measured in chromium at about
 // three quarters of a megabyte each whatever its size.
 const PICTURE_COST = 768 << 10;
-const pictureBytes = ([w, h]) => Math.ceil(w) * Math.ceil(h) * 4 + PICTURE_COST;
+const pictureBytes = ([w, h], share = PICTURE_COST) => Math.ceil(w) * Math.ceil(h) * 4 + share;
+
+// Arts decoded together share one document (a sheet): at most this many, of at most this
+// area in design units and this much SVG text (one decode, and the first draws from it,
+// stay short tasks on a slow phone: a sheet of a dozen arts and 24 KB took 55-85 ms with the CPU slowed
+// 4x), laid out in rows this wide with a gap between them.
+const SHEET_ARTS = 12;
+const SHEET_AREA = 1.5 * 800 * 480;
+const SHEET_TEXT = 24 << 10;
+const SHEET_WIDTH = 2048;
+const SHEET_GAP = 4;
+
+// The arts of a list, in order, that one sheet takes: the first always, then each that the
+// count, the area and the text allow. items are [w, h, length of text]; indices into them.
+function takeSheet(items, most = SHEET_ARTS, area = SHEET_AREA, text = SHEET_TEXT) {
+  const out = [];
+  let sum = 0, chars = 0;
+  for (const [k, [w, h, n = 0]] of items.entries()) {
+    const a = Math.ceil(w) * Math.ceil(h);
+    if (out.length && (out.length >= most || sum + a > area || chars + n > text)) continue;
+    out.push(k);
+    sum += a;
+    chars += n;
+  }
+  return out;
+}
+
+// Places for arts of the given sizes, in rows of at most `width` units (an art wider goes
+// alone in its row), SHEET_GAP apart: [[x, y] ...] and the sheet's size. Whole units, so
+// each art's origin is the same point of the pixel grid at any scale it is drawn at.
+function packSheet(sizes, width = SHEET_WIDTH) {
+  const places = [];
+  let x = 0, y = 0, row = 0, w = 0;
+  for (const [aw, ah] of sizes) {
+    const cw = Math.ceil(aw), ch = Math.ceil(ah);
+    if (x > 0 && x + cw > width) {
+      y += row + SHEET_GAP;
+      x = 0;
+      row = 0;
+    }
+    places.push([x, y]);
+    w = Math.max(w, x + cw);
+    x += cw + SHEET_GAP;
+    row = Math.max(row, ch);
+  }
+  return {places, width: w, height: y + row};
+}
+
+// Every id an art declares and every reference to one (url(#..), href and xlink:href="#..")
+// prefixed, so two arts in one document keep their own gradients, masks, filters and uses.
+function prefixIds(text, prefix) {
+  return text
+    .replace(/(\s(?:xml:)?id\s*=\s*)(["'])/g, (m, a, q) => `${a}${q}${prefix}`)
+    .replace(/url\(\s*(["']|&quot;|&apos;|&#3[49];)?\s*#/g, (m, q) => `url(${q || ''}#${prefix}`)
+    .replace(/(\s(?:xlink:)?href\s*=\s*)(["'])\s*#/g, (m, a, q) => `${a}${q}#${prefix}`);
+}
+
+const SVG_ROOT = /^\s*(?:<\?xml[^>]*\?>\s*)?(?:<!--[\s\S]*?-->\s*)*<svg\b([^>]*)>([\s\S]*)<\/svg>\s*$/;
+const ATTR = /([\w:.-]+)\s*=\s*("[^"]*"|'[^']*')/g;
+const NUMBER = /^\s*(\d+(?:\.\d*)?|\.\d+)(?:px)?\s*$/;
+// What a sheet leaves alone (each decoded by itself, as the browser reads it): style sheets
+// (their selectors may name ids), animation (its timing may name ids), a DOCTYPE (entities)
+// and a root without a plain size.
+const ALONE = /<style\b|<animate|<set\b|<!DOCTYPE|<!ENTITY/i;
+
+// One SVG document of several arts, each a nested viewport of its design size at its place,
+// drawn inside as the art alone would be stretched to that size; null where an art is not
+// one a sheet can take. texts, sizes ([w, h] in design units) and prefixes go together.
+function joinSheet(texts, sizes, prefixes) {
+  const {places, width, height} = packSheet(sizes);
+  const ns = new Map([['xmlns', 'http://www.w3.org/2000/svg']]);
+  const parts = [];
+  for (const [k, text] of texts.entries()) {
+    const m = SVG_ROOT.exec(text);
+    if (!m || ALONE.test(text)) return null;
+    const attrs = new Map();
+    for (const [, name, value] of m[1].matchAll(ATTR)) attrs.set(name, value.slice(1, -1));
+    const nw = NUMBER.exec(attrs.get('width') || ''), nh = NUMBER.exec(attrs.get('height') || '');
+    if (!nw || !nh) return null;
+    let inner = '';
+    for (const [name, value] of attrs) {
+      if (name === 'xmlns' || name.startsWith('xmlns:')) {
+        const had = ns.get(name);
+        if (had !== undefined && had !== value) return null;
+        ns.set(name, value);
+      } else if (name !== 'x' && name !== 'y') {
+        inner += ` ${name}="${value}"`;
+      }
+    }
+    const [x, y] = places[k];
+    const [w, h] = sizes[k];
+    parts.push(`<svg x="${x}" y="${y}" width="${w}" height="${h}" viewBox="0 0 ${nw[1]} ${nh[1]}" ` +
+               `preserveAspectRatio="none" overflow="hidden">` +
+               prefixIds(`<svg${inner}>${m[2]}</svg>`, prefixes[k]) + '</svg>');
+  }
+  const decls = [...ns].map(([name, value]) => ` ${name}="${value}"`).join('');
+  return {svg: `<svg${decls} width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">${parts.join('')}</svg>`,
+          places};
+}
 
 // Art rasters larger than this many pixels are drawn in bands across frames.
 const BAND_PIXELS = 256 * 1024;
@@ -33,6 +131,38 @@ const layered = svg => /<mask\b|<filter\b/.test(svg);
 const CROP_PIXELS = 64 * 1024;
 const CROP_STEP = 4;
 
+// An art's picture (its w x h units at its place in its sheet) drawn at the origin, dw x dh.
+function drawPicture(ctx, pic, w, h, dw, dh) {
+  ctx.drawImage(pic.img, pic.x, pic.y, w, h, 0, 0, dw, dh);
+}
+
+// Frees the pixels of an ImageData's array now where the engine can (a transfer to an empty
+// buffer detaches the old one and drops its memory).
+function release(data) {
+  if (data.buffer.transfer) data.buffer.transfer(0);
+}
+
+// A canvas dropped gives its pixels back now rather than when the collector takes it.
+function free(canvas) {
+  canvas.width = 0;
+  canvas.height = 0;
+}
+
+// The browser frees a decoded SVG's document only when its collector runs, and it does not
+// count that memory when it judges whether to run: a level's dead documents piled up to
+// 60 MB and more between collections. A buffer this large, made and dropped untouched (its
+// pages are never written, so they cost no memory), is memory pressure the collector does
+// count, and it runs soon after: one nudge each time a sheet's last art goes (a sheet holds
+// up to a dozen arts, so a level's few dozen).
+const NUDGE_BYTES = 128 << 20;
+function nudgeCollector() {
+  try {
+    new ArrayBuffer(NUDGE_BYTES);
+  } catch (e) {
+    // No room for even the address range: nothing to nudge with.
+  }
+}
+
 function idle(fn) {
   if (typeof requestIdleCallback === 'function') requestIdleCallback(fn, {timeout: 1000});
   else setTimeout(() => fn(null), 50);
@@ -43,7 +173,8 @@ class Gfx {
     this.canvas = canvas;
     this.layers = [];
     this.pool = [];          // layers kept for the next push
-    this.images = [];        // art index -> decoded <img>, null when it failed, a promise while decoding
+    this.images = [];        // art index -> its picture {img, x, y} (its place in a decoded sheet), null
+                             // when it failed, a promise while decoding
     this.svg = null;         // art index -> its SVG text, for decoding on demand
     this.onReady = null;     // called once art asked for while decoding is ready
     this.artSize = [];       // art index -> [w, h] in design units
@@ -52,15 +183,17 @@ class Gfx {
     this.decodedBytes = 0;
     this.decodes = 0;          // pictures decoded so far, for the benchmark
     this.spent = new Set();
-    this.urls = new Map();     // art index -> the object URL of its SVG
+    this.finish = null;      // SVG text -> the text decoded (the page adds its fonts)
+    this.pumpQueued = false;
+    this.scratches = new Map();  // kind -> a canvas drawn into again and again
     this.cost = [];            // art index -> what one of its pixels costs (1, or LAYERED_COST)  // decoded pictures whose raster has been made: the first to go
     this.imageBudget = Infinity;
     this.inUse = new Set();
     this.idleQueued = false;
     this.frameBudget = Infinity;  // ms of rasterising in one render (the game sets one)
-    this.queue = [];         // decodes waiting their turn
+    this.queue = [];         // decodes waiting their turn: {art, p, resolve}
     this.active = 0;
-    this.inFlight = 4;       // decodes at a time (the game sets one)
+    this.inFlight = 4;       // sheets decoding at a time (the game sets one)
     this.rasterMs = 0;
     this.msPerPixel = 0;       // what rasterising has cost lately, for the frame's budget
     this.deferred = false;
@@ -134,13 +267,18 @@ class Gfx {
       let k = 0;
       for (let i = 1; i < this.pool.length; ++i) if (this.pool[i].w * this.pool[i].h > this.pool[k].w * this.pool[k].h) k = i;
       bytes -= this.pool[k].w * this.pool[k].h * 4;
-      this.pool.splice(k, 1);
+      free(this.pool.splice(k, 1)[0].canvas);
     }
   }
 
+  // A glowing object's layer is read on every frame it moves: each read's copy of the pixels
+  // is freed at once, not left for the collector (which counts it little and may let tens of
+  // megabytes of them pile up).
   read(heap, to) {
     const l = this.top;
-    heap.set(l.ctx.getImageData(0, 0, l.uw, l.uh).data, to);
+    const data = l.ctx.getImageData(0, 0, l.uw, l.uh).data;
+    heap.set(data, to);
+    release(data);
   }
 
   // Straight from the module's memory: putImageData copies the pixels, so a layer's glow
@@ -152,63 +290,102 @@ class Gfx {
   }
 
   // Decodes art i once; resolves when it is decoded (or has failed). Decoded images are kept
-  // within imageBudget (pictureBytes: their pixels at their own size and their document),
-  // the least recently used going first; one
-  // that went is decoded again when it is asked for.
+  // within imageBudget (pictureBytes: their pixels at their own size and their share of their
+  // sheet's document), the least recently used going first; one that went is decoded again
+  // when it is asked for.
   decode(i) {
     if (this.images[i] !== undefined) {
       this.touch(i);
       return Promise.resolve(this.images[i]);
     }
-    // Decoding takes the main thread: a few at a time (one in the game), so frames come
-    // between them while a screen's art arrives.
-    let run;
-    const p = new Promise(resolve => { run = resolve; }).then(() => this.load(i, p));
+    // Decoding takes the main thread: a few sheets at a time (one in the game), so frames come
+    // between them while a screen's art arrives. It starts once the task asking for it is
+    // over: a render asks for all its screen's new art first, and that art is one sheet.
+    const entry = {art: i};
+    const p = new Promise(resolve => { entry.resolve = resolve; });
+    entry.p = p;
     this.images[i] = p;
-    this.queue.push(run);
-    this.pump();
+    this.queue.push(entry);
+    if (!this.pumpQueued) {
+      this.pumpQueued = true;
+      Promise.resolve().then(() => {
+        this.pumpQueued = false;
+        this.pump();
+      });
+    }
     return p;
   }
 
   pump() {
     while (this.active < this.inFlight && this.queue.length) {
+      // Art dropped while it waited is not decoded.
+      const waiting = this.queue.filter(e => this.images[e.art] === e.p);
+      this.queue = [];
+      for (const e of waiting) if (this.images[e.art] !== e.p) e.resolve(undefined);
+      if (!waiting.length) return;
+      for (const e of waiting) if (e.text === undefined) e.text = this.svg(e.art);
+      const batch = takeSheet(waiting.map(e => [...(this.artSize[e.art] || [0, 0]), e.text.length]));
+      const taken = batch.map(k => waiting[k]);
+      const rest = new Set(batch);
+      this.queue = waiting.filter((e, k) => !rest.has(k)).concat(this.queue);
       ++this.active;
-      this.queue.shift()();
+      this.loadSheet(taken).finally(() => {
+        --this.active;
+        this.pump();
+      });
     }
   }
 
-  load(i, p) {
-    const done = () => {
-      --this.active;
-      this.pump();
-    };
-    if (this.images[i] !== p) {  // dropped while it waited
-      done();
-      return undefined;
+  // One SVG document for several arts: each art's picture is its place in it. The browser
+  // keeps a document of its own for every SVG it decodes until its collector runs, so a
+  // sheet of n arts leaves one such document where n pictures left n.
+  loadSheet(entries) {
+    const arts = entries.map(e => e.art);
+    const texts = entries.map(e => e.text === undefined ? this.svg(e.art) : e.text);
+    for (const [k, i] of arts.entries()) this.cost[i] = layered(texts[k]) ? LAYERED_COST : 1;
+    let joined = null;
+    if (arts.length > 1) joined = joinSheet(texts, arts.map(i => this.artSize[i] || [0, 0]), arts.map(i => `a${i}-`));
+    if (arts.length > 1 && !joined) {
+      // An art that is not a plain SVG document: each alone, as the browser takes it.
+      return Promise.all(entries.map(e => this.loadSheet([e])));
     }
-    // One address per art while its level is in play, revoked when the level's art goes:
-    // no Blob and object URL made again for each decode, and a picture decoded again (for
-    // another scale, or after its raster went) may come from the browser's cache of it.
-    let url = this.urls.get(i);
-    if (!url) {
-      const svg = this.svg(i);
-      this.cost[i] = layered(svg) ? LAYERED_COST : 1;
-      url = URL.createObjectURL(new Blob([svg], {type: 'image/svg+xml'}));
-      this.urls.set(i, url);
-    }
+    const text = this.finish ? this.finish(joined ? joined.svg : texts[0]) : (joined ? joined.svg : texts[0]);
+    const places = joined ? joined.places : [[0, 0]];
+    const url = URL.createObjectURL(new Blob([text], {type: 'image/svg+xml'}));
     ++this.decodes;
     const img = new Image();
     img.src = url;
+    const sheet = {img, live: 0};
     return img.decode().then(() => {
-      if (this.images[i] !== p) return;  // dropped meanwhile
-      this.images[i] = img;
-      this.decoded.set(i, pictureBytes(this.artSize[i] || [0, 0]));
-      this.decodedBytes += this.decoded.get(i);
-      this.trimImages(i);
+      URL.revokeObjectURL(url);
+      const live = entries.filter(e => this.images[e.art] === e.p);
+      const share = PICTURE_COST / Math.max(1, live.length);
+      for (const [k, e] of entries.entries()) {
+        if (this.images[e.art] !== e.p) {  // dropped meanwhile
+          e.resolve(undefined);
+          continue;
+        }
+        const [x, y] = places[k];
+        this.images[e.art] = {img, x, y, sheet};
+        ++sheet.live;
+        const bytes = pictureBytes(this.artSize[e.art] || [0, 0], share);
+        this.decoded.set(e.art, bytes);
+        this.decodedBytes += bytes;
+      }
+      this.trimImages(new Set(arts));
+      for (const e of entries) if (this.images[e.art] !== e.p) e.resolve(this.images[e.art]);
     }, () => {
-      this.images[i] = null;
-      if (this.onFail) this.onFail(i);
-    }).finally(done);
+      URL.revokeObjectURL(url);
+      // One art the browser cannot read spoils its sheet: the others are decoded again
+      // alone, and only that art fails.
+      if (entries.length > 1) return Promise.all(entries.map(e => this.loadSheet([e])));
+      const [e] = entries;
+      if (this.images[e.art] !== e.p) return e.resolve(undefined);
+      this.images[e.art] = null;
+      if (this.onFail) this.onFail(e.art);
+      e.resolve(null);
+      return undefined;
+    });
   }
 
   touch(i) {
@@ -218,13 +395,16 @@ class Gfx {
     this.decoded.set(i, bytes);
   }
 
+  // The last art of a sheet forgotten leaves its document to the collector, nudged to run.
   forget(i) {
     const bytes = this.decoded.get(i);
     if (bytes === undefined) return;
     this.decoded.delete(i);
     this.spent.delete(i);
     this.decodedBytes -= bytes;
+    const pic = this.images[i];
     this.images[i] = undefined;
+    if (pic && pic.sheet && --pic.sheet.live === 0) nudgeCollector();
   }
 
   // Over budget, the pictures already rasterised go first (a raster is what is drawn; the
@@ -232,11 +412,11 @@ class Gfx {
   trimImages(keep) {
     for (const i of [...this.spent]) {
       if (this.decodedBytes <= this.imageBudget) return;
-      if (i !== keep) this.forget(i);
+      if (!keep.has(i)) this.forget(i);
     }
-    for (const i of this.decoded.keys()) {
+    for (const i of [...this.decoded.keys()]) {
       if (this.decodedBytes <= this.imageBudget) return;
-      if (i !== keep) this.forget(i);
+      if (!keep.has(i)) this.forget(i);
     }
   }
 
@@ -249,15 +429,13 @@ class Gfx {
       for (const other of this.inUse) if (other.startsWith('level')) this.inUse.delete(other);
       for (const i of [...this.decoded.keys()])
         if (this.group[i].startsWith('level') && this.group[i] !== g) this.forget(i);
-      for (const [i, url] of [...this.urls])
-        if (this.group[i].startsWith('level') && this.group[i] !== g) {
-          URL.revokeObjectURL(url);
-          this.urls.delete(i);
-        }
       for (const map of [this.partial, this.crops])
         for (const key of [...map.keys()]) {
           const other = this.group[Number(key.split(':')[0])];
-          if (other.startsWith('level') && other !== g) map.delete(key);
+          if (other.startsWith('level') && other !== g) {
+            if (map === this.partial) free(map.get(key).canvas);
+            map.delete(key);
+          }
         }
     }
     this.inUse.add(g);
@@ -268,27 +446,19 @@ class Gfx {
   // decoded images fit their budget: the screens being entered come first, decoded on
   // demand.
   idleDecode() {
-    if (this.idleQueued || !this.svg) return;
-    let next = -1;
-    for (let i = 0; i < this.group.length; ++i)
-      if (this.images[i] === undefined && this.inUse.has(this.group[i])) {
-        next = i;
-        break;
-      }
-    if (next < 0) return;
-    if (this.decodedBytes + pictureBytes(this.artSize[next]) > this.imageBudget) return;
+    if (this.idleQueued || !this.svg || !this.idleNext().length) return;
     this.idleQueued = true;
     const run = deadline => {
       if (deadline && deadline.timeRemaining() < 10 && !deadline.didTimeout) {
         idle(run);
         return;
       }
-      if (this.images[next] !== undefined) {
+      const next = this.idleNext();
+      if (!next.length) {
         this.idleQueued = false;
-        this.idleDecode();
         return;
       }
-      this.decode(next).then(() => {
+      Promise.all(next.map(i => this.decode(i))).then(() => {
         this.idleQueued = false;
         this.idleDecode();
       });
@@ -296,12 +466,29 @@ class Gfx {
     idle(run);
   }
 
+  // The next arts of the groups in use not decoded yet, as many as one sheet takes and the
+  // picture budget has room for (the sheet's document counted once).
+  idleNext() {
+    const out = [];
+    let bytes = this.decodedBytes + PICTURE_COST, area = 0;
+    for (let i = 0; i < this.group.length && out.length < SHEET_ARTS; ++i) {
+      if (this.images[i] !== undefined || !this.inUse.has(this.group[i])) continue;
+      const [w, h] = this.artSize[i] || [0, 0];
+      const b = pictureBytes([w, h], 0);
+      if (bytes + b > this.imageBudget || (out.length && area + Math.ceil(w) * Math.ceil(h) > SHEET_AREA)) break;
+      out.push(i);
+      bytes += b;
+      area += Math.ceil(w) * Math.ceil(h);
+    }
+    return out;
+  }
+
   // 1 made, 0 the art cannot be decoded, 2 not decoded yet (asked for; onReady follows).
   makeRaster(id, art, pw, ph, sx, sy) {
     this.use(art);
-    const img = this.images[art];
-    if (img === null) return 0;
-    if (!(img instanceof Image)) {
+    const pic = this.images[art];
+    if (pic === null) return 0;
+    if (!pic || pic instanceof Promise) {
       this.decode(art).then(() => { if (this.onReady) this.onReady(); });
       return 2;
     }
@@ -326,14 +513,14 @@ class Gfx {
     let job = this.partial.get(key);
     // Only the part of the raster the art covers is kept and drawn (a close-up's lock is a
     // full-stage art with a small object in it).
-    const [cx, cy, cw, ch] = job ? job.crop : this.cropOf(key, img, w * sx, h * sy, pw, ph);
+    const [cx, cy, cw, ch] = job ? job.crop : this.cropOf(key, pic, w, h, sx, sy, pw, ph);
     const draw = ctx => {
       ctx.translate(-cx, -cy);
-      ctx.drawImage(img, 0, 0, w * sx, h * sy);
+      drawPicture(ctx, pic, w, h, w * sx, h * sy);
     };
     if (!job && (this.frameBudget === Infinity || cw * ch <= bandPixels)) {
       const t0 = performance.now();
-      const c = makeCanvas(cw, ch);
+      const c = this.scratch('raster', cw, ch);
       draw(c.getContext('2d'));
       this.keep(id, c, art, cx, cy);
       this.measured(performance.now() - t0, cw * ch * cost);
@@ -350,7 +537,10 @@ class Gfx {
       // A few at a time: one the screens stopped asking for goes, the oldest first.
       for (const k of this.partial.keys()) {
         if (this.partial.size <= 4) break;
-        if (k !== key) this.partial.delete(k);
+        if (k !== key) {
+          free(this.partial.get(k).canvas);
+          this.partial.delete(k);
+        }
       }
     }
     while (job.y < ch && this.rasterMs <= this.frameBudget) {
@@ -388,16 +578,16 @@ class Gfx {
   // draw at a quarter of the size (any pixel not fully transparent counts) and grown by two
   // of that draw's pixels all round; the whole raster for a small art, or where the box
   // would save less than a fifth of it.
-  cropOf(key, img, dw, dh, pw, ph) {
+  cropOf(key, pic, w, h, sx, sy, pw, ph) {
     let crop = this.crops.get(key);
     if (crop) return crop;
     crop = [0, 0, pw, ph];
     if (pw * ph >= CROP_PIXELS) {
       const t0 = performance.now();
       const lw = Math.ceil(pw / CROP_STEP), lh = Math.ceil(ph / CROP_STEP);
-      const c = makeCanvas(lw, lh);
+      const c = this.scratch('crop', lw, lh);
       const ctx = c.getContext('2d', {willReadFrequently: true});
-      ctx.drawImage(img, 0, 0, dw / CROP_STEP, dh / CROP_STEP);
+      drawPicture(ctx, pic, w, h, w * sx / CROP_STEP, h * sy / CROP_STEP);
       const a = ctx.getImageData(0, 0, lw, lh).data;
       let x0 = lw, y0 = lh, x1 = -1, y1 = -1;
       for (let y = 0; y < lh; ++y)
@@ -408,6 +598,7 @@ class Gfx {
             if (y < y0) y0 = y;
             y1 = y;
           }
+      release(a);
       if (x1 < 0) {
         crop = [0, 0, 1, 1];
       } else {
@@ -421,6 +612,25 @@ class Gfx {
     if (this.crops.size >= 4096) this.crops.clear();
     this.crops.set(key, crop);
     return crop;
+  }
+
+  // A canvas of w x h kept for the next use of the same kind, cleared: a canvas dropped
+  // keeps its pixels until the collector runs, which it does by its own heuristics, and a
+  // level's rasters come and go by the hundred. Where a raster is kept as the canvas itself
+  // (no ImageBitmap), a new one each time.
+  scratch(kind, w, h) {
+    if (kind === 'raster' && !(typeof OffscreenCanvas !== 'undefined' && OffscreenCanvas.prototype.transferToImageBitmap))
+      return makeCanvas(w, h);
+    const c = this.scratches.get(kind);
+    if (!c) {
+      const made = makeCanvas(w, h);
+      this.scratches.set(kind, made);
+      return made;
+    }
+    // Setting a side resets the canvas (its pixels and state) even at the same size.
+    c.width = w;
+    c.height = h;
+    return c;
   }
 
   // The time a raster took, counted against the frame, and what rasterising costs per pixel
