@@ -226,6 +226,11 @@ test('sheets: packing, what one sheet takes, and an art a sheet cannot take', LI
         joinSheet([plain, '<svg xmlns="http://www.w3.org/2000/svg" width="100%" height="10"/>'], [[10, 10], [10, 10]], ['a-', 'b-']),
         joinSheet([plain, 'not an svg'], [[10, 10], [10, 10]], ['a-', 'b-']),
       ];
+      // A root's attributes as written, whatever their quotes, on the art's own viewport.
+      const quoted = joinSheet([plain, `<svg xmlns="http://www.w3.org/2000/svg" width='10' height="10" style='font-family:"DejaVu Sans"'><text>a</text></svg>`],
+                               [[10, 10], [10, 10]], ['a-', 'b-']);
+      const parses = new DOMParser().parseFromString(quoted.svg, 'image/svg+xml').getElementsByTagName('parsererror').length === 0 &&
+                     quoted.svg.includes(`style='font-family:"DejaVu Sans"'`);
       const prefixed = prefixIds('<g id="x" xml:id=\'y\'><use href="#x"/><use xlink:href = "#y"/><rect fill="url( #x)" style="filter:url(\'#y\')" data-id="z"/><a href="https://example.org/#x"/></g>', 'p-');
       // One art that does not parse among good ones: the sheet falls back to each alone, and
       // only the bad art fails.
@@ -239,7 +244,7 @@ test('sheets: packing, what one sheet takes, and an art a sheet cannot take', LI
         g.group[i] = 'level1';
       }
       await Promise.all([0, 1, 2].map(i => g.decode(i)));
-      return {overlap, outside, whole, takes, joins, prefixed, failed,
+      return {overlap, outside, whole, takes, joins, parses, prefixed, failed,
               states: g.images.map(p => p === null ? 'failed' : p && p.img ? 'decoded' : String(p))};
     });
     assert.equal(r.overlap, 0, 'arts keep their gap');
@@ -247,6 +252,7 @@ test('sheets: packing, what one sheet takes, and an art a sheet cannot take', LI
     assert.ok(r.whole, 'arts placed at whole units');
     assert.deepEqual(r.takes, [[0], 12, [0, 1, 2, 5]], 'the first always; then by count, area and text');
     assert.deepEqual(r.joins, [true, null, null, null]);
+    assert.ok(r.parses, 'a root attribute in single quotes kept as written');
     assert.equal(r.prefixed, '<g id="p-x" xml:id=\'p-y\'><use href="#p-x"/><use xlink:href = "#p-y"/>' +
                              '<rect fill="url(#p-x)" style="filter:url(\'#p-y\')" data-id="z"/><a href="https://example.org/#x"/></g>');
     assert.deepEqual(r.failed, [1]);

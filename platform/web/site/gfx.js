@@ -96,17 +96,18 @@ function joinSheet(texts, sizes, prefixes) {
     const m = SVG_ROOT.exec(text);
     if (!m || ALONE.test(text)) return null;
     const attrs = new Map();
-    for (const [, name, value] of m[1].matchAll(ATTR)) attrs.set(name, value.slice(1, -1));
-    const nw = NUMBER.exec(attrs.get('width') || ''), nh = NUMBER.exec(attrs.get('height') || '');
+    for (const [, name, value] of m[1].matchAll(ATTR)) attrs.set(name, value);  // quoted as written
+    const unquoted = name => (attrs.get(name) || '""').slice(1, -1);
+    const nw = NUMBER.exec(unquoted('width')), nh = NUMBER.exec(unquoted('height'));
     if (!nw || !nh) return null;
     let inner = '';
     for (const [name, value] of attrs) {
       if (name === 'xmlns' || name.startsWith('xmlns:')) {
         const had = ns.get(name);
-        if (had !== undefined && had !== value) return null;
-        ns.set(name, value);
+        if (had !== undefined && had !== unquoted(name)) return null;
+        ns.set(name, unquoted(name));
       } else if (name !== 'x' && name !== 'y') {
-        inner += ` ${name}="${value}"`;
+        inner += ` ${name}=${value}`;
       }
     }
     const [x, y] = places[k];
@@ -319,9 +320,12 @@ class Gfx {
   pump() {
     while (this.active < this.inFlight && this.queue.length) {
       // Art dropped while it waited is not decoded.
-      const waiting = this.queue.filter(e => this.images[e.art] === e.p);
+      const waiting = [];
+      for (const e of this.queue) {
+        if (this.images[e.art] === e.p) waiting.push(e);
+        else e.resolve(undefined);
+      }
       this.queue = [];
-      for (const e of waiting) if (this.images[e.art] !== e.p) e.resolve(undefined);
       if (!waiting.length) return;
       for (const e of waiting) if (e.text === undefined) e.text = this.svg(e.art);
       const batch = takeSheet(waiting.map(e => [...(this.artSize[e.art] || [0, 0]), e.text.length]));
