@@ -3,6 +3,8 @@
 // a decoded picture goes first once its raster is made; arts decoded together share one
 // document (a sheet) and each draws as it does alone, its ids kept apart from the others'.
 'use strict';
+// What gfx.js defines in the page, used in the code these tests run there.
+/* global Gfx, packSheet, takeSheet, joinSheet, prefixIds */
 const test = require('node:test');
 const assert = require('node:assert/strict');
 
