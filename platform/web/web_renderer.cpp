@@ -42,8 +42,10 @@ namespace qv {
 namespace {
 
 // Cached art rasters, in bytes, before the least recently used go: a phone's budget (a
-// full-stage raster at DPR 3 is about 9 MB).
-constexpr size_t kArtBudget = size_t(40) << 20;
+// full-stage raster at the stage's two device pixels per unit is about 4 MB). Measured over
+// level 3 played through: 24 MB made the renderer's peak 13-22 MB lower than 40, 16 MB no
+// lower than 24.
+constexpr size_t kArtBudget = size_t(24) << 20;
 
 // A raster the page holds (an ImageBitmap), by its id.
 struct Raster {
