@@ -63,14 +63,7 @@ std::string configText(const std::string& dir) {
 
 // Whether `config` resolves DejaVu Sans at `weight` to a face of that family and weight.
 bool hasFace(FcConfig* config, int weight) {
-    FcPattern* p = FcPatternCreate();
-    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
-    FcPatternAddInteger(p, FC_WEIGHT, weight);
-    FcConfigSubstitute(config, p, FcMatchPattern);
-    FcDefaultSubstitute(p);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, p, &result);
-    FcPatternDestroy(p);
+    FcPattern* match = matchFace(config, "DejaVu Sans", weight);
     if (!match) return false;
     FcChar8* family = nullptr;
     int got = -1;
@@ -82,6 +75,19 @@ bool hasFace(FcConfig* config, int weight) {
 }
 
 }  // namespace
+
+FcPattern* matchFace(FcConfig* config, const char* family, int weight, double pixels) {
+    FcPattern* p = FcPatternCreate();
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    if (pixels > 0) FcPatternAddDouble(p, FC_PIXEL_SIZE, pixels);
+    FcPatternAddInteger(p, FC_WEIGHT, weight);
+    FcConfigSubstitute(config, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, p, &result);
+    FcPatternDestroy(p);
+    return match;
+}
 
 FcConfig* gameFontConfig(const std::string& dir) {
     FcConfig* config = FcConfigCreate();

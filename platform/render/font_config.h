@@ -19,6 +19,11 @@ inline constexpr const char* kGameFontDir = "/usr/share/fonts/truetype/dejavu";
 // Null when the folder does not hold DejaVu Sans in its regular and bold weights.
 FcConfig* gameFontConfig(const std::string& dir);
 
+// The face `config` gives for `family` at `weight` (and at `pixels` when above 0), after the
+// configuration's own substitutions, as a text layout would ask for it; null when none.
+// The caller destroys it.
+FcPattern* matchFace(FcConfig* config, const char* family, int weight, double pixels = 0);
+
 // Makes gameFontConfig(dir) the configuration every later text layout uses. Call it before
 // anything has laid out text. False when that configuration cannot be had: the system's
 // configuration then stays, so a text is drawn either way.

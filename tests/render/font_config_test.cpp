@@ -16,15 +16,7 @@ namespace fs = std::filesystem;
 
 // The properties of a matched face that cairo's FreeType backend draws with.
 std::string drawnWith(FcConfig* config, const char* family, double pixels, int weight) {
-    FcPattern* p = FcPatternCreate();
-    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddDouble(p, FC_PIXEL_SIZE, pixels);
-    FcPatternAddInteger(p, FC_WEIGHT, weight);
-    FcConfigSubstitute(config, p, FcMatchPattern);
-    FcDefaultSubstitute(p);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, p, &result);
-    FcPatternDestroy(p);
+    FcPattern* match = matchFace(config, family, weight, pixels);
     if (!match) return "no match";
     FcObjectSet* drawn =
         FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_ANTIALIAS, FC_HINTING,
